@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A failure of the database engine or of a file operation, carrying the engine's or the system's own message.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, int code = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+    QString message() const { return m_message; }
+    int code() const { return m_code; }
+
+private:
+    QString m_message;
+    int m_code;
+};
+
+// The file is encrypted and the key given was wrong or missing.
+class PasswordFailure : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The file is a plain SQLite file that the engine cannot read: damaged or truncated.
+class DamagedFile : public DbError {
+public:
+    using DbError::DbError;
+};
