@@ -39,7 +39,7 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    bool hasParameter(const QString& name) const; // name with or without the leading ':'
+    bool hasParameter(const QString& name) const;          // name with or without the leading ':'
     void bindDate(const QString& name, const QDate& date); // a null date binds NULL
     void bindMoney(const QString& name, Money amount);
     void bindInt(const QString& name, qint64 value);
@@ -49,6 +49,7 @@ public:
     void bind(const QString& name, const QVariant& value);
 
     // Advances to the next row; false when done. Resets automatically before a new run after done.
+    // Binding again after a run has started resets the statement first.
     bool step();
     // Runs to completion and returns the number of rows changed.
     int exec();
@@ -61,8 +62,9 @@ public:
     QVariant value(int column) const; // integer, double, text or null as stored
     qint64 integer(int column) const;
     QString text(int column) const;
-    Money money(int column) const; // NULL reads as 0
-    QDate date(int column) const;  // NULL reads as a null QDate
+    // Integer units; NULL reads as 0. A REAL or TEXT value (written by another tool) is read as an amount.
+    Money money(int column) const;
+    QDate date(int column) const; // ISO text, a time part is ignored; NULL reads as a null QDate
 
     bool isNull(const QString& name) const { return isNull(requireColumn(name)); }
     QVariant value(const QString& name) const { return value(requireColumn(name)); }
@@ -75,10 +77,14 @@ private:
     int requireColumn(const QString& name) const; // throws DbError when absent
     int parameterIndex(const QString& name) const;
     void check(int rc) const;
+    void readyToBind();
 
     Connection& m_connection;
     sqlite3_stmt* m_stmt = nullptr;
     bool m_done = false;
+    bool m_running = false;   // stepped at least once since the last reset
+    qint64 m_totalBefore = 0; // the connection's total changes when this run started
+    int m_changes = 0;        // rows changed by the last completed run
 };
 
 // The one connection to a budget file, over SQLCipher. Keying follows the file format: sqlite3_key, then
@@ -92,7 +98,8 @@ public:
 
     // Opens an existing file. Throws PasswordFailure when the file is encrypted and the key is wrong or
     // missing, DamagedFile when it is a plain SQLite file the engine cannot read, DbError otherwise (also
-    // for a file that does not exist: open never creates one).
+    // for a file that does not exist, a folder, a read-only file or a file that is no database: open never
+    // creates or changes one). A key given for a plain (unencrypted) file is ignored.
     void open(const QString& path, const QString& key);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -105,20 +112,30 @@ public:
     // Called after every statement that changed rows, with the number of rows changed.
     void setChangeListener(std::function<void(int)> listener) { m_changeListener = std::move(listener); }
 
-    void begin();
+    void begin(); // BEGIN IMMEDIATE
     void commit();
-    void rollback();
+    void rollback(); // does nothing when no transaction is active
+    bool inTransaction() const;
 
     QStringList tableNames() const; // user tables, no sqlite_ tables
+    // Table names match in any case; an unknown table has no columns and no indexes.
     std::vector<ColumnInfo> columns(const QString& table) const;
+    // "PrimaryKey" first (when the table has one), then the other indexes by name; unique-constraint
+    // indexes the engine made on its own are left out.
     std::vector<IndexInfo> indexes(const QString& table) const;
 
     // Writes a compacted copy of the open database into target (which must not exist) with the given key;
-    // an empty key makes a plain copy.
+    // an empty key makes a plain copy. The copy keeps user_version. A partial target is removed on failure.
+    // Not inside a transaction.
     void exportTo(const QString& target, const QString& key);
 
     // Creates a new database file with no tables (an empty key: not encrypted). Fails when it exists.
+    // The file is written at once, so it is never zero-length.
     static void createEmpty(const QString& path, const QString& key = QString());
+
+    // Adds, changes or removes the key of a closed file: re-encrypts into a new file beside it and renames
+    // that over the original, so the file is either wholly old or wholly new. The caller makes the backup.
+    static void rekeyFile(const QString& path, const QString& oldKey, const QString& newKey);
 
     sqlite3* handle() const { return m_db; }
     void notifyChanged(int rows);
@@ -132,10 +149,20 @@ private:
 // Releases or rolls back a transaction unless committed.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(Connection& connection) : m_connection(connection) { m_connection.begin(); }
+    explicit TransactionGuard(Connection& connection)
+        : m_connection(connection) {
+        m_connection.begin();
+    }
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
     ~TransactionGuard() {
-        if (!m_committed)
+        if (m_committed)
+            return;
+        // Runs while an exception unwinds: a failed rollback must not end the program.
+        try {
             m_connection.rollback();
+        } catch (...) {
+        }
     }
     void commit() {
         m_connection.commit();

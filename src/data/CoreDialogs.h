@@ -6,6 +6,7 @@
 
 class TBudgetFile;
 class TCategory;
+template <class T>
 class TUniStringList;
 class TTransactionList;
 
@@ -32,7 +33,7 @@ public:
 
     // The category dialog: shows the record, refuses a name in names; on OK writes name, typeid, color and
     // backcolor back and returns true.
-    virtual bool EditCategoryDialog(TCategory& category, const TUniStringList& names) = 0;
+    virtual bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) = 0;
 
     // "Approve Scheduled Transactions": the list holds the due occurrences, all checked; the window may
     // uncheck or change them. True for "Proceed"; the checked ones are then processed.

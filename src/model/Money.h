@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 #include <cmath>
@@ -41,3 +42,5 @@ private:
     constexpr explicit Money(qint64 units) : m_units(units) {}
     qint64 m_units = 0;
 };
+
+Q_DECLARE_METATYPE(Money)

@@ -1,0 +1,43 @@
+#include "CliCommands.h"
+
+namespace {
+
+const QString Program = QStringLiteral("tallyvine-cli");
+
+void printHelp(QTextStream& out) {
+    out << "Usage: " << Program << " COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const CliCommand& command : cliCommands())
+        out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
+    out << "\n  --help\n      Show this list.\n";
+    out.flush();
+}
+
+} // namespace
+
+const std::vector<CliCommand>& cliCommands() {
+    static const std::vector<CliCommand> commands = {
+        {QStringLiteral("create"), QStringLiteral("BUDGET [--password-stdin]"),
+         QStringLiteral("Create a new budget file with its tables; with --password-stdin the first line of "
+                        "standard input is its password (an empty line: no password). Never overwrites a file."),
+         runCreate},
+    };
+    return commands;
+}
+
+int runCli(const QStringList& arguments, CliStreams& streams) {
+    if (arguments.isEmpty()) {
+        streams.err << Program << ": no command given; see " << Program << " --help\n";
+        return ExitUsage;
+    }
+    const QString& name = arguments.first();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        printHelp(streams.out);
+        return ExitOk;
+    }
+    for (const CliCommand& command : cliCommands()) {
+        if (command.name == name)
+            return command.run(arguments.mid(1), streams);
+    }
+    streams.err << Program << ": unknown command \"" << name << "\"; see " << Program << " --help\n";
+    return ExitUsage;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+#include <vector>
+
+// Where a command writes: results to out, one line per failure to err.
+struct CliStreams {
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// Exit codes of tallyvine-cli.
+enum CliExit { ExitOk = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// One command of tallyvine-cli: "tallyvine-cli <name> <arguments>".
+struct CliCommand {
+    QString name;
+    QString usage;   // the arguments, e.g. "BUDGET [--password-stdin]"
+    QString summary; // one line for --help
+    std::function<int(const QStringList& arguments, CliStreams& streams)> run;
+};
+
+// Every command, in the order --help lists them.
+const std::vector<CliCommand>& cliCommands();
+
+// Dispatches the program's arguments (without the program name) to a command.
+int runCli(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli create BUDGET [--password-stdin]".
+int runCreate(const QStringList& arguments, CliStreams& streams);

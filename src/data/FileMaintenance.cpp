@@ -1,0 +1,127 @@
+#include "data/FileMaintenance.h"
+
+#include "data/Clock.h"
+#include "data/Connection.h"
+#include "data/CoreDialogs.h"
+#include "data/SettingsStore.h"
+#include "data/Tdm.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString LocationKey = QStringLiteral("Backup\\Location");
+const QString SuffixKey = QStringLiteral("Backup\\Suffix");
+const QString HistoriesKey = QStringLiteral("Backup\\Histories");
+
+QString withTrailingSeparator(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A plain file gets a plain copy even when a password is remembered for it.
+bool isPlainDatabase(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// The folder part of a path with its trailing separator; empty when the path names no folder.
+QString folderOf(const QString& path) {
+    const int cut = path.lastIndexOf(QLatin1Char('/'));
+    return cut < 0 ? QString() : path.left(cut + 1);
+}
+
+} // namespace
+
+FileMaintenance::FileMaintenance(Tdm& dm)
+    : m_dm(dm) {}
+
+QString FileMaintenance::HistoryPath(const QString& alias) {
+    return QStringLiteral("Backup\\HistoryList\\") + alias;
+}
+
+void FileMaintenance::LoadBackupSettings(bool force) {
+    if (m_settingsLoaded && !force)
+        return;
+    SettingsStore& settings = m_dm.settings();
+    TBackupSettings& backup = m_dm.BackupSettings;
+    if (settings.ValueExists(LocationKey)) {
+        backup.Location = settings.ReadString(LocationKey);
+        m_dm.BackupConfigured = !backup.Location.isEmpty();
+    } else {
+        backup.Location = folderOf(m_dm.CurrentFileName());
+    }
+    backup.Suffix = settings.ValueExists(SuffixKey) ? settings.ReadString(SuffixKey) : QStringLiteral("_backup");
+    backup.Histories = settings.ReadInteger(HistoriesKey, 0);
+    m_settingsLoaded = true;
+}
+
+void FileMaintenance::SaveBackupSettings() {
+    SettingsStore& settings = m_dm.settings();
+    settings.WriteString(LocationKey, m_dm.BackupSettings.Location);
+    settings.WriteString(SuffixKey, m_dm.BackupSettings.Suffix);
+    settings.WriteInteger(HistoriesKey, m_dm.BackupSettings.Histories);
+    m_dm.BackupConfigured = true;
+}
+
+QString FileMaintenance::BackupFileName() const {
+    // An empty location means the budget file's own folder rather than the root of the file system.
+    const QString location =
+        m_dm.BackupSettings.Location.isEmpty() ? folderOf(m_dm.CurrentFileName()) : m_dm.BackupSettings.Location;
+    const QString stem = withTrailingSeparator(location) + QFileInfo(m_dm.CurrentFileName()).completeBaseName() +
+                         m_dm.BackupSettings.Suffix + QLatin1Char('_') +
+                         Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QString extension = QStringLiteral(".tvdb");
+    QString name = stem + extension;
+    for (int number = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++number)
+        name = stem + QLatin1Char('_') + QString::number(number) + extension;
+    return name;
+}
+
+bool FileMaintenance::MakeBackup(bool force) {
+    if (!force && !m_dm.Modified)
+        return false;
+    m_dm.Modified = false;
+
+    const QString historyPath = HistoryPath(m_dm.CurrentFile ? m_dm.CurrentFile->Alias : QString());
+    QStringList history = m_dm.settings().ReadStringList(historyPath);
+    LoadBackupSettings(false);
+    while (!history.isEmpty() && history.size() > m_dm.BackupSettings.Histories) {
+        // An old backup that cannot be deleted is only forgotten.
+        if (QFileInfo::exists(history.first()))
+            QFile::remove(history.first());
+        history.removeFirst();
+    }
+    const QString target = BackupFileName();
+    // The file is copied closed; Modified is already false, so closing makes no second backup.
+    m_dm.connection().close();
+    history.append(target);
+    if (!CompactCopy(m_dm.CurrentFileName(), target))
+        return false;
+    m_dm.settings().WriteStringList(historyPath, history);
+    return true;
+}
+
+bool FileMaintenance::CompactCopy(const QString& source, const QString& target) {
+    try {
+        const QString key = isPlainDatabase(source) ? QString() : m_dm.FilePassword;
+        Connection copy;
+        copy.open(source, key);
+        copy.exportTo(target, key);
+        copy.close();
+        return true;
+    } catch (const DbError& error) {
+        m_dm.dialogs().ShowMessage(error.message());
+        return false;
+    }
+}
+
+bool FileMaintenance::CreateDatabase(const QString& path) {
+    try {
+        Connection::createEmpty(path);
+        return true;
+    } catch (const DbError& error) {
+        m_dm.dialogs().ShowMessage(error.message());
+        return false;
+    }
+}

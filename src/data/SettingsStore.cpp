@@ -1,0 +1,232 @@
+#include "data/SettingsStore.h"
+
+#include "data/DbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <vector>
+
+// The Debian build of SimpleIni keeps its implementation behind SI_IMPLEMENTATION; values stay UTF-8 bytes, so
+// no wide-character conversion is needed.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+class SettingsStore::Ini : public CSimpleIniA {
+public:
+    Ini()
+        : CSimpleIniA(/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false) {}
+    // The comment lines at the top of the file, which SimpleIni keeps apart from the sections and does not
+    // hand out: the lines from the start that begin with ';' or '#'.
+    QByteArray fileComment;
+};
+
+namespace {
+
+const QChar Separator(QLatin1Char('\\'));
+
+struct Address {
+    QByteArray section;
+    QByteArray key;
+};
+
+QString withoutLeadingSeparators(const QString& path) {
+    int start = 0;
+    while (start < path.size() && path.at(start) == Separator)
+        ++start;
+    return path.mid(start);
+}
+
+Address addressOf(const QString& path) {
+    const QString trimmed = withoutLeadingSeparators(path);
+    const int cut = trimmed.lastIndexOf(Separator);
+    if (cut < 0)
+        return {QByteArrayLiteral("DM"), trimmed.toUtf8()};
+    return {trimmed.left(cut).toUtf8(), trimmed.mid(cut + 1).toUtf8()};
+}
+
+QByteArray listSection(const QString& path) {
+    return withoutLeadingSeparators(path).toUtf8();
+}
+
+// One line per value: a line break inside a value would end it and start a bogus key.
+QByteArray storedText(const QString& value) {
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.toUtf8();
+}
+
+QByteArray itemKey(int index) {
+    return QByteArrayLiteral("Item") + QByteArray::number(index);
+}
+
+template <class List> std::vector<typename List::value_type> inLoadOrder(const List& entries) {
+    std::vector<typename List::value_type> sorted(entries.begin(), entries.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.nOrder < b.nOrder; });
+    return sorted;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(const QString& filePath)
+    : m_filePath(filePath)
+    , m_ini(std::make_unique<Ini>()) {
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    // Starting empty over an unreadable file would overwrite it with the next write.
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(QStringLiteral("The settings file \"%1\" cannot be read: %2")
+                          .arg(QDir::toNativeSeparators(m_filePath), file.errorString()));
+    const QByteArray data = file.readAll();
+    m_ini->LoadData(data.constData(), size_t(data.size()));
+    const QByteArray text = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
+    QList<QByteArray> comment;
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith(';') && !line.startsWith('#'))
+            break;
+        comment << (line.endsWith('\r') ? line.chopped(1) : line);
+    }
+    m_ini->fileComment = comment.join('\n');
+}
+
+SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tallyvine.ini");
+}
+
+bool SettingsStore::ValueExists(const QString& path) const {
+    const Address address = addressOf(path);
+    return m_ini->KeyExists(address.section.constData(), address.key.constData());
+}
+
+void SettingsStore::DeleteValue(const QString& path) {
+    const Address address = addressOf(path);
+    if (m_ini->Delete(address.section.constData(), address.key.constData(), false))
+        save();
+}
+
+QString SettingsStore::ReadString(const QString& path, const QString& defaultValue) const {
+    const Address address = addressOf(path);
+    const char* value = m_ini->GetValue(address.section.constData(), address.key.constData(), nullptr);
+    return value ? QString::fromUtf8(value) : defaultValue;
+}
+
+void SettingsStore::WriteString(const QString& path, const QString& value) {
+    const Address address = addressOf(path);
+    m_ini->SetValue(address.section.constData(), address.key.constData(), storedText(value).constData());
+    save();
+}
+
+int SettingsStore::ReadInteger(const QString& path, int defaultValue) const {
+    if (!ValueExists(path))
+        return defaultValue;
+    const QString text = ReadString(path).trimmed();
+    if (text.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+void SettingsStore::WriteInteger(const QString& path, int value) {
+    WriteString(path, QString::number(value));
+}
+
+bool SettingsStore::ReadBool(const QString& path, bool defaultValue) const {
+    const QString text = ReadString(path).trimmed().toUpper();
+    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y"))
+        return true;
+    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N"))
+        return false;
+    return defaultValue;
+}
+
+void SettingsStore::WriteBool(const QString& path, bool value) {
+    WriteString(path, value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+QStringList SettingsStore::ReadStringList(const QString& path) const {
+    const QByteArray section = listSection(path);
+    const QString count = QString::fromUtf8(m_ini->GetValue(section.constData(), "Count", "0")).trimmed();
+    const int n = count.toInt();
+    QStringList list;
+    for (int i = 0; i < n; ++i)
+        list << QString::fromUtf8(m_ini->GetValue(section.constData(), itemKey(i).constData(), ""));
+    return list;
+}
+
+void SettingsStore::WriteStringList(const QString& path, const QStringList& list) {
+    const QByteArray section = listSection(path);
+    m_ini->SetValue(section.constData(), "Count", QByteArray::number(list.size()).constData());
+    for (int i = 0; i < list.size(); ++i)
+        m_ini->SetValue(section.constData(), itemKey(i).constData(), storedText(list.at(i)).constData());
+
+    static const QRegularExpression itemPattern(QStringLiteral("^Item(\\d+)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    CSimpleIniA::TNamesDepend keys;
+    m_ini->GetAllKeys(section.constData(), keys);
+    QList<QByteArray> surplus;
+    for (const CSimpleIniA::Entry& key : keys) {
+        const QRegularExpressionMatch match = itemPattern.match(QString::fromUtf8(key.pItem));
+        if (match.hasMatch() && match.captured(1).toLongLong() >= list.size())
+            surplus << QByteArray(key.pItem);
+    }
+    for (const QByteArray& key : surplus)
+        m_ini->Delete(section.constData(), key.constData(), false);
+    save();
+}
+
+// Written by hand rather than by SimpleIni's writer: one "Key=Value" per line and one blank line between
+// sections, in the order the sections and keys were first seen.
+void SettingsStore::save() {
+    QByteArray text;
+    CSimpleIniA::TNamesDepend sectionNames;
+    m_ini->GetAllSections(sectionNames);
+    std::vector<CSimpleIniA::Entry> sections = inLoadOrder(sectionNames);
+    // Keys above the first section header belong to the nameless section, which must stay on top.
+    std::stable_partition(sections.begin(), sections.end(),
+                          [](const CSimpleIniA::Entry& section) { return section.pItem[0] == '\0'; });
+    bool first = true;
+    if (!m_ini->fileComment.isEmpty()) {
+        text += m_ini->fileComment + '\n';
+        first = false;
+    }
+    for (const CSimpleIniA::Entry& section : sections) {
+        if (!first)
+            text += '\n';
+        first = false;
+        if (section.pComment)
+            text += QByteArray(section.pComment) + '\n';
+        if (section.pItem[0] != '\0')
+            text += '[' + QByteArray(section.pItem) + "]\n";
+        const CSimpleIniA::TKeyVal* keys = m_ini->GetSection(section.pItem);
+        if (!keys)
+            continue;
+        std::vector<std::pair<CSimpleIniA::Entry, const char*>> ordered(keys->begin(), keys->end());
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.first.nOrder < b.first.nOrder; });
+        for (const auto& [key, value] : ordered) {
+            if (key.pComment)
+                text += QByteArray(key.pComment) + '\n';
+            text += QByteArray(key.pItem) + '=' + QByteArray(value) + '\n';
+        }
+    }
+
+    const QString shown = QDir::toNativeSeparators(m_filePath);
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("The folder of the settings file \"%1\" cannot be created.").arg(shown));
+    QSaveFile file(m_filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The per-user settings file tallyvine.ini. A setting is addressed by a path whose parts are separated by "\":
+// the last part is the key, the parts before it name the section ("BudgetFile\0\FileName" is the key FileName
+// of the section "BudgetFile\0"); a path without a section goes to the section "DM". Leading separators are
+// ignored. Values are UTF-8 text; booleans are "TRUE"/"FALSE", integers decimal.
+//
+// The whole file is held in memory and rewritten atomically after every change, keeping every section and key
+// the program does not know of. A failed write throws DbError with the system's message.
+class SettingsStore {
+public:
+    explicit SettingsStore(const QString& filePath);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // tallyvine.ini in the application's configuration folder (on Linux ~/.config/tallyvine/ when the
+    // application name is "tallyvine" and no organisation is set).
+    static QString defaultPath();
+
+    QString filePath() const { return m_filePath; }
+
+    bool ValueExists(const QString& path) const;
+    void DeleteValue(const QString& path);
+
+    QString ReadString(const QString& path, const QString& defaultValue = QString()) const;
+    void WriteString(const QString& path, const QString& value);
+
+    // A stored empty value reads as 0; a value that is not a decimal integer reads as the default.
+    int ReadInteger(const QString& path, int defaultValue = 0) const;
+    void WriteInteger(const QString& path, int value);
+
+    // "TRUE", "YES", "Y" read as true and "FALSE", "NO", "N" as false, in any letter case; anything else
+    // reads as the default.
+    bool ReadBool(const QString& path, bool defaultValue = false) const;
+    void WriteBool(const QString& path, bool value);
+
+    // A list lives in the section named by its whole path: Count, then Item0, Item1, ... in order.
+    QStringList ReadStringList(const QString& path) const;
+    // Item keys beyond the new count are deleted, so a shorter list leaves nothing stale behind.
+    void WriteStringList(const QString& path, const QStringList& list);
+
+private:
+    class Ini;
+    void save();
+
+    QString m_filePath;
+    std::unique_ptr<Ini> m_ini;
+};

@@ -1,0 +1,253 @@
+#include "data/Connection.h"
+
+#include "model/Dates.h"
+
+#include <QByteArray>
+#include <QMetaType>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString engineMessage(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+Statement::Statement(Connection& connection, const QString& sql)
+    : m_connection(connection) {
+    if (!connection.isOpen())
+        throw DbError(QStringLiteral("The budget file is not open."));
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw DbError(engineMessage(connection.handle()), rc);
+    }
+    if (!m_stmt)
+        throw DbError(QStringLiteral("The statement is empty."));
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::check(int rc) const {
+    if (rc != SQLITE_OK)
+        throw DbError(engineMessage(m_connection.handle()), rc);
+}
+
+int Statement::parameterIndex(const QString& name) const {
+    const QString full = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
+    return sqlite3_bind_parameter_index(m_stmt, full.toUtf8().constData());
+}
+
+bool Statement::hasParameter(const QString& name) const {
+    return parameterIndex(name) > 0;
+}
+
+void Statement::readyToBind() {
+    // The engine refuses new values for a statement that is part-way through a run.
+    if (m_running || m_done)
+        reset();
+}
+
+void Statement::bindDate(const QString& name, const QDate& date) {
+    if (!date.isValid()) {
+        bindNull(name);
+        return;
+    }
+    bindText(name, Dates::toIso(date));
+}
+
+void Statement::bindMoney(const QString& name, Money amount) {
+    bindInt(name, amount.units());
+}
+
+void Statement::bindInt(const QString& name, qint64 value) {
+    readyToBind();
+    const int index = parameterIndex(name);
+    if (index <= 0)
+        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
+    check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void Statement::bindText(const QString& name, const QString& text) {
+    readyToBind();
+    const int index = parameterIndex(name);
+    if (index <= 0)
+        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+}
+
+void Statement::bindNull(const QString& name) {
+    readyToBind();
+    const int index = parameterIndex(name);
+    if (index <= 0)
+        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
+    check(sqlite3_bind_null(m_stmt, index));
+}
+
+void Statement::bind(const QString& name, const QVariant& value) {
+    if (value.isNull() || !value.isValid()) {
+        bindNull(name);
+        return;
+    }
+    const QMetaType type = value.metaType();
+    if (type == QMetaType::fromType<Money>()) {
+        bindMoney(name, value.value<Money>());
+        return;
+    }
+    switch (type.id()) {
+    case QMetaType::QDate:
+        bindDate(name, value.toDate());
+        return;
+    case QMetaType::Bool:
+        bindInt(name, value.toBool() ? 1 : 0);
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        bindInt(name, value.toLongLong());
+        return;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        bindInt(name, qint64(value.toULongLong()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // Records carry amounts as doubles; at the database they are money units.
+        bindMoney(name, Money::fromDouble(value.toDouble()));
+        return;
+    case QMetaType::QString:
+        bindText(name, value.toString());
+        return;
+    default:
+        throw DbError(QStringLiteral("A value of type %1 cannot be stored for \"%2\".")
+                          .arg(QString::fromLatin1(type.name()), name));
+    }
+}
+
+bool Statement::step() {
+    if (m_done)
+        reset();
+    if (!m_running) {
+        m_running = true;
+        m_totalBefore = sqlite3_total_changes(m_connection.handle());
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_done = true;
+        m_changes = 0;
+        // sqlite3_changes keeps the count of an earlier statement when this one changed nothing.
+        if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_total_changes(m_connection.handle()) != m_totalBefore)
+            m_changes = sqlite3_changes(m_connection.handle());
+        if (m_changes > 0)
+            m_connection.notifyChanged(m_changes);
+        return false;
+    }
+    const DbError error(engineMessage(m_connection.handle()), rc);
+    sqlite3_reset(m_stmt);
+    m_running = false;
+    throw error;
+}
+
+int Statement::exec() {
+    if (m_running && !m_done)
+        reset();
+    while (step()) {
+    }
+    return m_changes;
+}
+
+void Statement::reset() {
+    sqlite3_reset(m_stmt);
+    m_running = false;
+    m_done = false;
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+int Statement::columnIndex(const QString& name) const {
+    const int count = columnCount();
+    for (int column = 0; column < count; ++column) {
+        if (columnName(column).compare(name, Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+int Statement::requireColumn(const QString& name) const {
+    const int column = columnIndex(name);
+    if (column < 0)
+        throw DbError(QStringLiteral("The result has no column \"%1\".").arg(name));
+    return column;
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(text(column));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+qint64 Statement::integer(int column) const {
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+QString Statement::text(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    if (!data)
+        return QString();
+    return QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column));
+}
+
+Money Statement::money(int column) const {
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Money::fromUnits(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+    case SQLITE_TEXT:
+        // Another tool wrote the amount itself; the engine's own text-to-number rule applies.
+        return Money::fromDouble(sqlite3_column_double(m_stmt, column));
+    default:
+        return Money();
+    }
+}
+
+QDate Statement::date(int column) const {
+    if (isNull(column))
+        return QDate();
+    return Dates::fromIso(text(column));
+}

@@ -1,0 +1,244 @@
+#include "data/Clock.h"
+#include "data/SettingsStore.h"
+#include "data/Tdm.h"
+#include "BudgetFixtures.h"
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QDateTime Moment(QDate(2026, 12, 11), QTime(20, 15, 30));
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<FakeDialogs> m_dialogs;
+
+    QString file(const QString& name) const { return m_dir->filePath(name); }
+
+    // The budget files of the fixture folder besides the settings file, sorted by name.
+    QStringList budgetFiles() const {
+        return QDir(m_dir->path())
+            .entryList({QStringLiteral("*.tvdb"), QStringLiteral("*.mdb")}, QDir::Files, QDir::Name);
+    }
+
+    // A registered default budget, opened by a new data module.
+    std::unique_ptr<Tdm> openBudget(const QString& name, const QString& password = {}) {
+        BudgetFixtures::createBudget(file(name), password);
+        m_settings->WriteString(QStringLiteral("BudgetFile\\0\\FileName"), file(name));
+        m_settings->WriteString(QStringLiteral("BudgetFile\\0\\Alias"), QStringLiteral("Home"));
+        m_settings->WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
+        m_settings->WriteString(QStringLiteral("DB"), file(name));
+        if (!password.isEmpty())
+            m_dialogs->passwordAnswers.push_back(password);
+        auto dm = std::make_unique<Tdm>(*m_settings, *m_dialogs);
+        if (!dm->Start() || !dm->IsConnected())
+            return nullptr;
+        return dm;
+    }
+
+    static void change(Tdm& dm) {
+        dm.connection().execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Food', 1)"));
+    }
+
+    QStringList history() const {
+        return SettingsStore(m_settings->filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\Home"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+
+    void init() {
+        Clock::setFixed(Moment);
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_settings = std::make_unique<SettingsStore>(file(QStringLiteral("tallyvine.ini")));
+        m_dialogs = std::make_unique<FakeDialogs>();
+    }
+
+    void cleanup() { Clock::reset(); }
+
+    void firstBackupAfterAChangeGoesNextToTheFile_data() {
+        QTest::addColumn<QString>("budget");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("tallyvine.tvdb") << "tallyvine.tvdb"
+                                        << "tallyvine_backup_20261211_201530.tvdb";
+        QTest::newRow("a budget named .mdb still gets a .tvdb backup") << "old.mdb"
+                                                                       << "old_backup_20261211_201530.tvdb";
+        QTest::newRow("only the last extension is dropped") << "home.2026.tvdb"
+                                                            << "home.2026_backup_20261211_201530.tvdb";
+    }
+    void firstBackupAfterAChangeGoesNextToTheFile() {
+        QFETCH(QString, budget);
+        QFETCH(QString, expected);
+        auto dm = openBudget(budget);
+        QVERIFY(dm);
+        change(*dm);
+        QVERIFY(dm->Modified);
+        dm->CloseDatabase();
+        QVERIFY(!dm->Modified);
+        QCOMPARE(budgetFiles(), (QStringList{budget, expected}));
+        QCOMPARE(history(), QStringList{file(expected)});
+        QVERIFY(BudgetFixtures::opensWith(file(expected), QString()));
+        QCOMPARE(m_dialogs->messages, QStringList());
+    }
+
+    void noChangeNoBackup() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        dm->CloseDatabase();
+        dm->OpenCurrentFile();
+        dm.reset();
+        QCOMPARE(budgetFiles(), QStringList{QStringLiteral("home.tvdb")});
+        QVERIFY(!m_settings->ValueExists(QStringLiteral("Backup\\HistoryList\\Home\\Count")));
+    }
+
+    void closingAtProgramEndBacksUpAChange() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        change(*dm);
+        dm.reset();
+        QCOMPARE(budgetFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb")}));
+    }
+
+    void switchingFilesBacksUpTheFileBeingLeft() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        BudgetFixtures::createBudget(file(QStringLiteral("work.tvdb")));
+        TBudgetFile* work = new TBudgetFile{file(QStringLiteral("work.tvdb")), QStringLiteral("Work")};
+        dm->BudgetFiles.AddObject(work->Alias, work);
+        change(*dm);
+        QVERIFY(dm->SwitchToFile(work));
+        QCOMPARE(budgetFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb"),
+                              QStringLiteral("work.tvdb")}));
+        QCOMPARE(history(), QStringList{file(QStringLiteral("home_backup_20261211_201530.tvdb"))});
+    }
+
+    void historyKeepsTheNewestBackupsOnly() {
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 3);
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        QStringList made;
+        for (int i = 0; i < 5; ++i) {
+            Clock::setFixed(Moment.addSecs(i));
+            change(*dm);
+            dm->OpenCurrentFile(); // reconnecting closes first, which backs the change up
+            made << QStringLiteral("home_backup_%1.tvdb")
+                        .arg(Moment.addSecs(i).toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        }
+        QCOMPARE(budgetFiles(), QStringList{QStringLiteral("home.tvdb")} + made.mid(1));
+        QStringList expectedHistory;
+        for (const QString& name : made.mid(1))
+            expectedHistory << file(name);
+        QCOMPARE(history(), expectedHistory);
+    }
+
+    void backupsInTheSameSecondAreNumbered() {
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 5);
+        m_settings->WriteString(QStringLiteral("Backup\\Suffix"), QStringLiteral("-copy"));
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(dm->MakeBackup(true));
+        QCOMPARE(budgetFiles(),
+                 (QStringList{QStringLiteral("home-copy_20261211_201530.tvdb"),
+                              QStringLiteral("home-copy_20261211_201530_1.tvdb"),
+                              QStringLiteral("home-copy_20261211_201530_2.tvdb"), QStringLiteral("home.tvdb")}));
+        QVERIFY(!dm->IsConnected());
+    }
+
+    void storedLocationReceivesTheBackups() {
+        m_settings->WriteString(QStringLiteral("Backup\\Location"), file(QStringLiteral("saved")));
+        QVERIFY(QDir().mkpath(file(QStringLiteral("saved"))));
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        QVERIFY(dm->MakeBackup(true));
+        QVERIFY(dm->BackupConfigured);
+        QVERIFY(QFile::exists(file(QStringLiteral("saved/home_backup_20261211_201530.tvdb"))));
+    }
+
+    void backupIntoAMissingFolderShowsTheEngineMessage() {
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 0);
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        QVERIFY(dm->MakeBackup(true));
+        const QString first = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QVERIFY(QFile::exists(first));
+
+        dm->BackupSettings.Location = file(QStringLiteral("missing/"));
+        dm->OpenCurrentFile(); // a backup leaves the file closed, as every file operation does
+        change(*dm);
+        QVERIFY(!dm->MakeBackup(false));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(!dm->Modified);
+        // The older backup was trimmed before the copy failed; the stored history is left as it was.
+        QVERIFY(!QFile::exists(first));
+        QCOMPARE(history(), QStringList{first});
+    }
+
+    void encryptedBudgetBackupNeedsTheSameKey() {
+        auto dm = openBudget(QStringLiteral("locked.tvdb"), QStringLiteral("s3cret"));
+        QVERIFY(dm);
+        change(*dm);
+        dm->CloseDatabase();
+        const QString backup = file(QStringLiteral("locked_backup_20261211_201530.tvdb"));
+        QVERIFY(QFile::exists(backup));
+        QVERIFY(!BudgetFixtures::readBytes(backup).startsWith("SQLite format 3"));
+        QVERIFY(!BudgetFixtures::opensWith(backup, QString()));
+        QVERIFY(!BudgetFixtures::opensWith(backup, QStringLiteral("other")));
+        QVERIFY(BudgetFixtures::opensWith(backup, QStringLiteral("s3cret")));
+    }
+
+    void createDatabaseRefusesAnExistingFile() {
+        FakeDialogs dialogs;
+        Tdm dm(*m_settings, dialogs);
+        const QString path = file(QStringLiteral("new.tvdb"));
+        QVERIFY(dm.CreateDatabase(path));
+        QVERIFY(BudgetFixtures::readBytes(path).startsWith("SQLite format 3"));
+        const QByteArray before = BudgetFixtures::readBytes(path);
+        QVERIFY(!dm.CreateDatabase(path));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(BudgetFixtures::readBytes(path), before);
+    }
+
+    void backupSettingsAreSavedAndReadOncePerRun() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        dm->LoadBackupSettings(false);
+        QCOMPARE(dm->BackupSettings.Location, m_dir->path() + QLatin1Char('/'));
+        QCOMPARE(dm->BackupSettings.Suffix, QStringLiteral("_backup"));
+        QCOMPARE(dm->BackupSettings.Histories, 0);
+        QVERIFY(!dm->BackupConfigured);
+
+        dm->BackupSettings = TBackupSettings{QStringLiteral("/srv/backups/"), QStringLiteral("_b"), 4};
+        dm->SaveBackupSettings();
+        QVERIFY(dm->BackupConfigured);
+        SettingsStore reread(m_settings->filePath());
+        QCOMPARE(reread.ReadString(QStringLiteral("Backup\\Location")), QStringLiteral("/srv/backups/"));
+        QCOMPARE(reread.ReadString(QStringLiteral("Backup\\Suffix")), QStringLiteral("_b"));
+        QCOMPARE(reread.ReadInteger(QStringLiteral("Backup\\Histories")), 4);
+
+        dm->BackupSettings.Histories = 9;
+        dm->LoadBackupSettings(false);
+        QCOMPARE(dm->BackupSettings.Histories, 9);
+        dm->LoadBackupSettings(true);
+        QCOMPARE(dm->BackupSettings.Histories, 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,258 @@
+#include "data/CoreDialogs.h"
+#include "data/DbError.h"
+#include "data/SettingsStore.h"
+#include "data/Tdm.h"
+#include "BudgetFixtures.h"
+#include "FakeDialogs.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString iniText(const QString& path) {
+    return QString::fromUtf8(BudgetFixtures::readBytes(path));
+}
+
+void writeIni(const QString& path, const QString& text) {
+    BudgetFixtures::writeBytes(path, text.toUtf8());
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private:
+    QString m_ini;
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    // Replaces %DIR% by the fixture folder.
+    QString placed(QString text) const { return text.replace(QStringLiteral("%DIR%"), m_dir->path()); }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ini = m_dir->filePath(QStringLiteral("config/tallyvine.ini"));
+    }
+
+    void pathsAddressSectionsAndKeys_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a path without a section goes to DM") << "DB"
+                                                             << "x"
+                                                             << "[DM]\nDB=x\n";
+        QTest::newRow("leading separators are ignored") << "\\\\DBFiles\\Count"
+                                                        << "2"
+                                                        << "[DBFiles]\nCount=2\n";
+        QTest::newRow("the last part is the key and the rest the section") << "BudgetFile\\0\\FileName"
+                                                                           << "/a.tvdb"
+                                                                           << "[BudgetFile\\0]\nFileName=/a.tvdb\n";
+        QTest::newRow("a wide text is stored as UTF-8") << "DB" << QString::fromUtf8("/home/zoë/Geld €.tvdb")
+                                                        << QString::fromUtf8("[DM]\nDB=/home/zoë/Geld €.tvdb\n");
+        QTest::newRow("a line break cannot start a new key") << "Backup\\Suffix"
+                                                             << "a\nb=c"
+                                                             << "[Backup]\nSuffix=a b=c\n";
+    }
+    void pathsAddressSectionsAndKeys() {
+        QFETCH(QString, path);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        {
+            SettingsStore store(m_ini);
+            store.WriteString(path, value);
+            QVERIFY(store.ValueExists(path));
+        }
+        QCOMPARE(iniText(m_ini), expected);
+        SettingsStore reread(m_ini);
+        QCOMPARE(reread.ReadString(path), value.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+
+    void booleansReadInEveryAcceptedSpelling_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("defaultValue");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("TRUE is true") << "TRUE" << false << true;
+        QTest::newRow("lower-case yes is true") << "yes" << false << true;
+        QTest::newRow("Y is true") << "Y" << false << true;
+        QTest::newRow("False is false") << "False" << true << false;
+        QTest::newRow("NO is false") << "NO" << true << false;
+        QTest::newRow("n is false") << "n" << true << false;
+        QTest::newRow("anything else reads as the default") << "1" << true << true;
+        QTest::newRow("an empty value reads as the default") << "" << false << false;
+    }
+    void booleansReadInEveryAcceptedSpelling() {
+        QFETCH(QString, stored);
+        QFETCH(bool, defaultValue);
+        QFETCH(bool, expected);
+        writeIni(m_ini, QStringLiteral("[fmMain]\nMaximized=%1\n").arg(stored));
+        SettingsStore store(m_ini);
+        QCOMPARE(store.ReadBool(QStringLiteral("fmMain\\Maximized"), defaultValue), expected);
+    }
+
+    void booleansAndIntegersAreWrittenAsText() {
+        SettingsStore store(m_ini);
+        store.WriteBool(QStringLiteral("fmMain\\Maximized"), true);
+        store.WriteBool(QStringLiteral("fmMain\\Visible"), false);
+        store.WriteInteger(QStringLiteral("Backup\\Histories"), -12);
+        QCOMPARE(iniText(m_ini),
+                 QStringLiteral("[fmMain]\nMaximized=TRUE\nVisible=FALSE\n\n[Backup]\nHistories=-12\n"));
+    }
+
+    void integersRead_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a decimal number") << "[Backup]\nHistories=42\n" << 42;
+        QTest::newRow("a stored empty value reads as 0") << "[Backup]\nHistories=\n" << 0;
+        QTest::newRow("a missing key reads as the default") << "[Backup]\nSuffix=x\n" << 7;
+        QTest::newRow("text that is no number reads as the default") << "[Backup]\nHistories=three\n" << 7;
+    }
+    void integersRead() {
+        QFETCH(QString, ini);
+        QFETCH(int, expected);
+        writeIni(m_ini, ini);
+        SettingsStore store(m_ini);
+        QCOMPARE(store.ReadInteger(QStringLiteral("Backup\\Histories"), 7), expected);
+    }
+
+    void shorterListDeletesSurplusItemsAndKeepsOtherKeys() {
+        writeIni(m_ini,
+                 QStringLiteral("; written by hand\n[fmMain]\nLeft=10\n\n[Backup\\HistoryList\\Home]\nNote=keep\n"));
+        SettingsStore store(m_ini);
+        const QString path = QStringLiteral("Backup\\HistoryList\\Home");
+        store.WriteStringList(path,
+                              {QStringLiteral("/b/1.tvdb"), QStringLiteral("/b/2.tvdb"), QStringLiteral("/b/3.tvdb")});
+        store.WriteStringList(path, {QStringLiteral("/b/3.tvdb")});
+        QCOMPARE(iniText(m_ini), QStringLiteral("; written by hand\n\n[fmMain]\nLeft=10\n\n"
+                                                "[Backup\\HistoryList\\Home]\nNote=keep\nCount=1\nItem0=/b/3.tvdb\n"));
+        QCOMPARE(SettingsStore(m_ini).ReadStringList(path), QStringList{QStringLiteral("/b/3.tvdb")});
+        QCOMPARE(store.ReadStringList(QStringLiteral("Backup\\HistoryList\\Nobody")), QStringList());
+    }
+
+    void deletingAValueRewritesTheFile() {
+        writeIni(m_ini, QStringLiteral("[DM]\nDB=/a.tvdb\nOther=1\n"));
+        SettingsStore store(m_ini);
+        store.DeleteValue(QStringLiteral("DB"));
+        QVERIFY(!store.ValueExists(QStringLiteral("DB")));
+        QCOMPARE(store.ReadString(QStringLiteral("DB"), QStringLiteral("none")), QStringLiteral("none"));
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nOther=1\n"));
+    }
+
+    void anUnwritableFileThrowsWithTheSystemMessage() {
+        const QString folder = m_dir->filePath(QStringLiteral("blocked"));
+        BudgetFixtures::writeBytes(folder, "a file where the folder should be");
+        SettingsStore store(folder + QStringLiteral("/tallyvine.ini"));
+        QVERIFY_THROWS_EXCEPTION(DbError, store.WriteString(QStringLiteral("DB"), QStringLiteral("x")));
+    }
+
+    // Start-up with each kind of stored registry, then SaveBudgetFiles: the whole file is compared.
+    void registryWritesExactlyTheRegistryKeys_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("budgets");
+        QTest::addColumn<QString>("prepared"); // file the first-run step creates, empty: none
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("after");
+
+        QTest::newRow("first run registers the new file as entry 0 and makes it the default")
+            << QString() << QStringList() << "first.tvdb" << QStringList{"Home"} << "Home"
+            << "[BudgetFile\\0]\nFileName=%DIR%/first.tvdb\nAlias=Home\n\n[DBFiles]\nCount=1\n\n"
+               "[DM]\nDB=%DIR%/first.tvdb\n";
+
+        QTest::newRow("an unregistered default file is registered under the next free alias")
+            << "[DM]\nDB=%DIR%/home.tvdb\n\n[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/other.tvdb\n"
+               "Alias=My Finances\n"
+            << QStringList{"home.tvdb"} << QString() << QStringList{"My Finances", "My Finances 2"} << "My Finances 2"
+            << "[DM]\nDB=%DIR%/home.tvdb\n\n[DBFiles]\nCount=2\n\n[BudgetFile\\0]\nFileName=%DIR%/other.tvdb\n"
+               "Alias=My Finances\n\n[BudgetFile\\1]\nFileName=%DIR%/home.tvdb\nAlias=My Finances 2\n";
+
+        QTest::newRow("an empty file name is skipped and a missing alias reads as File and its number")
+            << "[DM]\nDB=%DIR%/c.tvdb\n\n[DBFiles]\nCount=3\n\n[BudgetFile\\0]\nFileName=\nAlias=Gone\n\n"
+               "[BudgetFile\\1]\nFileName=%DIR%/b.tvdb\n\n[BudgetFile\\2]\nFileName=%DIR%/c.tvdb\nAlias=Cash\n"
+            << QStringList{"b.tvdb", "c.tvdb"} << QString() << QStringList{"File1", "Cash"} << "Cash"
+            << "[DM]\nDB=%DIR%/c.tvdb\n\n[DBFiles]\nCount=2\n\n[BudgetFile\\0]\nFileName=%DIR%/b.tvdb\nAlias=File1\n\n"
+               "[BudgetFile\\1]\nFileName=%DIR%/c.tvdb\nAlias=Cash\n\n[BudgetFile\\2]\nFileName=%DIR%/c.tvdb\n"
+               "Alias=Cash\n";
+
+        QTest::newRow("the default alias walks the list once, so My Finances 2 before My Finances is proposed again")
+            << "[DM]\nDB=%DIR%/new.tvdb\n\n[DBFiles]\nCount=2\n\n[BudgetFile\\0]\nFileName=%DIR%/x.tvdb\n"
+               "Alias=My Finances 2\n\n[BudgetFile\\1]\nFileName=%DIR%/y.tvdb\nAlias=My Finances\n"
+            << QStringList{"new.tvdb"} << QString() << QStringList{"My Finances 2", "My Finances", "My Finances 2"}
+            << "My Finances 2"
+            << "[DM]\nDB=%DIR%/new.tvdb\n\n[DBFiles]\nCount=3\n\n[BudgetFile\\0]\nFileName=%DIR%/x.tvdb\n"
+               "Alias=My Finances 2\n\n[BudgetFile\\1]\nFileName=%DIR%/y.tvdb\nAlias=My Finances\n\n"
+               "[BudgetFile\\2]\nFileName=%DIR%/new.tvdb\nAlias=My Finances 2\n";
+    }
+    void registryWritesExactlyTheRegistryKeys() {
+        QFETCH(QString, before);
+        QFETCH(QStringList, budgets);
+        QFETCH(QString, prepared);
+        QFETCH(QStringList, aliases);
+        QFETCH(QString, current);
+        QFETCH(QString, after);
+
+        if (!before.isEmpty())
+            writeIni(m_ini, placed(before));
+        for (const QString& name : budgets)
+            BudgetFixtures::createBudget(m_dir->filePath(name));
+
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        dialogs.prepareBudgetFile = [&](TBudgetFile& file, int) {
+            file.FileName = m_dir->filePath(prepared);
+            file.Alias = QStringLiteral("Home");
+            return dm.CreateDatabase(file.FileName);
+        };
+        QVERIFY(dm.Start());
+        QStringList loaded;
+        for (int i = 0; i < dm.BudgetFiles.Count(); ++i) {
+            QCOMPARE(dm.BudgetFiles.Strings(i), dm.BudgetFiles.Objects(i)->Alias);
+            loaded << dm.BudgetFiles.Objects(i)->Alias;
+        }
+        QCOMPARE(loaded, aliases);
+        QVERIFY(dm.CurrentFile);
+        QCOMPARE(dm.CurrentFile->Alias, current);
+        QVERIFY(dm.IsConnected());
+        QCOMPARE(dialogs.messages, QStringList());
+
+        dm.SaveBudgetFiles();
+        QCOMPARE(iniText(m_ini), placed(after));
+    }
+
+    void findOperationsCompareExactlyAndSkipTheExcludedEntry() {
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        auto add = [&](const QString& name, const QString& alias) {
+            auto* file = new TBudgetFile{m_dir->filePath(name), alias};
+            dm.BudgetFiles.AddObject(alias, file);
+            return file;
+        };
+        TBudgetFile* first = add(QStringLiteral("a.tvdb"), QStringLiteral("Home"));
+        TBudgetFile* second = add(QStringLiteral("b.tvdb"), QStringLiteral("Home"));
+        QCOMPARE(dm.FindFileByAlias(QStringLiteral("Home")), first);
+        QCOMPARE(dm.FindFileByAlias(QStringLiteral("Home"), first), second);
+        QCOMPARE(dm.FindFileByAlias(QStringLiteral("home")), nullptr);
+        QVERIFY(!dm.AliasInUse(QStringLiteral("Home "), nullptr));
+        QCOMPARE(dm.FindFileByName(m_dir->filePath(QStringLiteral("b.tvdb"))), second);
+        QVERIFY(!dm.FileNameInUse(m_dir->filePath(QStringLiteral("b.tvdb")), second));
+        QVERIFY(!dm.FileNameInUse(m_dir->filePath(QStringLiteral("B.tvdb"))));
+
+        dm.WriteDefaultFile(second);
+        QVERIFY(dm.IsDefaultFile(*second));
+        QVERIFY(!dm.IsDefaultFile(*first));
+        dm.WriteDefaultFile(nullptr);
+        QCOMPARE(dm.ReadDefaultFile(), QString());
+        QVERIFY(!settings.ValueExists(QStringLiteral("DB")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
