@@ -1,0 +1,66 @@
+#include "files/GuiDialogs.h"
+
+#include "data/Tdm.h"
+#include "files/TfmBudgetFileManager.h"
+#include "files/TfmDBPassword.h"
+#include "files/TfmWelcome.h"
+#include "support/MessageBox.h"
+
+#include <QApplication>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tallyvine");
+
+void showNotAvailable() {
+    ShowMessageBox(QStringLiteral("This window is not available yet."), kCaption, QMessageBox::Ok,
+                   QMessageBox::Information);
+}
+
+} // namespace
+
+std::optional<QString> GuiDialogs::AskDatabasePassword() {
+    return ::AskDatabasePassword(parentWindow());
+}
+
+TBudgetFile* GuiDialogs::ShowFileManager(TBudgetFile* select) {
+    return ::ShowFileManager(dataModule(), select, parentWindow());
+}
+
+bool GuiDialogs::PrepareBudgetFile(TBudgetFile& file, int mode) {
+    return ::PrepareBudgetFile(dataModule(), file, mode, parentWindow());
+}
+
+void GuiDialogs::ShowMessage(const QString& text) {
+    ShowMessageBox(text, kCaption, QMessageBox::Ok, QMessageBox::NoIcon);
+}
+
+bool GuiDialogs::Confirm(const QString& text) {
+    return ShowMessageBox(text, kCaption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) ==
+           QMessageBox::Yes;
+}
+
+bool GuiDialogs::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) {
+    Q_UNUSED(category);
+    Q_UNUSED(names);
+    showNotAvailable();
+    return false;
+}
+
+bool GuiDialogs::ApproveOccurrences(TTransactionList& occurrences) {
+    Q_UNUSED(occurrences);
+    showNotAvailable();
+    return false;
+}
+
+QWidget* GuiDialogs::parentWindow() {
+    return QApplication::activeWindow();
+}
+
+Tdm& GuiDialogs::dataModule() const {
+    if (!m_dm)
+        throw std::logic_error("GuiDialogs: the data module is not attached");
+    return *m_dm;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/CoreDialogs.h"
+
+class QWidget;
+class Tdm;
+
+// The windows the data module opens, shown for real. The data module is created after its dialogs, so it is
+// attached with SetDataModule before Start; the file dialogs need it.
+class GuiDialogs : public CoreDialogs {
+public:
+    GuiDialogs() = default;
+
+    void SetDataModule(Tdm* dm) { m_dm = dm; }
+
+    std::optional<QString> AskDatabasePassword() override;
+    TBudgetFile* ShowFileManager(TBudgetFile* select) override;
+    bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
+    void ShowMessage(const QString& text) override;
+    bool Confirm(const QString& text) override;
+
+    // The category dialog and the approval window are not part of this version yet: both tell the user so
+    // and answer false.
+    bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
+    bool ApproveOccurrences(TTransactionList& occurrences) override;
+
+private:
+    static QWidget* parentWindow();
+    Tdm& dataModule() const;
+
+    Tdm* m_dm = nullptr;
+};

@@ -1,0 +1,56 @@
+#include "files/TfmDBPassword.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfmDBPassword::TfmDBPassword(QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Database is protected"));
+
+    auto* label = new QLabel(QStringLiteral("Please enter the password for your database:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEchoMode(QLineEdit::Password);
+    // Every typed character shows as "*", whatever mask the desktop style prefers.
+    Edit1->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    label->setBuddy(Edit1);
+
+    btOk = new QPushButton(QStringLiteral("Ok"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btOk);
+    buttons->addWidget(btCancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(Edit1);
+    layout->addLayout(buttons);
+    // A fixed dialog border: the window keeps the size its contents ask for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
+
+    // Escape closes as cancelled through QDialog::reject.
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString TfmDBPassword::password() const {
+    return Edit1->text();
+}
+
+std::optional<QString> AskDatabasePassword(QWidget* parent) {
+    TfmDBPassword dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.password();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+// "Database is protected": asks for the password of the budget file being opened.
+class TfmDBPassword : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfmDBPassword(QWidget* parent = nullptr);
+
+    QString password() const;
+
+private:
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* btOk = nullptr;
+    QPushButton* btCancel = nullptr;
+};
+
+// Shows TfmDBPassword; "Ok" gives the typed text (possibly empty), anything else nothing.
+std::optional<QString> AskDatabasePassword(QWidget* parent = nullptr);

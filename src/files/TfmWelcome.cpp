@@ -1,0 +1,274 @@
+#include "files/TfmWelcome.h"
+
+#include "data/DbError.h"
+#include "data/Tdm.h"
+#include "files/DatabaseFileName.h"
+#include "model/Records.h"
+#include "support/MessageBox.h"
+#include "support/SpecialFolders.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral("Tallyvine Files (*.tvdb *.mdb)");
+
+QToolButton* browseButton(QWidget* parent, const QString& name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(QStringLiteral("..."));
+    return button;
+}
+
+// Puts the radio button on and runs its handler, also when it was on already.
+void selectOption(QRadioButton* button) {
+    if (button->isChecked())
+        Q_EMIT button->toggled(true);
+    else
+        button->setChecked(true);
+}
+
+// The folder and name a file dialog starts with: the box's file, or the Documents folder when it is empty.
+QString startPath(const QLineEdit* box) {
+    const QString path = box->text().trimmed();
+    return path.isEmpty() ? DocumentsFolder() : path;
+}
+
+} // namespace
+
+TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm) {
+    setWindowTitle(QStringLiteral("Welcome to Tallyvine!"));
+
+    Label2 = new QLabel(QStringLiteral("Please choose one of the following options:"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+
+    rbCreate = new QRadioButton(QStringLiteral("Create New Database"), this);
+    rbCreate->setObjectName(QStringLiteral("rbCreate"));
+    rbUse = new QRadioButton(QStringLiteral("Use existing Database"), this);
+    rbUse->setObjectName(QStringLiteral("rbUse"));
+    rbRestore = new QRadioButton(QStringLiteral("Restore Database From Backup"), this);
+    rbRestore->setObjectName(QStringLiteral("rbRestore"));
+    // Restoring a budget from a backup file is not offered by this version.
+    rbRestore->setEnabled(false);
+
+    laBackup = new QLabel(QStringLiteral("Backup Location:"), this);
+    laBackup->setObjectName(QStringLiteral("laBackup"));
+    edBackup = new QLineEdit(this);
+    edBackup->setObjectName(QStringLiteral("edBackup"));
+    edBackupButton = browseButton(this, QStringLiteral("edBackupButton"));
+    laBackup->setBuddy(edBackup);
+
+    Label1 = new QLabel(QStringLiteral("Database Location:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edDatabase = new QLineEdit(this);
+    edDatabase->setObjectName(QStringLiteral("edDatabase"));
+    edDatabase->setMinimumWidth(edDatabase->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 28);
+    edDatabaseButton = browseButton(this, QStringLiteral("edDatabaseButton"));
+    Label1->setBuddy(edDatabase);
+
+    Label3 = new QLabel(QStringLiteral("Alias:"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    edAlias = new QLineEdit(QStringLiteral("My Finances"), this);
+    edAlias->setObjectName(QStringLiteral("edAlias"));
+    Label3->setBuddy(edAlias);
+
+    btProceed = new QPushButton(QStringLiteral("Proceed"), this);
+    btProceed->setObjectName(QStringLiteral("btProceed"));
+    btProceed->setDefault(true);
+    btExit = new QPushButton(QStringLiteral("Exit"), this);
+    btExit->setObjectName(QStringLiteral("btExit"));
+    btExit->setAutoDefault(false);
+
+    auto* options = new QVBoxLayout;
+    options->setContentsMargins(16, 0, 0, 0);
+    options->addWidget(rbCreate);
+    options->addWidget(rbUse);
+    options->addWidget(rbRestore);
+
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(laBackup, 0, 0, 1, 2);
+    boxes->addWidget(edBackup, 1, 0);
+    boxes->addWidget(edBackupButton, 1, 1);
+    boxes->addWidget(Label1, 2, 0, 1, 2);
+    boxes->addWidget(edDatabase, 3, 0);
+    boxes->addWidget(edDatabaseButton, 3, 1);
+    boxes->addWidget(Label3, 4, 0, 1, 2);
+    boxes->addWidget(edAlias, 5, 0);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btProceed);
+    buttons->addWidget(btExit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2);
+    layout->addLayout(options);
+    layout->addSpacing(8);
+    layout->addLayout(boxes);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    // The window follows its contents as the backup controls come and go.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    showBackupControls(false);
+
+    connect(rbCreate, &QRadioButton::toggled, this, &TfmWelcome::rbCreateClick);
+    connect(rbUse, &QRadioButton::toggled, this, &TfmWelcome::rbUseClick);
+    connect(rbRestore, &QRadioButton::toggled, this, &TfmWelcome::rbRestoreClick);
+    connect(edDatabaseButton, &QToolButton::clicked, this, &TfmWelcome::browseDatabase);
+    connect(edBackupButton, &QToolButton::clicked, this, &TfmWelcome::browseBackup);
+    connect(btProceed, &QPushButton::clicked, this, &TfmWelcome::btProceedClick);
+    connect(btExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfmWelcome::load(TBudgetFile& file, const QString& backupPath, int mode) {
+    EditedFile = &file;
+    m_choice = 0;
+    m_mode = mode;
+
+    if (mode == 1) {
+        edDatabase->setText(ProposeDatabaseFileName(1));
+        edAlias->setText(m_dm.DefaultAlias());
+        selectOption(QFileInfo(edDatabase->text()).isFile() ? rbUse : rbCreate);
+    } else if (mode == 2) {
+        setWindowTitle(QStringLiteral("Add New Tallyvine File"));
+        btExit->setText(QStringLiteral("Cancel"));
+        edDatabase->setText(ProposeDatabaseFileName(2));
+        edAlias->setText(m_dm.DefaultAlias());
+        selectOption(rbCreate);
+    } else if (mode == 3) {
+        setWindowTitle(QStringLiteral("Edit Existing Tallyvine File"));
+        btExit->setText(QStringLiteral("Cancel"));
+        edDatabase->setText(file.FileName);
+        edAlias->setText(file.Alias);
+        selectOption(rbUse);
+    }
+    edBackup->setText(backupPath);
+}
+
+void TfmWelcome::applyTo(TBudgetFile& file, QString& backupPath) const {
+    file.FileName = edDatabase->text().trimmed();
+    file.Alias = edAlias->text().trimmed();
+    backupPath = edBackup->text();
+}
+
+void TfmWelcome::keyPressEvent(QKeyEvent* event) {
+    // On the first run only "Exit" leaves the dialog; adding and editing also answer Escape with "Cancel".
+    if (m_mode == 1 && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfmWelcome::rbCreateClick(bool checked) {
+    if (!checked)
+        return;
+    m_choice = 1;
+    showBackupControls(false);
+    m_databaseSaveDialog = true;
+}
+
+void TfmWelcome::rbUseClick(bool checked) {
+    if (!checked)
+        return;
+    m_choice = 2;
+    showBackupControls(false);
+    m_databaseSaveDialog = false;
+}
+
+void TfmWelcome::rbRestoreClick(bool checked) {
+    if (!checked)
+        return;
+    m_choice = 3;
+    showBackupControls(true);
+    m_databaseSaveDialog = false;
+}
+
+void TfmWelcome::btProceedClick() {
+    const QString alias = edAlias->text().trimmed();
+    if (m_dm.AliasInUse(alias, EditedFile)) {
+        ShowMessageBox(QStringLiteral("This alias is already used for another budget file."),
+                       QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    const QString path = edDatabase->text().trimmed();
+    if (m_dm.FileNameInUse(path, EditedFile)) {
+        ShowMessageBox(QStringLiteral("This file name is already used for another budget file."),
+                       QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    accept();
+}
+
+void TfmWelcome::browseDatabase() {
+    QFileDialog dialog(this);
+    dialog.setNameFilter(kFileFilter);
+    if (m_databaseSaveDialog) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(QStringLiteral("mdb"));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    dialog.selectFile(startPath(edDatabase));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        edDatabase->setText(dialog.selectedFiles().constFirst());
+}
+
+void TfmWelcome::browseBackup() {
+    QFileDialog dialog(this);
+    dialog.setNameFilter(kFileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.selectFile(startPath(edBackup));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        edBackup->setText(dialog.selectedFiles().constFirst());
+}
+
+void TfmWelcome::showBackupControls(bool visible) {
+    laBackup->setVisible(visible);
+    edBackup->setVisible(visible);
+    edBackupButton->setVisible(visible);
+}
+
+int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent) {
+    TfmWelcome dialog(dm, parent);
+    dialog.load(file, backupPath, mode);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    dialog.applyTo(file, backupPath);
+    return dialog.Choice();
+}
+
+bool PrepareBudgetFile(Tdm& dm, TBudgetFile& file, int mode, QWidget* parent) {
+    QString backupPath;
+    const int choice = ShowBudgetFileDialog(dm, file, backupPath, mode, parent);
+    if (choice == 0)
+        return false;
+    try {
+        // Creating shows its own failure; the answer stays true, and the file manager checks that the file exists.
+        if (choice == 1)
+            dm.CreateDatabase(file.FileName);
+    } catch (const DbError& error) {
+        ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Critical);
+        return false;
+    }
+    return true;
+}

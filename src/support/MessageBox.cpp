@@ -1,0 +1,30 @@
+#include "support/MessageBox.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace {
+
+MessageBoxHandler& messageBoxHandler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+} // namespace
+
+QMessageBox::StandardButton ShowMessageBox(const QString& text, const QString& caption,
+                                           QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+    if (messageBoxHandler())
+        return messageBoxHandler()(text, caption, buttons, icon);
+
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    box.exec();
+    // A box closed from its title bar counts as its escape button, as with Escape itself.
+    const auto pressed = box.standardButton(box.clickedButton());
+    return pressed == QMessageBox::NoButton ? box.standardButton(box.escapeButton()) : pressed;
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    messageBoxHandler() = std::move(handler);
+}
