@@ -1,13 +1,37 @@
 #pragma once
 
+#include "data/Dataset.h"
+#include "model/Money.h"
+#include "model/Records.h"
+
+#include <QDate>
+
 class Tdm;
 
+// The actual totals of the shown month for the side bar and the day summary: income, expenses, net, the
+// running balance up to the month's last day and the per-day sums. Whatever the period mode, they cover the
+// whole calendar month of the shown period. Sums are exact.
 class MonthTotals {
 public:
-    explicit MonthTotals(Tdm& dm) : m_dm(dm) {}
-    virtual ~MonthTotals() = default;
+    explicit MonthTotals(Tdm& dm);
+    virtual ~MonthTotals();
     MonthTotals(const MonthTotals&) = delete;
     MonthTotals& operator=(const MonthTotals&) = delete;
+
+    Money MonthIncome;   // the month's sum of inflow
+    Money MonthExpenses; // the month's sum of outflow
+    Money MonthNet;      // MonthIncome - MonthExpenses
+    // inflow - outflow over every transaction dated up to and including the month's last day. Keeps its value
+    // while no budget file is connected.
+    Money RunningTotal;
+    // One entry per day of the month that has transactions.
+    TDailyTotals DailyTotals;
+
+    // Per day and category of the month: tdate, catid, inflow, outflow (parameters from_date, to_date).
+    Dataset quNetIncome;
+
+    // Recomputes every field above for the month of PeriodFrom .. PeriodTo - 1 day.
+    void ComputeMonthTotals();
 
 private:
     Tdm& m_dm;

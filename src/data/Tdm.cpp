@@ -1,6 +1,7 @@
 #include "data/Tdm.h"
 
 #include "data/CoreDialogs.h"
+#include "data/RunningTotalCache.h"
 #include "data/SettingsStore.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
@@ -70,6 +71,8 @@ TBudgetFile* Tdm::ChooseStartupFile() {
 void Tdm::OpenCurrentFile() {
     Connect();
     // The schedule-kind names and the category lists are reloaded here, whether or not the file opened.
+    LoadScheduleKindNames();
+    RebuildCategoryLists();
 }
 
 void Tdm::Connect() {
@@ -99,6 +102,7 @@ void Tdm::Connect() {
         }
     }
     CheckSchema();
+    RunningTotalCache::Install(m_connection);
 }
 
 void Tdm::CheckSchema() {

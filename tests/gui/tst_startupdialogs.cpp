@@ -94,7 +94,7 @@ template <class W> void actOnModal(std::function<void(W*)> action) {
         bool acted = false;
         QPointer<W> window;
     };
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp); // parented, so a timer still pending at the end is released with the app
     auto state = std::make_shared<State>();
     QObject::connect(timer, &QTimer::timeout, [timer, state, action] {
         if (!state->acted) {

@@ -1,0 +1,146 @@
+// The three category lists and the lookups the category boxes use.
+#include "data/CategoryStore.h"
+
+#include "data/ColorText.h"
+#include "data/Tdm.h"
+#include "model/Colors.h"
+
+#include <memory>
+
+namespace {
+
+// The two entries framing each kind list; owned by that list.
+TCategory* newExtraEntry(int catid, const QString& name) {
+    auto* category = new TCategory();
+    category->catid = catid;
+    category->name = name;
+    category->color = clWindowText;
+    category->backcolor = clWindow;
+    return category;
+}
+
+} // namespace
+
+void CategoryStore::clearCategoryLists() {
+    // The kind lists only borrow the records of AllCategories, except their own first and last entries.
+    AllCategories.Clear();
+    for (TUniStringList<TCategory>* list : {&ExpenseCategories, &IncomeCategories}) {
+        if (list->Count() >= 2) {
+            list->Delete(list->Count() - 1);
+            list->Delete(0);
+        }
+        list->ClearKeepObjects();
+    }
+}
+
+void CategoryStore::putBackExtraEntries() {
+    for (TUniStringList<TCategory>* list : {&ExpenseCategories, &IncomeCategories}) {
+        list->InsertObject(0, QStringLiteral("Unknown"), newExtraEntry(0, QStringLiteral("Unknown")));
+        list->AddObject(QStringLiteral("Add new..."), newExtraEntry(-1, QStringLiteral("Add new...")));
+    }
+}
+
+void CategoryStore::readCategoryRows() {
+    const DatasetSuspender suspended(tbCategories);
+    if (tbCategories.connection() != &m_dm.connection())
+        tbCategories.setQuery(&m_dm.connection(), QStringLiteral("SELECT * FROM categories"));
+    if (tbCategories.isOpen())
+        tbCategories.requery();
+    else
+        tbCategories.open();
+
+    for (int row = 0; row < tbCategories.rowCount(); ++row) {
+        const int typeId = tbCategories.value(row, QStringLiteral("typeid")).toInt();
+        TUniStringList<TCategory>* list = CategoryList(typeId);
+        if (!list)
+            continue;
+        auto category = std::make_unique<TCategory>();
+        category->catid = tbCategories.value(row, QStringLiteral("catid")).toInt();
+        category->name = tbCategories.value(row, QStringLiteral("name")).toString();
+        category->typeId = typeId;
+        category->color = TextToColor(tbCategories.value(row, QStringLiteral("color")).toString(), clWindowText);
+        category->backcolor = TextToColor(tbCategories.value(row, QStringLiteral("backcolor")).toString(), clWindow);
+        TCategory* record = category.release();
+        AllCategories.AddObject(record->name, record);
+        if (list != &AllCategories)
+            list->AddObject(record->name, record);
+    }
+}
+
+void CategoryStore::RebuildCategoryLists() {
+    clearCategoryLists();
+    try {
+        if (m_dm.IsConnected()) {
+            readCategoryRows();
+            ExpenseCategories.Sort();
+            IncomeCategories.Sort();
+            AllCategories.Sort();
+        }
+    } catch (...) {
+        putBackExtraEntries();
+        throw;
+    }
+    putBackExtraEntries();
+}
+
+TUniStringList<TCategory>* CategoryStore::CategoryList(int kind) {
+    switch (kind) {
+    case 0:
+        return &AllCategories;
+    case 1:
+    case 3:
+        return &ExpenseCategories;
+    case 2:
+        return &IncomeCategories;
+    default:
+        return nullptr;
+    }
+}
+
+const TUniStringList<TCategory>* CategoryStore::CategoryList(int kind) const {
+    return const_cast<CategoryStore*>(this)->CategoryList(kind);
+}
+
+int CategoryStore::CategoryIndex(int kind, int catid) const {
+    const TUniStringList<TCategory>* list = CategoryList(kind);
+    if (!list)
+        return -1;
+    for (int i = 0; i < list->Count(); ++i) {
+        if (list->Objects(i)->catid == catid)
+            return i;
+    }
+    return -1;
+}
+
+TCategory* CategoryStore::CategoryAt(int kind, int position) const {
+    const TUniStringList<TCategory>* list = CategoryList(kind);
+    if (!list || position < 0 || position >= list->Count())
+        return nullptr;
+    return list->Objects(position);
+}
+
+TCategory* CategoryStore::CategoryById(int kind, int catid) const {
+    if (catid <= 0)
+        return nullptr;
+    return CategoryAt(kind, CategoryIndex(kind, catid));
+}
+
+int CategoryStore::CategoryIdAt(int kind, int position) const {
+    const TCategory* category = CategoryAt(kind, position);
+    return category ? category->catid : 0;
+}
+
+QString CategoryStore::CategoryName(int kind, int catid) const {
+    const TCategory* category = CategoryById(kind, catid);
+    return category ? category->name : QString();
+}
+
+int CategoryStore::CategoryType(int kind, int catid) const {
+    const TCategory* category = CategoryById(kind, catid);
+    return category ? category->typeId : 0;
+}
+
+quint32 CategoryStore::CategoryBackColor(int kind, int catid) const {
+    const TCategory* category = CategoryById(kind, catid);
+    return category ? category->backcolor : clWindow;
+}

@@ -1,0 +1,141 @@
+// Due occurrences of the schedules: collecting them, approving them and turning them into transactions.
+#include "data/ScheduleEngine.h"
+
+#include "data/Clock.h"
+#include "data/Connection.h"
+#include "data/CoreDialogs.h"
+#include "data/ScheduleKinds.h"
+#include "data/Tdm.h"
+#include "model/TransactionList.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int RandomKind = 6;
+
+// The stored row as it is: both amounts whatever the type, hold set for any value but 0.
+std::vector<TSchedule> readSchedules(Statement& statement) {
+    std::vector<TSchedule> schedules;
+    while (statement.step()) {
+        TSchedule schedule;
+        schedule.id = int(statement.integer(QStringLiteral("atid")));
+        schedule.date = statement.date(QStringLiteral("tnext"));
+        schedule.tend = statement.date(QStringLiteral("tend"));
+        schedule.stype = int(statement.integer(QStringLiteral("stype")));
+        schedule.hold = statement.integer(QStringLiteral("hold")) != 0;
+        schedule.typeId = int(statement.integer(QStringLiteral("typeid")));
+        schedule.inflow = statement.money(QStringLiteral("inflow")).toDouble();
+        schedule.outflow = statement.money(QStringLiteral("outflow")).toDouble();
+        schedule.catid = int(statement.integer(QStringLiteral("catid")));
+        schedule.notes = statement.text(QStringLiteral("notes"));
+        schedules.push_back(schedule);
+    }
+    return schedules;
+}
+
+} // namespace
+
+int ScheduleEngine::collectFrom(const TSchedule& schedule, const OccurrenceSink& sink) const {
+    if (schedule.stype == RandomKind || schedule.hold)
+        return 0;
+    const QDate today = Clock::today();
+    const QDate end = schedule.tend;
+    QDate current = schedule.date;
+    int count = 0;
+    while (current.isValid() && current <= today && (!end.isValid() || current <= end)) {
+        const QDate next = NextScheduleDate(schedule.stype, current);
+        if (!next.isValid())
+            break;
+        auto occurrence = std::make_unique<TTransaction>();
+        occurrence->date = current;
+        occurrence->typeId = schedule.typeId;
+        occurrence->inflow = schedule.inflow;
+        occurrence->outflow = schedule.outflow;
+        occurrence->catid = schedule.catid;
+        occurrence->notes = schedule.notes;
+        occurrence->atid = schedule.id;
+        occurrence->stype = schedule.stype;
+        if (sink)
+            sink(std::move(occurrence));
+        ++count;
+        if (next == current)
+            break;
+        current = next;
+    }
+    return count;
+}
+
+int ScheduleEngine::CollectScheduleOccurrences(int atid, const OccurrenceSink& sink) {
+    if (!m_dm.IsConnected())
+        return 0;
+    Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule WHERE atid=:atid"));
+    select.bindInt(QStringLiteral(":atid"), atid);
+    const std::vector<TSchedule> schedules = readSchedules(select);
+    return schedules.empty() ? 0 : collectFrom(schedules.front(), sink);
+}
+
+int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) {
+    if (atid > 0)
+        return CollectScheduleOccurrences(atid, sink);
+    if (!m_dm.IsConnected())
+        return 0;
+    // Every row is read before the sink sees the first occurrence, so a sink may use the connection.
+    Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule ORDER BY atid"));
+    const std::vector<TSchedule> schedules = readSchedules(select);
+    int count = 0;
+    for (const TSchedule& schedule : schedules)
+        count += collectFrom(schedule, sink);
+    return count;
+}
+
+bool ScheduleEngine::ProcessOccurrence(TTransaction& occurrence) {
+    if (!m_dm.IsConnected())
+        return false;
+    if (!m_dm.AddTransaction(occurrence))
+        return false;
+    // Only ever forward: approving occurrences in any order leaves the day after the latest one.
+    const QDate next = NextScheduleDate(occurrence.stype, occurrence.date);
+    Statement advance(m_dm.connection(),
+                      QStringLiteral("UPDATE schedule SET tnext=:next WHERE atid=:atid AND tnext<:next"));
+    advance.bindDate(QStringLiteral(":next"), next);
+    advance.bindInt(QStringLiteral(":atid"), occurrence.atid);
+    advance.exec();
+    m_dm.SetModified();
+    return true;
+}
+
+int ScheduleEngine::ApproveDueOccurrences(int atid) {
+    TTransactionList occurrences;
+    CollectDueOccurrences(
+        atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) { occurrences.Add(std::move(occurrence)); });
+    occurrences.SelectAll(true);
+    if (occurrences.Count() == 0)
+        return 0;
+    if (!m_dm.dialogs().ApproveOccurrences(occurrences))
+        return 0;
+
+    int count = 0;
+    try {
+        // One transaction for the whole run: after a failure or a crash the file holds all of the approved
+        // occurrences with their schedules' new next days, or none of them.
+        TransactionGuard guard(m_dm.connection());
+        for (int i = 0; i < occurrences.Count(); ++i) {
+            TTransactionListItem& item = occurrences.Item(i);
+            if (!item.checked || !item.transaction)
+                continue;
+            ProcessOccurrence(*item.transaction);
+            ++count;
+        }
+        guard.commit();
+    } catch (...) {
+        // The period copy took rows that are no longer stored; read it again before the failure goes on.
+        try {
+            if (m_dm.tmTransactions.isOpen())
+                m_dm.ReloadTransactions(0);
+        } catch (...) {
+        }
+        throw;
+    }
+    return count;
+}

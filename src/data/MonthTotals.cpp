@@ -1,0 +1,66 @@
+#include "data/MonthTotals.h"
+
+#include "data/RunningTotalCache.h"
+#include "data/Tdm.h"
+#include "model/Dates.h"
+
+MonthTotals::MonthTotals(Tdm& dm)
+    : m_dm(dm) {
+    quNetIncome.setFields({
+        DatasetField(QStringLiteral("tdate"), FieldType::Date),
+        DatasetField(QStringLiteral("catid"), FieldType::Integer),
+        DatasetField(QStringLiteral("inflow"), FieldType::Money),
+        DatasetField(QStringLiteral("outflow"), FieldType::Money),
+    });
+}
+
+MonthTotals::~MonthTotals() = default;
+
+void MonthTotals::ComputeMonthTotals() {
+    MonthNet = Money();
+    MonthIncome = Money();
+    MonthExpenses = Money();
+    DailyTotals.Clear();
+    if (!m_dm.IsConnected())
+        return;
+
+    // The whole calendar month of the shown period, also when a single day is shown.
+    const QDate monthFirst = Dates::firstOfMonth(m_dm.PeriodFrom);
+    const QDate monthEnd = Dates::lastOfMonth(m_dm.PeriodTo.addDays(-1)).addDays(1);
+
+    if (quNetIncome.connection() != &m_dm.connection())
+        quNetIncome.setQuery(&m_dm.connection(),
+                             QStringLiteral("SELECT tdate, catid, sum(inflow) as inflow, sum(outflow) as outflow"
+                                            " FROM transactions where tdate >= :from_date and tdate < :to_date"
+                                            " group by tdate, catid"));
+    m_dm.SetPeriodParams(quNetIncome, monthFirst, monthEnd);
+    {
+        const DatasetSuspender suspended(quNetIncome);
+        if (quNetIncome.isOpen())
+            quNetIncome.requery();
+        else
+            quNetIncome.open();
+
+        for (int row = 0; row < quNetIncome.rowCount(); ++row) {
+            const QDate day = quNetIncome.value(row, QStringLiteral("tdate")).toDate();
+            const Money inflow = quNetIncome.value(row, QStringLiteral("inflow")).value<Money>();
+            const Money outflow = quNetIncome.value(row, QStringLiteral("outflow")).value<Money>();
+
+            TDailyTotal* daily = DailyTotals.Find(day.day());
+            if (!daily)
+                daily = &DailyTotals.Add(day.day());
+            const TCategory* category = m_dm.CategoryById(0, quNetIncome.value(row, QStringLiteral("catid")).toInt());
+            if (category && category->typeId == 2) {
+                daily->income += inflow;
+            } else {
+                // Money back in an expense category (or none) is a refund, not income of the day.
+                daily->expenses += outflow;
+                daily->refunds += inflow;
+            }
+            MonthIncome += inflow;
+            MonthExpenses += outflow;
+        }
+    }
+    MonthNet = MonthIncome - MonthExpenses;
+    RunningTotal = RunningTotalCache::NetBefore(m_dm.connection(), monthEnd);
+}

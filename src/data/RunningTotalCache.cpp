@@ -1,0 +1,108 @@
+#include "data/RunningTotalCache.h"
+
+#include "data/Connection.h"
+#include "model/Dates.h"
+
+#include <QByteArray>
+
+#include <sqlite3.h>
+
+namespace {
+
+// The month index of an ISO date column, as Dates::monthIndex gives it.
+QString monthOf(const QString& column) {
+    return QStringLiteral("(CAST(substr(%1, 1, 4) AS INTEGER) * 12 + CAST(substr(%1, 6, 2) AS INTEGER) - 1)")
+        .arg(column);
+}
+
+// A row's part of sum(inflow - outflow): a row with a NULL amount adds nothing there either.
+QString netOf(const QString& row) {
+    return QStringLiteral("(CASE WHEN %1.inflow IS NULL OR %1.outflow IS NULL THEN 0 ELSE %1.inflow - %1.outflow END)")
+        .arg(row);
+}
+
+QString addRowSql(const QString& row) {
+    return QStringLiteral("INSERT OR IGNORE INTO tv_month_net (ym, net) SELECT %1, 0 WHERE %2.tdate IS NOT NULL;"
+                          " UPDATE tv_month_net SET net = net + %3 WHERE ym = %1;")
+        .arg(monthOf(row + QStringLiteral(".tdate")), row, netOf(row));
+}
+
+QString removeRowSql(const QString& row) {
+    return QStringLiteral("UPDATE tv_month_net SET net = net - %2 WHERE ym = %1;")
+        .arg(monthOf(row + QStringLiteral(".tdate")), netOf(row));
+}
+
+QString installSql() {
+    const QString old = QStringLiteral("OLD");
+    const QString fresh = QStringLiteral("NEW");
+    return QStringLiteral("DROP TRIGGER IF EXISTS temp.tv_month_net_insert;"
+                          " DROP TRIGGER IF EXISTS temp.tv_month_net_delete;"
+                          " DROP TRIGGER IF EXISTS temp.tv_month_net_update;"
+                          " DROP TABLE IF EXISTS temp.tv_month_net;"
+                          " CREATE TEMP TABLE tv_month_net (ym INTEGER PRIMARY KEY, net INTEGER NOT NULL);"
+                          " INSERT INTO temp.tv_month_net (ym, net) SELECT %1, sum(%2) FROM main.transactions t"
+                          " WHERE t.tdate IS NOT NULL GROUP BY 1;"
+                          " CREATE TEMP TRIGGER tv_month_net_insert AFTER INSERT ON main.transactions BEGIN %3 END;"
+                          " CREATE TEMP TRIGGER tv_month_net_delete AFTER DELETE ON main.transactions BEGIN %4 END;"
+                          " CREATE TEMP TRIGGER tv_month_net_update AFTER UPDATE OF tdate, inflow, outflow"
+                          " ON main.transactions BEGIN %4 %3 END;")
+        .arg(monthOf(QStringLiteral("t.tdate")), netOf(QStringLiteral("t")), addRowSql(fresh), removeRowSql(old));
+}
+
+QString engineMessage(sqlite3* db, char* message) {
+    const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return text;
+}
+
+} // namespace
+
+namespace RunningTotalCache {
+
+void Install(Connection& connection) {
+    sqlite3* db = connection.handle();
+    if (!db)
+        return;
+    // Straight to the engine: filling a TEMP table is no change of the budget, so the connection's change
+    // listener (which marks the file for backup) must not hear of it.
+    const QByteArray sql =
+        QStringLiteral("SAVEPOINT tv_month_net; %1 RELEASE tv_month_net;").arg(installSql()).toUtf8();
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return;
+    const QString text = engineMessage(db, message);
+    sqlite3_exec(db, "ROLLBACK TO tv_month_net; RELEASE tv_month_net;", nullptr, nullptr, nullptr);
+    throw DbError(text);
+}
+
+bool IsInstalled(Connection& connection) {
+    if (!connection.isOpen())
+        return false;
+    Statement count(connection, QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE (type = 'table' AND"
+                                               " name = 'tv_month_net') OR (type = 'trigger' AND name IN"
+                                               " ('tv_month_net_insert', 'tv_month_net_delete',"
+                                               " 'tv_month_net_update'))"));
+    return count.step() && count.integer(0) == 4;
+}
+
+Money NetBefore(Connection& connection, const QDate& end) {
+    if (!end.isValid())
+        return Money();
+    if (!IsInstalled(connection)) {
+        Statement scan(
+            connection,
+            QStringLiteral("SELECT sum(inflow - outflow) AS amount FROM transactions WHERE tdate < :to_date"));
+        scan.bindDate(QStringLiteral("to_date"), end);
+        return scan.step() ? scan.money(0) : Money();
+    }
+    Statement sum(connection,
+                  QStringLiteral("SELECT coalesce((SELECT sum(net) FROM temp.tv_month_net WHERE ym < :ym), 0)"
+                                 " + coalesce((SELECT sum(inflow - outflow) FROM main.transactions"
+                                 " WHERE tdate >= :month_start AND tdate < :to_date), 0) AS amount"));
+    sum.bindInt(QStringLiteral("ym"), Dates::monthIndex(end));
+    sum.bindDate(QStringLiteral("month_start"), Dates::firstOfMonth(end));
+    sum.bindDate(QStringLiteral("to_date"), end);
+    return sum.step() ? sum.money(0) : Money();
+}
+
+} // namespace RunningTotalCache

@@ -1,0 +1,155 @@
+// Schedule records: to and from list rows, stored, changed and removed, and built from other records.
+#include "data/ScheduleEngine.h"
+
+#include "data/Connection.h"
+#include "data/ScheduleKinds.h"
+#include "data/Tdm.h"
+
+namespace {
+
+constexpr int RandomKind = 6;
+
+// The columns every write of a schedule sets; the key is never written.
+void bindScheduleValues(Statement& statement, const TSchedule& schedule) {
+    statement.bindDate(QStringLiteral(":tnext"), schedule.date);
+    statement.bindDate(QStringLiteral(":tend"), schedule.tend);
+    statement.bindInt(QStringLiteral(":stype"), schedule.stype);
+    statement.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(schedule.inflow));
+    statement.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(schedule.outflow));
+    statement.bindInt(QStringLiteral(":catid"), schedule.catid);
+    statement.bindInt(QStringLiteral(":typeid"), schedule.typeId);
+    statement.bindText(QStringLiteral(":notes"), schedule.notes);
+    statement.bindInt(QStringLiteral(":hold"), schedule.hold ? 1 : 0);
+}
+
+// The list shows a missing category as NULL, as the query's join does.
+QVariant nameValue(const QString& name) {
+    return name.isEmpty() ? QVariant() : QVariant(name);
+}
+
+} // namespace
+
+bool ScheduleEngine::ReadSchedule(TSchedule& schedule, Dataset* dataset) {
+    Dataset* rows = dataset ? dataset : &quSchedule;
+    if (rows->currentRow() < 0 || !m_dm.ReadBaseTransaction(schedule, rows))
+        return false;
+    schedule.stype = rows->value(QStringLiteral("stype")).toInt();
+    schedule.hold = rows->value(QStringLiteral("hold")).toLongLong() > 0;
+    schedule.tend = rows->value(QStringLiteral("tend")).toDate();
+    return true;
+}
+
+bool ScheduleEngine::WriteSchedule(const TSchedule& schedule, Dataset* dataset) {
+    Dataset* rows = dataset ? dataset : &quSchedule;
+    if (rows->currentRow() < 0 || !m_dm.WriteBaseTransaction(schedule, rows, false))
+        return false;
+    rows->setValue(QStringLiteral("stype"), schedule.stype);
+    rows->setValue(QStringLiteral("hold"), schedule.hold ? 1 : 0);
+    rows->setValue(QStringLiteral("tend"), schedule.tend.isValid() ? QVariant(schedule.tend) : QVariant());
+    return true;
+}
+
+bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
+    if (!m_dm.IsConnected())
+        return false;
+    Connection& connection = m_dm.connection();
+    Statement insert(connection, QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, "
+                                                "typeid, notes, hold) VALUES (:tnext, :tend, :stype, :inflow, "
+                                                ":outflow, :catid, :typeid, :notes, :hold)"));
+    bindScheduleValues(insert, schedule);
+    insert.exec();
+    schedule.id = int(connection.lastInsertId());
+    m_dm.SetModified();
+
+    // The list shows the new schedule at once and keeps it current through the next refresh.
+    if (quSchedule.isOpen()) {
+        QVariantMap row;
+        row.insert(QStringLiteral("atid"), schedule.id);
+        row.insert(QStringLiteral("typeid"), schedule.typeId);
+        row.insert(QStringLiteral("name"), nameValue(m_dm.CategoryName(0, schedule.catid)));
+        row.insert(QStringLiteral("stype"), schedule.stype);
+        row.insert(QStringLiteral("tnext"), schedule.date.isValid() ? QVariant(schedule.date) : QVariant());
+        row.insert(QStringLiteral("tend"), schedule.tend.isValid() ? QVariant(schedule.tend) : QVariant());
+        row.insert(QStringLiteral("notes"), schedule.notes);
+        row.insert(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(schedule.inflow)));
+        row.insert(QStringLiteral("outflow"), QVariant::fromValue(Money::fromDouble(schedule.outflow)));
+        row.insert(QStringLiteral("catid"), schedule.catid);
+        row.insert(QStringLiteral("hold"), schedule.hold ? 1 : 0);
+        quSchedule.appendRow(row);
+    }
+    return true;
+}
+
+bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
+    if (!m_dm.IsConnected() || schedule.id <= 0)
+        return false;
+    Statement update(m_dm.connection(),
+                     QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
+                                    "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
+                                    "WHERE atid=:atid"));
+    bindScheduleValues(update, schedule);
+    update.bindInt(QStringLiteral(":atid"), schedule.id);
+    if (update.exec() == 0)
+        return false;
+    m_dm.SetModified();
+
+    if (quSchedule.isOpen()) {
+        const QString key = QStringLiteral("atid");
+        if (quSchedule.value(key).toLongLong() != schedule.id)
+            quSchedule.locate(key, schedule.id);
+        if (quSchedule.value(key).toLongLong() == schedule.id) {
+            WriteSchedule(schedule, &quSchedule);
+            quSchedule.setValue(QStringLiteral("name"), nameValue(m_dm.CategoryName(0, schedule.catid)));
+        }
+    }
+    return true;
+}
+
+void ScheduleEngine::DeleteSchedule(int atid) {
+    if (!m_dm.IsConnected())
+        return;
+    Statement remove(m_dm.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
+    remove.bindInt(QStringLiteral(":atid"), atid);
+    remove.exec();
+    m_dm.SetModified();
+}
+
+void ScheduleEngine::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction) {
+    transaction.date = schedule.date;
+    transaction.typeId = schedule.typeId;
+    transaction.inflow = schedule.inflow;
+    transaction.outflow = schedule.outflow;
+    transaction.catid = schedule.catid;
+    transaction.notes = schedule.notes;
+    transaction.atid = schedule.id;
+}
+
+void ScheduleEngine::ScheduleFromTemplate(const TBaseTransaction& source, TSchedule& schedule) {
+    schedule.date = source.date;
+    schedule.typeId = source.typeId;
+    schedule.inflow = source.inflow;
+    schedule.outflow = source.outflow;
+    schedule.catid = source.catid;
+    schedule.notes = source.notes;
+    schedule.tend = QDate();
+    schedule.hold = false;
+    schedule.stype = RandomKind;
+}
+
+void ScheduleEngine::SetScheduleFromDialog(TSchedule& schedule, int typeId, bool hold, const QString& notes,
+                                           double amount, int categoryPosition, int kindPosition, const QDate& endDay,
+                                           const QDate& startDay) {
+    schedule.date = startDay;
+    schedule.tend = endDay;
+    schedule.typeId = typeId;
+    schedule.stype = ListIndexToKind(kindPosition);
+    schedule.catid = m_dm.CategoryIdAt(typeId, categoryPosition);
+    schedule.inflow = 0.0;
+    schedule.outflow = 0.0;
+    if (typeId == 2 || typeId == 3)
+        schedule.inflow = amount;
+    else
+        schedule.outflow = amount;
+    schedule.notes = notes;
+    schedule.hold = hold;
+}

@@ -1,0 +1,132 @@
+// Inserting, editing, recategorising and deleting transactions.
+#include "data/TransactionStore.h"
+
+#include "data/Connection.h"
+#include "data/Tdm.h"
+#include "model/Money.h"
+#include "model/Records.h"
+
+namespace {
+
+// The columns a transaction record owns; tid is the database's, account the statement import's.
+void bindTransaction(Statement& statement, const TTransaction& record) {
+    statement.bindDate(QStringLiteral(":tdate"), record.date);
+    statement.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(record.inflow));
+    statement.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(record.outflow));
+    statement.bindInt(QStringLiteral(":catid"), record.catid);
+    statement.bindText(QStringLiteral(":notes"), record.notes);
+    statement.bindInt(QStringLiteral(":typeid"), record.typeId);
+    statement.bindInt(QStringLiteral(":atid"), record.atid);
+    statement.bindText(QStringLiteral(":reference"), record.reference);
+}
+
+} // namespace
+
+void TransactionStore::FillTransaction(TTransaction& record, int type, const QString& notes, double amount,
+                                       int categoryPosition, const QDate& date) {
+    record.date = date;
+    record.typeId = type;
+    record.catid = m_dm.CategoryIdAt(type, categoryPosition);
+    record.inflow = 0.0;
+    record.outflow = 0.0;
+    if (type == 2 || type == 3)
+        record.inflow = amount;
+    else
+        record.outflow = amount;
+    record.notes = notes;
+}
+
+bool TransactionStore::AddTransaction(TTransaction& record) {
+    if (!m_dm.IsConnected())
+        return false;
+    record.id = InsertTransactionRow(record);
+
+    // The row is appended whole, so a search filter that hides it cannot make the write land on another row.
+    // Its tid is set at once, so editing it before the next reload still reaches the database row.
+    QVariantMap values;
+    values.insert(QStringLiteral("tid"), record.id);
+    values.insert(QStringLiteral("tdate"), record.date);
+    const QString name = m_dm.CategoryName(0, record.catid);
+    values.insert(QStringLiteral("name"), name.isEmpty() ? QVariant() : QVariant(name));
+    values.insert(QStringLiteral("notes"), record.notes);
+    values.insert(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(record.inflow)));
+    values.insert(QStringLiteral("outflow"), QVariant::fromValue(Money::fromDouble(record.outflow)));
+    values.insert(QStringLiteral("atid"), record.atid);
+    values.insert(QStringLiteral("catid"), record.catid);
+    values.insert(QStringLiteral("typeid"), record.typeId);
+    values.insert(QStringLiteral("reference"), record.reference);
+    tmTransactions.appendRow(values);
+
+    m_dm.SetModified();
+    RememberChange(record.id, record.catid);
+    return true;
+}
+
+int TransactionStore::InsertTransactionRow(const TTransaction& record) {
+    Connection& connection = m_dm.connection();
+    Statement insert(connection,
+                     QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
+                                    "reference) VALUES (:tdate, :inflow, :outflow, :catid, :notes, :typeid, :atid, "
+                                    ":reference)"));
+    bindTransaction(insert, record);
+    insert.exec();
+    return int(connection.lastInsertId());
+}
+
+bool TransactionStore::UpdateTransaction(TTransaction& record, Dataset& dataset) {
+    if (!m_dm.IsConnected())
+        return false;
+    // The database row first: the lists only mirror it.
+    UpdateTransactionRow(record);
+    const bool periodCopy = &dataset == &tmTransactions;
+    WriteTransaction(record, &dataset, periodCopy);
+    m_dm.SetModified();
+    RememberChange(record.id, record.catid);
+    return true;
+}
+
+void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
+    if (record.id <= 0)
+        return;
+    Statement update(m_dm.connection(),
+                     QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
+                                    "catid=:catid, notes=:notes, typeid=:typeid, atid=:atid, reference=:reference "
+                                    "WHERE tid=:tid"));
+    bindTransaction(update, record);
+    update.bindInt(QStringLiteral(":tid"), record.id);
+    update.exec();
+}
+
+void TransactionStore::SetTransactionCategory(int tid, int catid) {
+    if (!m_dm.IsConnected())
+        return;
+    Statement update(m_dm.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
+    update.bindInt(QStringLiteral(":catid"), catid);
+    update.bindInt(QStringLiteral(":tid"), tid);
+    update.exec();
+    m_dm.SetModified();
+}
+
+void TransactionStore::DeleteTransaction(int tid) {
+    Statement remove(m_dm.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
+    remove.bindInt(QStringLiteral(":tid"), tid);
+    remove.exec();
+    RememberChange(0, -1);
+    m_dm.SetModified();
+}
+
+void TransactionStore::RememberChange(int tid, int catid) {
+    ReselectTid = tid;
+    ReselectCatid = catid;
+}
+
+int TransactionStore::NeighbourKey(Dataset& dataset, const QString& keyColumn) {
+    if (dataset.eof())
+        return 0;
+    if (!dataset.next()) {
+        // At the end: the row before, or the row itself when it is the only one.
+        if (!dataset.prior())
+            dataset.setCurrentRow(dataset.currentRow());
+    }
+    return dataset.value(keyColumn).toInt();
+}

@@ -1,0 +1,100 @@
+// The shown period and the period copy of the main transactions list.
+#include "data/TransactionStore.h"
+
+#include "data/Tdm.h"
+#include "model/Dates.h"
+
+void TransactionStore::SetMonthPeriod(const QDate& date) {
+    if (!m_dm.IsConnected())
+        return;
+    PeriodFrom = Dates::firstOfMonth(date);
+    PeriodTo = PeriodFrom.addMonths(1);
+}
+
+void TransactionStore::SetDaysPeriod(const QDate& from, const QDate& to) {
+    if (!m_dm.IsConnected())
+        return;
+    PeriodFrom = from;
+    PeriodTo = (to.isNull() ? from : to).addDays(1);
+}
+
+bool TransactionStore::SetDateParam(Dataset& dataset, const QString& name, const QDate& value) {
+    if (!dataset.hasParameter(name))
+        return false;
+    return dataset.setParameter(name, value.isValid() ? QVariant(value) : QVariant());
+}
+
+bool TransactionStore::SetPeriodParams(Dataset& dataset, const QDate& from, const QDate& to) {
+    const bool fromChanged = SetDateParam(dataset, QStringLiteral("from_date"), from);
+    const bool toChanged = SetDateParam(dataset, QStringLiteral("to_date"), to);
+    return fromChanged || toChanged;
+}
+
+void TransactionStore::ReloadTransactions(int tidToKeep) {
+    if (!m_dm.IsConnected())
+        return;
+    SetPeriodParams(quTransactions, PeriodFrom, PeriodTo);
+    LoadTransactions(tidToKeep);
+}
+
+void TransactionStore::LoadTransactions(int tidToKeep) {
+    DatasetSuspender suspendedQuery(quTransactions);
+    DatasetSuspender suspendedCopy(tmTransactions);
+
+    PrepareTransactionsQuery();
+    if (quTransactions.isOpen())
+        quTransactions.requery();
+    else
+        quTransactions.open();
+
+    if (tidToKeep == 0 && tmTransactions.isOpen())
+        tidToKeep = tmTransactions.value(QStringLiteral("tid")).toInt();
+
+    tmTransactions.close();
+    tmTransactions.open();
+
+    static const char* const copied[] = {"tid",     "tdate", "name",  "notes", "inflow",
+                                         "outflow", "atid",  "catid", "typeid"};
+    Dataset::Bookmark marked;
+    const int rows = quTransactions.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        QVariantMap values;
+        for (const char* field : copied) {
+            const QString name = QString::fromLatin1(field);
+            values.insert(name, quTransactions.value(row, name));
+        }
+        const int appended = tmTransactions.appendRow(values);
+        if (tidToKeep > 0 && appended >= 0 && values.value(QStringLiteral("tid")).toInt() == tidToKeep)
+            marked = tmTransactions.bookmark();
+    }
+
+    ReapplyTransactionSort();
+    if (marked.isValid())
+        tmTransactions.gotoBookmark(marked);
+}
+
+void TransactionStore::SortTransactions(const QString& field, bool descending) {
+    SortField = field;
+    SortDescending = descending;
+    QVector<Dataset::SortKey> keys;
+    if (!field.isEmpty())
+        keys.append(Dataset::SortKey{field, descending});
+    tmTransactions.sortBy(keys, Qt::CaseSensitive);
+}
+
+void TransactionStore::ReapplyTransactionSort() {
+    if (!SortField.isEmpty())
+        SortTransactions(SortField, SortDescending);
+}
+
+void TransactionStore::LocateTransactionDate(const QDate& day) {
+    if (!m_dm.IsConnected())
+        return;
+    DatasetSuspender suspended(tmTransactions);
+    if (!day.isValid())
+        return;
+    // Searching without moving the cursor leaves the current row in place when no row has the day.
+    const int row = tmTransactions.findRow(QStringLiteral("tdate"), day);
+    if (row >= 0)
+        tmTransactions.setCurrentRow(row);
+}
