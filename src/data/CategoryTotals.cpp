@@ -31,7 +31,9 @@ const char* const TotalsSql =
     "group by a.catid\n"
     "order by a.catid";
 
-const char* const TransCatSql = "select * from transactions where catid= :catid and tdate >= :from_date and tdate < "
+// The unary plus keeps the engine on the tdate index: the catid index would read every transaction the
+// category ever had, which grows with the years of history.
+const char* const TransCatSql = "select * from transactions where +catid= :catid and tdate >= :from_date and tdate < "
                                 ":to_date\n"
                                 "order by tdate";
 

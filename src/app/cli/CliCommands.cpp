@@ -20,6 +20,11 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("Create a new budget file with its tables; with --password-stdin the first line of "
                         "standard input is its password (an empty line: no password). Never overwrites a file."),
          runCreate},
+        {QStringLiteral("demo"), QStringLiteral("BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]"),
+         QStringLiteral("Create a new budget file as create does and fill it with a made-up household: categories, "
+                        "N transactions (default 5000, at most 1000000) ending today, about 100 a month unless "
+                        "--years is given, and schedules of every kind. The same seed gives the same budget."),
+         runDemo},
     };
     return commands;
 }

@@ -32,3 +32,6 @@ int runCli(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli create BUDGET [--password-stdin]".
 int runCreate(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli demo BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]".
+int runDemo(const QStringList& arguments, CliStreams& streams);

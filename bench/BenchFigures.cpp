@@ -1,0 +1,41 @@
+#include "BenchFigures.h"
+
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+double medianMilliseconds(int repeats, const std::function<void()>& measured) {
+    measured();
+    std::vector<double> times;
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        measured();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+void printFigure(const QString& name, double value, const QString& unit, double ratio, const QString& goal, bool met) {
+    QTextStream out(stdout);
+    out << "figure: " << name << " value=" << QString::number(value, 'f', value < 10 ? 3 : 1) << " unit=" << unit
+        << " ratio=" << QString::number(ratio, 'f', 2) << " goal=" << goal << ' ' << (met ? "ok" : "miss") << '\n';
+    out.flush();
+}
+
+void printRatioFigure(const QString& name, double value, const QString& unit, double ratio, double maxRatio) {
+    printFigure(name, value, unit, ratio, QStringLiteral("ratio<=") + QString::number(maxRatio), ratio <= maxRatio);
+}
+
+QString sizeLabel(int count) {
+    if (count % 1000000 == 0)
+        return QString::number(count / 1000000) + QLatin1Char('m');
+    if (count % 1000 == 0)
+        return QString::number(count / 1000) + QLatin1Char('k');
+    return QString::number(count);
+}

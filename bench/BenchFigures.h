@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Runs the measurement once untimed (statements prepared, pages cached), then repeats times timed; the median
+// in milliseconds.
+double medianMilliseconds(int repeats, const std::function<void()>& measured);
+
+// One line "figure: NAME value=NUMBER unit=UNIT ratio=NUMBER goal=TEXT ok|miss" on standard output.
+void printFigure(const QString& name, double value, const QString& unit, double ratio, const QString& goal,
+                 bool met = true);
+
+// A figure whose ratio is compared with a largest allowed ratio, e.g. goal "ratio<=1.5".
+void printRatioFigure(const QString& name, double value, const QString& unit, double ratio, double maxRatio);
+
+// "10k", "100k", "1m" for transaction counts in the figure names.
+QString sizeLabel(int count);

@@ -1,0 +1,145 @@
+#include "BenchBudgets.h"
+#include "BenchFigures.h"
+
+#include "model/Dates.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int Repeats = 7;
+// A month's refresh may cost a little more in a long history, never in proportion to it.
+constexpr double MaxRefreshRatio = 1.5;
+// Ten times the schedules (ten times the occurrences) may cost at most twenty times as much: linear, within a
+// factor of two for the caches a bigger walk no longer fits in.
+constexpr double MaxScheduleRatio = 20;
+
+struct RefreshTimes {
+    double lastMonth = 0;
+    double middleMonth = 0;
+};
+
+// What the main window does for a month: the period, its transactions, the month's totals with the running
+// balance, and the category totals.
+int refreshMonth(Tdm& dm, const QDate& month) {
+    dm.SetMonthPeriod(month);
+    dm.ReloadTransactions(0);
+    dm.ComputeMonthTotals();
+    dm.RefreshCategoryTotals(-1);
+    return dm.tmTransactions.rowCount();
+}
+
+RefreshTimes timeRefreshes(const QString& path, const DemoBudgetOptions& options, const QDate& lastDate) {
+    OpenedBudget budget(path);
+    Tdm& dm = budget.dm();
+    // Half the history back, in the same calendar month, so the year-to-date totals cover as many months.
+    const QDate middle = lastDate.addYears(-(DemoBudgetMonths(options) / 24));
+    if (refreshMonth(dm, lastDate) == 0 || refreshMonth(dm, middle) == 0)
+        throw DbError(QStringLiteral("A refreshed month of \"%1\" shows no transactions.").arg(path));
+    RefreshTimes times;
+    times.lastMonth = medianMilliseconds(Repeats, [&] { refreshMonth(dm, lastDate); });
+    times.middleMonth = medianMilliseconds(Repeats, [&] { refreshMonth(dm, middle); });
+    return times;
+}
+
+struct ScheduleTimes {
+    double expectedTotals = 0;
+    double collectDue = 0;
+    int occurrences = 0;
+};
+
+ScheduleTimes timeSchedules(const QString& path) {
+    OpenedBudget budget(path);
+    Tdm& dm = budget.dm();
+    dm.SetMonthPeriod(Clock::today());
+    ScheduleTimes times;
+    times.expectedTotals = medianMilliseconds(Repeats, [&] { dm.ComputeExpectedTotals(); });
+    if (dm.ExpectedExpense.isZero())
+        throw DbError(QStringLiteral("The schedules of \"%1\" expect no expenses.").arg(path));
+    times.collectDue = medianMilliseconds(
+        Repeats, [&] { times.occurrences = dm.CollectDueOccurrences(0, [](std::unique_ptr<TTransaction>) {}); });
+    if (times.occurrences == 0)
+        throw DbError(QStringLiteral("The schedules of \"%1\" have no due occurrences.").arg(path));
+    return times;
+}
+
+int run(bool quick) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    const int sizes[2] = {10000, quick ? 100000 : 1000000};
+    double generation[2] = {};
+    RefreshTimes refresh[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString path = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
+        DemoBudgetCounts counts;
+        generation[i] = makeDemoBudget(path, sizes[i], counts);
+        DemoBudgetOptions options;
+        options.transactions = sizes[i];
+        refresh[i] = timeRefreshes(path, options, counts.lastDate);
+        QFile::remove(path);
+    }
+    const QString small = sizeLabel(sizes[0]);
+    const QString large = sizeLabel(sizes[1]);
+    const QString seconds = QStringLiteral("s");
+    const QString ms = QStringLiteral("ms");
+    printFigure(QStringLiteral("generate_") + small, generation[0], seconds, 1, QStringLiteral("info"));
+    printFigure(QStringLiteral("generate_") + large, generation[1], seconds, generation[1] / generation[0],
+                QStringLiteral("info"));
+    printFigure(QStringLiteral("month_refresh_") + small, refresh[0].lastMonth, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("month_refresh_") + large, refresh[1].lastMonth, ms,
+                     refresh[1].lastMonth / refresh[0].lastMonth, MaxRefreshRatio);
+    printFigure(QStringLiteral("month_refresh_middle_") + small, refresh[0].middleMonth, ms, 1,
+                QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("month_refresh_middle_") + large, refresh[1].middleMonth, ms,
+                     refresh[1].middleMonth / refresh[0].middleMonth, MaxRefreshRatio);
+
+    // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.
+    const QString path = folder.filePath(QStringLiteral("schedules.tvdb"));
+    DemoBudgetCounts counts;
+    makeDemoBudget(path, 500, counts);
+    replaceSchedules(path, 100, 11);
+    const ScheduleTimes hundred = timeSchedules(path);
+    replaceSchedules(path, 1000, 11);
+    const ScheduleTimes thousand = timeSchedules(path);
+    printFigure(QStringLiteral("expected_totals_100"), hundred.expectedTotals, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("expected_totals_1000"), thousand.expectedTotals, ms,
+                     thousand.expectedTotals / hundred.expectedTotals, MaxScheduleRatio);
+    printFigure(QStringLiteral("collect_due_100"), hundred.collectDue, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("collect_due_1000"), thousand.collectDue, ms,
+                     thousand.collectDue / hundred.collectDue, MaxScheduleRatio);
+    printFigure(QStringLiteral("collect_due_1000_occurrences"), thousand.occurrences, QStringLiteral("count"),
+                double(thousand.occurrences) / hundred.occurrences, QStringLiteral("info"));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tallyvine-bench"));
+    // Nothing of the user's: settings and backups stay in the temporary folder.
+    QStandardPaths::setTestModeEnabled(true);
+    QTextStream err(stderr);
+    bool quick = false;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument == QLatin1String("--quick")) {
+            quick = true;
+        } else {
+            err << "usage: tallyvine-bench [--quick]\n";
+            return 2;
+        }
+    }
+    try {
+        return run(quick);
+    } catch (const DbError& error) {
+        err << "tallyvine-bench: " << error.message() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,81 @@
+#include "data/DemoBudgetParts.h"
+
+#include "data/Connection.h"
+#include "model/Dates.h"
+
+#include <algorithm>
+
+namespace DemoBudgetParts {
+
+namespace {
+
+// More is bought in the holiday months; the weight counts per day, so long months get more rows.
+int seasonalWeight(int month) {
+    return month == 12 ? 125 : month == 11 ? 105 : 100;
+}
+
+// Today's prices go back 2.5 % a year, but not below 40 %: a history of centuries keeps believable amounts.
+qint64 priceLevel(int yearsBack) {
+    qint64 level = 10000;
+    for (int year = 0; year < yearsBack && level > 4000; ++year)
+        level = level * 975 / 1000;
+    return std::max<qint64>(4000, level);
+}
+
+} // namespace
+
+void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRandom& random, int count, int months,
+                       const QDate& end, DemoBudgetCounts& counts) {
+    counts.transactions = 0;
+    if (count <= 0 || months <= 0)
+        return;
+    const int lastIndex = Dates::monthIndex(end);
+    const int firstIndex = lastIndex - months + 1;
+    auto lastDayOf = [&](int index) {
+        return index == lastIndex ? end.day() : Dates::fromMonthIndex(index).daysInMonth();
+    };
+    auto weightOf = [&](int index) { return qint64(seasonalWeight(index % 12 + 1)) * lastDayOf(index); };
+    qint64 totalWeight = 0;
+    for (int index = firstIndex; index <= lastIndex; ++index)
+        totalWeight += weightOf(index);
+
+    Statement insert(connection,
+                     QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
+                                    "reference, account) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, 0, "
+                                    ":notes, NULL, NULL)"));
+    std::vector<DemoRow> rows;
+    qint64 cumulativeWeight = 0;
+    qint64 placed = 0;
+    for (int index = firstIndex; index <= lastIndex; ++index) {
+        // Each month gets its share of the count by weight; rounding the running sum makes the shares add up.
+        cumulativeWeight += weightOf(index);
+        const qint64 upTo = qint64(count) * cumulativeWeight / totalWeight;
+        DemoMonth month;
+        month.year = index / 12;
+        month.month = index % 12 + 1;
+        month.lastDay = lastDayOf(index);
+        month.quota = int(upTo - placed);
+        month.priceLevel = priceLevel(end.year() - month.year);
+        placed = upTo;
+
+        rows.clear();
+        planMonth(month, ids, random, rows);
+        std::stable_sort(rows.begin(), rows.end(), [](const DemoRow& a, const DemoRow& b) { return a.day < b.day; });
+        for (const DemoRow& row : rows) {
+            const QDate date(month.year, month.month, row.day);
+            insert.bindDate(QStringLiteral("tdate"), date);
+            insert.bindMoney(QStringLiteral("inflow"), fromCents(row.inflow));
+            insert.bindMoney(QStringLiteral("outflow"), fromCents(row.outflow));
+            insert.bindInt(QStringLiteral("catid"), row.catid);
+            insert.bindInt(QStringLiteral("typeid"), row.typeId);
+            insert.bindText(QStringLiteral("notes"), *row.notes);
+            insert.exec();
+            if (!counts.firstDate.isValid())
+                counts.firstDate = date;
+            counts.lastDate = date;
+            ++counts.transactions;
+        }
+    }
+}
+
+} // namespace DemoBudgetParts

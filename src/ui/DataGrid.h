@@ -1,0 +1,166 @@
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QTableView>
+#include <QVector>
+
+#include <functional>
+
+class QMenu;
+class SettingsStore;
+class TCategory;
+class DataGridDelegate;
+class GridTitleModel;
+
+// One column a grid shows: the dataset field, its title and its starting width in pixels.
+struct GridColumn {
+    QString field;
+    QString title;
+    int width = 64;
+    bool buttonFaceBackground = false; // drawn on the button-face colour
+    bool symbolFont = false;           // text in the Symbol character set, centred (the schedules' hold mark)
+    Qt::Alignment alignment;           // none: the field's own
+};
+
+// How one cell is drawn; a cell-parameters handler may change any of it.
+struct GridCellParams {
+    QFont font;
+    QColor background; // invalid: the grid's own (window or alternate row colour, highlight when selected)
+    QColor foreground; // invalid: the grid's own, chosen to be readable on the background
+};
+
+// The grid of the main window's four lists, showing a Dataset directly. The grid's current row and the dataset's
+// cursor follow each other. Whole rows are selected, nothing is edited in place. Columns are addressed by field
+// name; "column" numbers in this interface are the model's columns (the dataset's field indexes).
+class DataGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    using SortField = Dataset::SortKey;
+    using CategoryLookup = std::function<const TCategory*(int catid)>;
+    // Takes over sorting by a title click: the grid then sorts one column at a time and only shows the arrow.
+    using SortHandler = std::function<void(const QString& field, bool descending)>;
+    using CellParamsHandler =
+        std::function<void(const DataGrid& grid, int row, const QString& field, bool selected, GridCellParams& params)>;
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataset(Dataset* dataset);
+    Dataset* dataset() const { return m_dataset.data(); }
+
+    // Shows these columns in this order with their titles and widths; the dataset's other fields are hidden.
+    void setColumns(const QVector<GridColumn>& columns);
+    QVector<GridColumn> columns() const { return m_columns; }
+    int columnOfField(const QString& field) const; // the model column, -1 when the dataset has no such field
+    QString fieldOfColumn(int column) const;
+    QStringList visibleFields() const; // the shown columns' fields in their on-screen order
+
+    // Several rows may be selected (with Ctrl and Shift) instead of one.
+    void setMultiSelect(bool on);
+    bool multiSelect() const;
+    QVector<int> selectedRows() const; // ascending; a cursor move selects its row alone
+
+    // The colour of every second row; text on it is drawn in black or white, whichever reads better.
+    QColor alternateRowColor() const { return m_alternateRowColor; }
+    void setAlternateRowColor(const QColor& color);
+
+    // Category colour marker in the `name` column, drawn when the row's catid finds a category with colours.
+    void setCategoryLookup(CategoryLookup lookup);
+    const TCategory* categoryOfRow(int row) const; // through the lookup; null without marker-worthy data
+
+    // Cell parameters: a free handler, and the transactions grid's own rules (italics for rows made from a
+    // schedule, the add panel's category highlighted in the `name` column).
+    void setCellParamsHandler(CellParamsHandler handler);
+    void setTransactionCellParams(bool on);
+    void setHighlightText(const QString& text);
+    QString highlightText() const { return m_highlightText; }
+    GridCellParams cellParams(int row, int column, bool selected) const;
+
+    // Column fitting: the width the column would get (at least 10: widest text + marker + 4, the title and its
+    // sort arrow included), and setting it. fitColumn() is the column last fitted, -1 before the first fit.
+    int fittedWidth(int column) const;
+    void fitColumnToContents(int column);
+    int fitColumn() const { return m_fitColumn; }
+
+    // Sorting by a title click: the current sort fields, first the one sorted by; setting them sorts again.
+    void setSortHandler(SortHandler handler);
+    void setMultiColumnSort(bool on); // Ctrl+click adds a sort field; not with a sort handler
+    QVector<SortField> sortFields() const { return m_sortFields; }
+    void setSortFields(const QVector<SortField>& fields);
+
+    // Stored settings. Entries under storagePath + "\": objectName() + "." + field holding "position,width"
+    // (width -1: hidden), and objectName() + ".AlternateRowColor". The sort is a string list at the root
+    // under objectName() + "_sort" of "A"/"D" + field items.
+    void saveLayout(SettingsStore& settings, const QString& storagePath) const;
+    void restoreLayout(const SettingsStore& settings, const QString& storagePath);
+    void saveAlternateRowColor(SettingsStore& settings, const QString& storagePath) const;
+    void restoreAlternateRowColor(const SettingsStore& settings, const QString& storagePath);
+    void SaveGridSort(SettingsStore& settings) const;
+    void LoadGridSort(const SettingsStore& settings);
+    static QVector<SortField> sortFieldsFromItems(const QStringList& items);
+
+    // One line of vertical scrolling, as a mouse wheel step.
+    void scrollOneLine(bool down);
+
+    QMenu* popupMenu() const { return m_popupMenu; }
+
+Q_SIGNALS:
+    void pointerEntered();
+    void pointerLeft();
+    void deleteKeyReleased();
+    void changeBackgroundRequested();
+    // After the user sorted by a title click or setSortFields() sorted.
+    void sortChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void titleClicked(int column);
+    void titleDoubleClicked(const QPoint& position);
+    void applySort();
+    void showSortIndicator();
+    void applyColumns();
+    void applyRowHeights();
+    void viewCurrentChanged(const QModelIndex& current);
+    void followDataset();
+    void modelChangeBegins();
+    void modelChangeEnds();
+    void columnsReset();
+    const GridColumn* gridColumn(int column) const;
+    // The model columns of the grid's columns in their on-screen order, with or without the hidden ones.
+    QVector<int> gridColumnsInOrder(bool shownOnly) const;
+    int markerSize(int column) const;
+
+    QPointer<Dataset> m_dataset;
+    GridTitleModel* m_titleModel = nullptr;
+    DataGridDelegate* m_delegate = nullptr;
+    QMenu* m_popupMenu = nullptr;
+    QVector<GridColumn> m_columns;
+    QVector<SortField> m_sortFields;
+    SortHandler m_sortHandler;
+    bool m_multiColumnSort = false;
+    CategoryLookup m_categoryLookup;
+    CellParamsHandler m_cellParamsHandler;
+    bool m_transactionCellParams = false;
+    QString m_highlightText;
+    QColor m_alternateRowColor{204, 255, 204};
+    int m_fitColumn = -1;
+    int m_appliedColumnCount = -1;
+    int m_modelChanging = 0;
+    bool m_following = false;
+    bool m_swallowRelease = false;
+    Qt::KeyboardModifiers m_titlePressModifiers;
+    QVector<QMetaObject::Connection> m_datasetLinks;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class DataGrid;
+
+// Draws a grid's cells: the cell parameters (font, colours), text readable on whichever background the cell
+// has, the alternate row colour, and the category colour marker of the `name` column.
+class DataGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit DataGridDelegate(DataGrid& grid);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Black or white, whichever stands out more against the background.
+    static QColor readableTextColor(const QColor& background);
+    // The space left of and right of a cell's text.
+    static constexpr int TextMargin = 2;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    DataGrid& m_grid;
+};
