@@ -23,12 +23,15 @@ QString netOf(const QString& row) {
 
 QString addRowSql(const QString& row) {
     return QStringLiteral("INSERT OR IGNORE INTO tv_month_net (ym, net) SELECT %1, 0 WHERE %2.tdate IS NOT NULL;"
-                          " UPDATE tv_month_net SET net = net + %3 WHERE ym = %1;")
+                          " UPDATE tv_month_net SET net = net + %3 WHERE ym = %1;"
+                          " INSERT OR IGNORE INTO tv_year_net (y, net) SELECT %1 / 12, 0 WHERE %2.tdate IS NOT NULL;"
+                          " UPDATE tv_year_net SET net = net + %3 WHERE y = %1 / 12;")
         .arg(monthOf(row + QStringLiteral(".tdate")), row, netOf(row));
 }
 
 QString removeRowSql(const QString& row) {
-    return QStringLiteral("UPDATE tv_month_net SET net = net - %2 WHERE ym = %1;")
+    return QStringLiteral("UPDATE tv_month_net SET net = net - %2 WHERE ym = %1;"
+                          " UPDATE tv_year_net SET net = net - %2 WHERE y = %1 / 12;")
         .arg(monthOf(row + QStringLiteral(".tdate")), netOf(row));
 }
 
@@ -39,9 +42,13 @@ QString installSql() {
                           " DROP TRIGGER IF EXISTS temp.tv_month_net_delete;"
                           " DROP TRIGGER IF EXISTS temp.tv_month_net_update;"
                           " DROP TABLE IF EXISTS temp.tv_month_net;"
+                          " DROP TABLE IF EXISTS temp.tv_year_net;"
                           " CREATE TEMP TABLE tv_month_net (ym INTEGER PRIMARY KEY, net INTEGER NOT NULL);"
                           " INSERT INTO temp.tv_month_net (ym, net) SELECT %1, sum(%2) FROM main.transactions t"
                           " WHERE t.tdate IS NOT NULL GROUP BY 1;"
+                          " CREATE TEMP TABLE tv_year_net (y INTEGER PRIMARY KEY, net INTEGER NOT NULL);"
+                          " INSERT INTO temp.tv_year_net (y, net) SELECT ym / 12, sum(net) FROM temp.tv_month_net"
+                          " GROUP BY 1;"
                           " CREATE TEMP TRIGGER tv_month_net_insert AFTER INSERT ON main.transactions BEGIN %3 END;"
                           " CREATE TEMP TRIGGER tv_month_net_delete AFTER DELETE ON main.transactions BEGIN %4 END;"
                           " CREATE TEMP TRIGGER tv_month_net_update AFTER UPDATE OF tdate, inflow, outflow"
@@ -78,11 +85,12 @@ void Install(Connection& connection) {
 bool IsInstalled(Connection& connection) {
     if (!connection.isOpen())
         return false;
-    Statement count(connection, QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE (type = 'table' AND"
-                                               " name = 'tv_month_net') OR (type = 'trigger' AND name IN"
-                                               " ('tv_month_net_insert', 'tv_month_net_delete',"
-                                               " 'tv_month_net_update'))"));
-    return count.step() && count.integer(0) == 4;
+    Statement count(connection,
+                    QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE (type = 'table' AND"
+                                   " name IN ('tv_month_net', 'tv_year_net')) OR (type = 'trigger' AND name IN"
+                                   " ('tv_month_net_insert', 'tv_month_net_delete',"
+                                   " 'tv_month_net_update'))"));
+    return count.step() && count.integer(0) == 5;
 }
 
 Money NetBefore(Connection& connection, const QDate& end) {
@@ -95,11 +103,18 @@ Money NetBefore(Connection& connection, const QDate& end) {
         scan.bindDate(QStringLiteral("to_date"), end);
         return scan.step() ? scan.money(0) : Money();
     }
+    // Whole years before the month's year, then its earlier months, then the month itself: the cost follows
+    // the number of years, not of transactions.
     Statement sum(connection,
-                  QStringLiteral("SELECT coalesce((SELECT sum(net) FROM temp.tv_month_net WHERE ym < :ym), 0)"
+                  QStringLiteral("SELECT coalesce((SELECT sum(net) FROM temp.tv_year_net WHERE y < :year), 0)"
+                                 " + coalesce((SELECT sum(net) FROM temp.tv_month_net"
+                                 " WHERE ym >= :year_start AND ym < :ym), 0)"
                                  " + coalesce((SELECT sum(inflow - outflow) FROM main.transactions"
                                  " WHERE tdate >= :month_start AND tdate < :to_date), 0) AS amount"));
-    sum.bindInt(QStringLiteral("ym"), Dates::monthIndex(end));
+    const int month = Dates::monthIndex(end);
+    sum.bindInt(QStringLiteral("year"), month / 12);
+    sum.bindInt(QStringLiteral("year_start"), month / 12 * 12);
+    sum.bindInt(QStringLiteral("ym"), month);
     sum.bindDate(QStringLiteral("month_start"), Dates::firstOfMonth(end));
     sum.bindDate(QStringLiteral("to_date"), end);
     return sum.step() ? sum.money(0) : Money();
