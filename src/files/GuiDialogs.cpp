@@ -5,6 +5,7 @@
 #include "files/TfmDBPassword.h"
 #include "files/TfmWelcome.h"
 #include "support/MessageBox.h"
+#include "ui/TfmApproveTransactions.h"
 
 #include <QApplication>
 
@@ -50,9 +51,7 @@ bool GuiDialogs::EditCategoryDialog(TCategory& category, const TUniStringList<TC
 }
 
 bool GuiDialogs::ApproveOccurrences(TTransactionList& occurrences) {
-    Q_UNUSED(occurrences);
-    showNotAvailable();
-    return false;
+    return ::ApproveOccurrences(dataModule(), occurrences, parentWindow());
 }
 
 QWidget* GuiDialogs::parentWindow() {

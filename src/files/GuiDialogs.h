@@ -19,8 +19,7 @@ public:
     void ShowMessage(const QString& text) override;
     bool Confirm(const QString& text) override;
 
-    // The category dialog and the approval window are not part of this version yet: both tell the user so
-    // and answer false.
+    // The category dialog is not part of this version yet: it tells the user so and answers false.
     bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
     bool ApproveOccurrences(TTransactionList& occurrences) override;
 
