@@ -1,5 +1,6 @@
 #include "ui/DataGrid.h"
 
+#include "data/Formats.h"
 #include "model/Records.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
@@ -141,9 +142,16 @@ void DataGrid::applyColumns() {
         if (column < 0)
             continue;
         header->moveSection(header->visualIndex(column), position++);
-        setColumnWidth(column, gc.width);
+        setColumnWidth(column, std::max(gc.width, minimumWidthOf(column)));
     }
     showSortIndicator();
+}
+
+int DataGrid::minimumWidthOf(int column) const {
+    // Starting widths suit short numeric dates; a locale with month names needs more room for a whole date.
+    if (!m_dataset || m_dataset->field(column).type != FieldType::Date)
+        return 0;
+    return fontMetrics().horizontalAdvance(Formats::formatDate(QDate(2000, 12, 28))) + 8;
 }
 
 void DataGrid::columnsReset() {

@@ -131,6 +131,7 @@ private:
     void titleDoubleClicked(const QPoint& position);
     void applySort();
     void showSortIndicator();
+    int minimumWidthOf(int column) const;
     void applyColumns();
     void applyRowHeights();
     void viewCurrentChanged(const QModelIndex& current);

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QColor>
+
+// The fill of the totals shapes for income I and expenses E: yellow when balanced, shading to full green once
+// the surplus reaches a third of the income and to full red once the shortfall reaches a third of the
+// expenses. A negative amount counts on the other side.
+QColor BalanceColor(double income, double expenses);

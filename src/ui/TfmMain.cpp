@@ -1,0 +1,178 @@
+#include "ui/TfmMain.h"
+
+#include "data/Clock.h"
+#include "data/Tdm.h"
+#include "ui/DataGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+TfmMain::TfmMain(Tdm& dm, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("fmMain"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    createSideBar();
+    createPages();
+    auto* client = new QWidget(this);
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(paSideBar);
+    layout->addWidget(pcMain, 1);
+    setCentralWidget(client);
+    createMenus();
+    setUpGrids();
+    resize(742, 625 + menuBar()->sizeHint().height());
+
+    // Connected first, so that the day summary follows the first reload.
+    connectEvents();
+    FormCreate();
+    // Ctrl+F, the mouse wheel and the search boxes' focus are seen before the focused control handles them.
+    qApp->installEventFilter(this);
+}
+
+TfmMain::~TfmMain() {
+    qApp->removeEventFilter(this);
+}
+
+void TfmMain::FormCreate() {
+    FirstActivation = true;
+    for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
+        edSearchTransactionsExit(box);
+
+    const QDate today = Clock::today();
+    mcActivityCalendar->setSelectedDate(today);
+    SetShownMonth(today);
+
+    if (m_dm.IsConnected()) {
+        m_dm.RefreshScheduleList(0);
+        UpdateExpectedTotals();
+        m_dm.SetMonthPeriod(today);
+    }
+
+    DayMode = false;
+    SelectedDay = QDate();
+    pcMain->setCurrentIndex(PageTransactions);
+    MarkForRefresh(RefreshAll, true, true);
+    UpdateTitle();
+}
+
+void TfmMain::connectEvents() {
+    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, &TfmMain::mcActivityCalendarClick);
+    // QCalendarWidget also reports Enter as activated; only a double click with the mouse counts here.
+    connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
+        if (!m_calendarDoubleClick)
+            return;
+        m_calendarDoubleClick = false;
+        mcActivityCalendarDblClick();
+    });
+    connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pcMainChange);
+
+    connect(edSearchTransactions, &QLineEdit::textChanged, this, &TfmMain::edSearchTransactionsChange);
+    connect(edSearchSchedule, &QLineEdit::textChanged, this, &TfmMain::edSearchScheduleChange);
+    connect(edSearchCategories, &QLineEdit::textChanged, this, &TfmMain::edSearchCategoriesChange);
+
+    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, &TfmMain::dsTransactionsDataChange);
+    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, &TfmMain::dsTransactionsDataChange);
+    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, &TfmMain::dsTransactionsDataChange);
+
+    for (DataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
+        connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
+        connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
+        connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
+    }
+    connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
+    connect(splCategories, &QSplitter::splitterMoved, this,
+            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
+}
+
+void TfmMain::FormActivate() {
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    if (m_dm.IsConnected() && m_dm.ApproveDueOccurrences(0) > 0)
+        MarkForRefresh(RefreshAll, true, false);
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    if (!m_placementRestored) {
+        m_placementRestored = true;
+        RestorePlacement();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    event->accept();
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == m_calendarView)
+            m_calendarDoubleClick = false;
+        if (ApplicationEvents1ShortCut(*static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::Wheel: {
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (receiver && receiver->window() == this && FormMouseWheel(receiver, *static_cast<QWheelEvent*>(event)))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_calendarView && watched == m_calendarView->viewport())
+            m_calendarDoubleClick = event->type() == QEvent::MouseButtonDblClick;
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Switching to another window or opening a menu does not enter or leave a box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories}) {
+            if (watched != box)
+                continue;
+            if (event->type() == QEvent::FocusIn)
+                edSearchTransactionsEnter(box);
+            else
+                edSearchTransactionsExit(box);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QDate>
+#include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class DataGrid;
+class QAbstractItemView;
+class QAction;
+class QCalendarWidget;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolBar;
+class QWheelEvent;
+class RoundedShape;
+class Tdm;
+
+// The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
+// recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
+// the data module's datasets and never touches the database itself. Sections of the window are recomputed
+// through refresh marks: editing code marks what it changed and the visible sections are recomputed.
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
+    enum RefreshSection {
+        RefreshTransactions = 1,
+        RefreshSchedules = 2,
+        RefreshCategories = 4,
+        RefreshOverview = 8,
+        RefreshActualTotals = 16,
+        RefreshExpectedTotals = 32,
+        RefreshAll = 63,
+    };
+    // Indexes of the pages of pcMain.
+    enum Page { PageTransactions = 0, PageRecurring = 1, PageCategories = 2, PageOverview = 3 };
+
+    // Builds the window and shows the current month of the data module's file, if one is connected.
+    explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
+    void MarkForRefresh(int sections, bool refreshNow, bool forced);
+    // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
+    // excepted); both totals panels are recomputed every time.
+    void RefreshVisible(bool forced);
+    bool IsMarkedForRefresh(int section) const { return (m_refreshMarks & section) != 0; }
+
+    void UpdateActualTotals();
+    void UpdateExpectedTotals();
+    void UpdateExpectedNet();
+    void UpdateDaySummary();
+    void UpdateTitle();
+
+    // Around a database file operation: the data views stop repainting, and afterwards the current file is
+    // reconnected and every view reloaded. ReopenViews repaints and refreshes also when reconnecting fails,
+    // then lets the failure go on.
+    void SuspendViews();
+    void ReopenViews();
+
+    // The box's text, or empty text while the box shows its placeholder "Search...".
+    static QString SearchText(const QLineEdit* box);
+
+    // Raises and activates the window; a second start of the program asks for this.
+    void BringToFront();
+
+    // Year * 100 + month of the month last chosen on the calendar, and its first and last day.
+    int ShownMonth = 0;
+    QDate ShownMonthFirstDay;
+    QDate ShownMonthLastDay;
+    // The transactions list shows the single day SelectedDay instead of the month.
+    bool DayMode = false;
+    QDate SelectedDay;
+    // The last calendar click moved to another month.
+    bool MonthChangedByClick = false;
+
+Q_SIGNALS:
+    // A section of the refresh protocol was recomputed by RefreshVisible.
+    void sectionRecomputed(int section);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Building the window (TfmMainLayout.cpp, TfmMainPages.cpp, TfmMainMenus.cpp).
+    void createSideBar();
+    // names: the income, expenses and net labels and the shape.
+    QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
+                               QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
+    QWidget* createRunningTotalPanel();
+    void createPages();
+    QWidget* createTransactionsPage();
+    QWidget* createRecurringPage();
+    QWidget* createCategoriesPage();
+    QWidget* createOverviewPage();
+    QLineEdit* createSearchBox(const QString& objectName, int width);
+    void setUpGrids();
+    void createMenus();
+    void connectEvents();
+
+    // Events.
+    void FormCreate();
+    void FormActivate();
+    void mcActivityCalendarClick();
+    void mcActivityCalendarDblClick();
+    void pcMainChange();
+    void Overview1Click(int page);
+    void File1Click();
+    void Exit1Click();
+    void mnOpenManagerClick();
+    void Connect1Click();
+    void GridColor1Click();
+    void Change1Click(DataGrid* grid);
+    void edSearchTransactionsEnter(QLineEdit* box);
+    void edSearchTransactionsExit(QLineEdit* box);
+    void edSearchTransactionsChange();
+    void edSearchScheduleChange();
+    void edSearchCategoriesChange();
+    void searchBoxChanged(QLineEdit* box, int listIndex);
+    void dsTransactionsDataChange();
+    bool ApplicationEvents1ShortCut(const QKeyEvent& key);
+    bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
+    DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
+    bool isPlaceholderShown(const QLineEdit* box) const;
+
+    // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
+    void RestorePlacement();
+    void SavePlacement();
+    void applySplitterSizes();
+
+    void SetShownMonth(const QDate& date);
+
+    Tdm& m_dm;
+    int m_refreshMarks = 0;
+    bool FirstActivation = true;
+    bool m_placementRestored = false;
+    bool m_viewsSuspended = false;
+    DataGrid* WheelGrid = nullptr;
+    bool m_calendarDoubleClick = false;
+    int m_chart1Width = 178;
+    int m_categoriesBottomHeight = 201;
+
+    QWidget* paSideBar = nullptr;
+    QCalendarWidget* mcActivityCalendar = nullptr;
+    QAbstractItemView* m_calendarView = nullptr; // the calendar's day grid
+    QStackedWidget* pcAdd = nullptr;
+    QWidget* tsAddTransaction = nullptr;
+    QWidget* tsAddSchedule = nullptr;
+    QWidget* paActualTotals = nullptr;
+    QLabel* laIncome = nullptr;
+    QLabel* laExpenses = nullptr;
+    QLabel* laNetIncome = nullptr;
+    RoundedShape* ShapeNetIncome = nullptr;
+    QWidget* paExpectedTotals = nullptr;
+    QLabel* laExpectedIncome = nullptr;
+    QLabel* laExpectedExpense = nullptr;
+    QLabel* laExpectedTotal = nullptr;
+    RoundedShape* ShapeExpectedTotal = nullptr;
+    QWidget* paRunningTotal = nullptr;
+    QLabel* laRunningTotal = nullptr;
+    RoundedShape* ShapeRunningTotal = nullptr;
+
+    QTabWidget* pcMain = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    QToolBar* ToolBar4 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolBar* ToolBar3 = nullptr;
+    QLineEdit* edSearchTransactions = nullptr;
+    QLineEdit* edSearchSchedule = nullptr;
+    QLineEdit* edSearchCategories = nullptr;
+    DataGrid* grTransactions = nullptr;
+    DataGrid* grSchedule = nullptr;
+    DataGrid* grCategories = nullptr;
+    DataGrid* grTransCat = nullptr;
+    QSplitter* splCategories = nullptr;
+    QSplitter* splCategoriesBottom = nullptr;
+    QWidget* paCategoriesBottom = nullptr;
+    QFrame* Chart1 = nullptr;
+    QFrame* Chart2 = nullptr;
+    QFrame* paDaySummary = nullptr;
+    QLabel* laDailyTotalLabel = nullptr;
+    QLabel* laDailyTotal = nullptr;
+
+    QMenu* File1 = nullptr;
+    QAction* Connect1 = nullptr;
+    QAction* Backup1 = nullptr;
+    QAction* Compact1 = nullptr;
+    QAction* SetPassword1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+};

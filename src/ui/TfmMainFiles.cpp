@@ -1,0 +1,93 @@
+// The views around database file operations and the File menu's commands that open files.
+#include "ui/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "files/TfmBudgetFileManager.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+
+#include <exception>
+
+namespace {
+
+// The hourglass while a file command runs, restored in every case.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void TfmMain::SuspendViews() {
+    if (m_viewsSuspended)
+        return;
+    m_viewsSuspended = true;
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->setUpdatesEnabled(false);
+    for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
+        dataset->suspend();
+}
+
+void TfmMain::ReopenViews() {
+    std::exception_ptr failure;
+    try {
+        m_dm.OpenCurrentFile();
+        if (m_dm.IsConnected()) {
+            m_dm.SetMonthPeriod(mcActivityCalendar->selectedDate());
+            // The period copy is read for the new period at once; the other lists are opened when closed and
+            // brought up to date by the refresh below.
+            m_dm.ReloadTransactions(0);
+            if (!m_dm.quCategories.isOpen())
+                m_dm.RefreshCategoryTotals(-1);
+            if (!m_dm.quSchedule.isOpen())
+                m_dm.RefreshScheduleList(0);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    try {
+        if (m_viewsSuspended) {
+            m_viewsSuspended = false;
+            for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
+                dataset->resume();
+            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+                grid->setUpdatesEnabled(true);
+        }
+        UpdateTitle();
+        MarkForRefresh(RefreshAll, true, false);
+    } catch (...) {
+        // The first failure is the one the user needs to see.
+        if (!failure)
+            throw;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TfmMain::mnOpenManagerClick() {
+    TBudgetFile* file = ShowFileManager(m_dm, m_dm.CurrentFile, this);
+    if (!file)
+        return;
+    WaitCursor waiting;
+    SuspendViews();
+    std::exception_ptr failure;
+    try {
+        m_dm.SwitchToFile(file);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ReopenViews();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TfmMain::Connect1Click() {
+    WaitCursor waiting;
+    ReopenViews();
+}

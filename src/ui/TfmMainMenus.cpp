@@ -1,0 +1,107 @@
+// The main menu: File, View, Settings and Help.
+#include "ui/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "ui/DataGrid.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+namespace {
+
+QAction* menuItem(QMenu* menu, const QString& objectName, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    return action;
+}
+
+// Commands whose windows are not part of the program yet are listed, disabled.
+QAction* disabledItem(QMenu* menu, const QString& objectName, const QString& caption) {
+    QAction* action = menuItem(menu, objectName, caption);
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+void TfmMain::createMenus() {
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    connect(menuItem(File1, QStringLiteral("mnOpenManager"), QStringLiteral("Open Manager...")), &QAction::triggered,
+            this, &TfmMain::mnOpenManagerClick);
+    File1->addSeparator();
+    Connect1 = menuItem(File1, QStringLiteral("Connect1"), QStringLiteral("Open current"));
+    connect(Connect1, &QAction::triggered, this, &TfmMain::Connect1Click);
+    Backup1 = disabledItem(File1, QStringLiteral("Backup1"), QStringLiteral("Backup"));
+    Compact1 = disabledItem(File1, QStringLiteral("Compact1"), QStringLiteral("Compact"));
+    File1->addSeparator();
+    SetPassword1 = disabledItem(File1, QStringLiteral("SetPassword1"), QStringLiteral("Set Password..."));
+    File1->addSeparator();
+    disabledItem(File1, QStringLiteral("Restore1"), QStringLiteral("Restore from backup..."));
+    SaveAs1 = disabledItem(File1, QStringLiteral("SaveAs1"), QStringLiteral("Save As..."));
+    File1->addSeparator();
+    connect(menuItem(File1, QStringLiteral("Exit1"), QStringLiteral("E&xit")), &QAction::triggered, this,
+            &TfmMain::Exit1Click);
+    connect(File1, &QMenu::aboutToShow, this, &TfmMain::File1Click);
+
+    QMenu* View1 = MainMenu1->addMenu(QStringLiteral("&View"));
+    View1->setObjectName(QStringLiteral("View1"));
+    const QString views[] = {QStringLiteral("&Transactions"), QStringLiteral("Rec&urring"),
+                             QStringLiteral("Cate&gories"), QStringLiteral("&Overview")};
+    const QString viewNames[] = {QStringLiteral("Transactions1"), QStringLiteral("Recurring1"),
+                                 QStringLiteral("Categories1"), QStringLiteral("Overview1")};
+    for (int page = PageTransactions; page <= PageOverview; ++page) {
+        connect(menuItem(View1, viewNames[page], views[page]), &QAction::triggered, this,
+                [this, page] { Overview1Click(page); });
+    }
+
+    QMenu* Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
+    Settings1->setObjectName(QStringLiteral("Settings1"));
+    connect(menuItem(Settings1, QStringLiteral("GridColor1"), QStringLiteral("Grid Color")), &QAction::triggered, this,
+            &TfmMain::GridColor1Click);
+    Settings1->addSeparator();
+    disabledItem(Settings1, QStringLiteral("mnBackupSettings"), QStringLiteral("Backup Settings..."));
+
+    QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    disabledItem(Help1, QStringLiteral("OnlineHelp1"), QStringLiteral("Online Help..."));
+    disabledItem(Help1, QStringLiteral("Documentation1"), QStringLiteral("Documentation"))
+        ->setShortcut(QKeySequence(Qt::Key_F1));
+    disabledItem(Help1, QStringLiteral("SubmitBug1"), QStringLiteral("Submit Bug/Suggestion..."));
+    disabledItem(Help1, QStringLiteral("CheckForUpdates1"), QStringLiteral("Check for updates..."));
+    Help1->addSeparator();
+    disabledItem(Help1, QStringLiteral("About1"), QStringLiteral("About Tallyvine"));
+}
+
+void TfmMain::File1Click() {
+    // Backup, Compact, Save As and Set Password follow the connection once their commands exist; until then
+    // they stay disabled.
+    Connect1->setVisible(!m_dm.IsConnected());
+}
+
+void TfmMain::Exit1Click() {
+    close();
+}
+
+void TfmMain::Overview1Click(int page) {
+    if (pcMain->currentIndex() == page)
+        pcMainChange();
+    else
+        pcMain->setCurrentIndex(page); // the tab widget reports the change to pcMainChange
+}
+
+void TfmMain::GridColor1Click() {
+    Change1Click(grTransactions);
+}
+
+void TfmMain::Change1Click(DataGrid* grid) {
+    const QColor color = QColorDialog::getColor(grid->alternateRowColor(), this, QString());
+    if (color.isValid())
+        grid->setAlternateRowColor(color);
+}

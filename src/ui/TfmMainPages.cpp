@@ -1,0 +1,316 @@
+// The page control with its four pages, their toolbars, grids and the day summary bar.
+#include "ui/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "ui/DataGrid.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolBar* pageToolBar(const QString& objectName, QWidget* parent) {
+    auto* bar = new QToolBar(parent);
+    bar->setObjectName(objectName);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    return bar;
+}
+
+// The toolbars' commands are built with the editing windows; until then they are shown and disabled.
+QAction* disabledAction(QToolBar* bar, const QString& objectName, const QString& caption,
+                        QStyle::StandardPixmap image) {
+    QAction* action = bar->addAction(bar->style()->standardIcon(image), caption);
+    action->setObjectName(objectName);
+    action->setEnabled(false);
+    return action;
+}
+
+QToolButton* disabledMenuButton(QToolBar* bar, const QString& objectName, const QString& caption,
+                                QStyle::StandardPixmap image, QMenu* menu) {
+    auto* button = new QToolButton(bar);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setIcon(bar->style()->standardIcon(image));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setMenu(menu);
+    button->setEnabled(false);
+    bar->addWidget(button);
+    return button;
+}
+
+GridColumn column(const QString& field, const QString& title, int width) {
+    GridColumn result;
+    result.field = field;
+    result.title = title;
+    result.width = width;
+    return result;
+}
+
+QVBoxLayout* pageColumn(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// The place of a chart; the charts themselves are drawn by the reports and charts code.
+QFrame* chartPlace(const QString& objectName, QWidget* parent) {
+    auto* chart = new QFrame(parent);
+    chart->setObjectName(objectName);
+    chart->setFrameShape(QFrame::StyledPanel);
+    chart->setAutoFillBackground(true);
+    QPalette white = chart->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    chart->setPalette(white);
+    return chart;
+}
+
+} // namespace
+
+void TfmMain::createPages() {
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->addTab(createTransactionsPage(), QStringLiteral("&Transactions"));
+    pcMain->addTab(createRecurringPage(), QStringLiteral("Rec&urring"));
+    pcMain->addTab(createCategoriesPage(), QStringLiteral("Cate&gories"));
+    pcMain->addTab(createOverviewPage(), QStringLiteral("&Overview"));
+}
+
+QLineEdit* TfmMain::createSearchBox(const QString& objectName, int width) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(objectName);
+    box->setFixedWidth(width);
+    // Grey and italic from the start; the placeholder text itself needs a connected file.
+    QFont italic = box->font();
+    italic.setItalic(true);
+    box->setFont(italic);
+    QPalette grey = box->palette();
+    grey.setColor(QPalette::Text, QApplication::palette().color(QPalette::PlaceholderText));
+    box->setPalette(grey);
+    return box;
+}
+
+QWidget* TfmMain::createTransactionsPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsAllTransactions"));
+    auto* layout = pageColumn(page);
+
+    ToolBar2 = pageToolBar(QStringLiteral("ToolBar2"), page);
+    disabledAction(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
+    disabledAction(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
+                   QStyle::SP_FileDialogDetailedView);
+    disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
+    edSearchTransactions = createSearchBox(QStringLiteral("edSearchTransactions"), 117);
+    ToolBar2->addWidget(edSearchTransactions);
+    disabledAction(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
+                   QStyle::SP_FileDialogContentsView);
+    disabledAction(ToolBar2, QStringLiteral("sbImportTransactions"), QStringLiteral("Import"),
+                   QStyle::SP_DialogOpenButton);
+    layout->addWidget(ToolBar2);
+
+    grTransactions = new DataGrid(page);
+    grTransactions->setObjectName(QStringLiteral("grTransactions"));
+    layout->addWidget(grTransactions, 1);
+
+    paDaySummary = new QFrame(page);
+    paDaySummary->setObjectName(QStringLiteral("paDaySummary"));
+    paDaySummary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    paDaySummary->setFixedHeight(24);
+    auto* summary = new QHBoxLayout(paDaySummary);
+    summary->setContentsMargins(2, 0, 2, 0);
+    summary->setSpacing(0);
+    laDailyTotalLabel = new QLabel(QStringLiteral(" Today: "), paDaySummary);
+    laDailyTotalLabel->setObjectName(QStringLiteral("laDailyTotalLabel"));
+    QFont bold = laDailyTotalLabel->font();
+    bold.setBold(true);
+    laDailyTotalLabel->setFont(bold);
+    laDailyTotal = new QLabel(QStringLiteral("0.00"), paDaySummary);
+    laDailyTotal->setObjectName(QStringLiteral("laDailyTotal"));
+    summary->addWidget(laDailyTotalLabel);
+    summary->addWidget(laDailyTotal);
+    summary->addStretch(1);
+    layout->addWidget(paDaySummary);
+    return page;
+}
+
+QWidget* TfmMain::createRecurringPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsSchedule"));
+    auto* layout = pageColumn(page);
+
+    ToolBar4 = pageToolBar(QStringLiteral("ToolBar4"), page);
+    disabledAction(ToolBar4, QStringLiteral("sbAddNewSchedule"), QStringLiteral("New"), QStyle::SP_FileIcon);
+    disabledAction(ToolBar4, QStringLiteral("ToolButton1"), QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
+    disabledAction(ToolBar4, QStringLiteral("ToolButton4"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    edSearchSchedule = createSearchBox(QStringLiteral("edSearchSchedule"), 121);
+    ToolBar4->addWidget(edSearchSchedule);
+    layout->addWidget(ToolBar4);
+
+    grSchedule = new DataGrid(page);
+    grSchedule->setObjectName(QStringLiteral("grSchedule"));
+    layout->addWidget(grSchedule, 1);
+    return page;
+}
+
+QWidget* TfmMain::createCategoriesPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsTransactionsByCategory"));
+    auto* layout = pageColumn(page);
+
+    ToolBar1 = pageToolBar(QStringLiteral("ToolBar1"), page);
+    auto* pmNewCategory = new QMenu(this);
+    pmNewCategory->setObjectName(QStringLiteral("pmNewCategory"));
+    pmNewCategory->addAction(QStringLiteral("Expense"))->setObjectName(QStringLiteral("Expense1"));
+    pmNewCategory->addAction(QStringLiteral("Income"))->setObjectName(QStringLiteral("Income1"));
+    disabledMenuButton(ToolBar1, QStringLiteral("sbNewCategory"), QStringLiteral("New"), QStyle::SP_FileIcon,
+                       pmNewCategory);
+    disabledAction(ToolBar1, QStringLiteral("btCategoryEdit"), QStringLiteral("Edit"),
+                   QStyle::SP_FileDialogDetailedView);
+    disabledAction(ToolBar1, QStringLiteral("btCategoryDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    edSearchCategories = createSearchBox(QStringLiteral("edSearchCategories"), 121);
+    ToolBar1->addWidget(edSearchCategories);
+    disabledAction(ToolBar1, QStringLiteral("sbPrintCategories"), QStringLiteral("Print"),
+                   QStyle::SP_FileDialogContentsView);
+    layout->addWidget(ToolBar1);
+
+    splCategories = new QSplitter(Qt::Vertical, page);
+    splCategories->setObjectName(QStringLiteral("splCategories"));
+    splCategories->setChildrenCollapsible(false);
+    grCategories = new DataGrid(splCategories);
+    grCategories->setObjectName(QStringLiteral("grCategories"));
+
+    paCategoriesBottom = new QWidget(splCategories);
+    paCategoriesBottom->setObjectName(QStringLiteral("paCategoriesBottom"));
+    auto* bottom = new QHBoxLayout(paCategoriesBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    splCategoriesBottom = new QSplitter(Qt::Horizontal, paCategoriesBottom);
+    splCategoriesBottom->setObjectName(QStringLiteral("splCategoriesBottom"));
+    splCategoriesBottom->setChildrenCollapsible(false);
+    bottom->addWidget(splCategoriesBottom);
+
+    auto* transactions = new QWidget(splCategoriesBottom);
+    auto* transactionsColumn = pageColumn(transactions);
+    ToolBar3 = pageToolBar(QStringLiteral("ToolBar3"), transactions);
+    disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
+    auto* pmCategory = new QMenu(this);
+    pmCategory->setObjectName(QStringLiteral("pmCategory"));
+    disabledMenuButton(ToolBar3, QStringLiteral("ToolButton3"), QStringLiteral("Set Category"),
+                       QStyle::SP_FileDialogListView, pmCategory);
+    disabledAction(ToolBar3, QStringLiteral("ToolButton5"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    transactionsColumn->addWidget(ToolBar3);
+    grTransCat = new DataGrid(transactions);
+    grTransCat->setObjectName(QStringLiteral("grTransCat"));
+    transactionsColumn->addWidget(grTransCat, 1);
+
+    Chart1 = chartPlace(QStringLiteral("Chart1"), splCategoriesBottom);
+    Chart1->setMinimumWidth(50);
+    splCategoriesBottom->addWidget(transactions);
+    splCategoriesBottom->addWidget(Chart1);
+    // The chart and the lower panel keep their size when the window grows; the grids take the rest.
+    splCategoriesBottom->setStretchFactor(0, 1);
+    splCategoriesBottom->setStretchFactor(1, 0);
+    splCategories->addWidget(grCategories);
+    splCategories->addWidget(paCategoriesBottom);
+    splCategories->setStretchFactor(0, 1);
+    splCategories->setStretchFactor(1, 0);
+    applySplitterSizes();
+    layout->addWidget(splCategories, 1);
+    return page;
+}
+
+QWidget* TfmMain::createOverviewPage() {
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsTotal"));
+    auto* layout = pageColumn(page);
+    Chart2 = chartPlace(QStringLiteral("Chart2"), page);
+    layout->addWidget(Chart2, 1);
+    return page;
+}
+
+void TfmMain::applySplitterSizes() {
+    // The grids' panes get whatever is left once the fixed panes have their stored size.
+    constexpr int Rest = 10000;
+    splCategoriesBottom->setSizes({Rest, m_chart1Width});
+    splCategories->setSizes({Rest, m_categoriesBottomHeight});
+}
+
+void TfmMain::setUpGrids() {
+    const auto category = [this](int catid) -> const TCategory* { return m_dm.CategoryById(0, catid); };
+
+    grTransactions->setDataset(&m_dm.tmTransactions);
+    grTransactions->setColumns({
+        column(QStringLiteral("tdate"), QStringLiteral("Date"), 71),
+        column(QStringLiteral("name"), QStringLiteral("Category"), 168),
+        column(QStringLiteral("inflow"), QStringLiteral("In"), 55),
+        column(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
+        column(QStringLiteral("notes"), QStringLiteral("Notes"), 109),
+    });
+    grTransactions->setCategoryLookup(category);
+    grTransactions->setTransactionCellParams(true);
+    // The period copy keeps its order across reloads, so the data module sorts it.
+    grTransactions->setSortHandler(
+        [this](const QString& field, bool descending) { m_dm.SortTransactions(field, descending); });
+
+    GridColumn hold = column(QStringLiteral("hold"), QStringLiteral("Hold"), 33);
+    hold.symbolFont = true;
+    hold.alignment = Qt::AlignCenter;
+    grSchedule->setDataset(&m_dm.quSchedule);
+    grSchedule->setColumns({
+        hold,
+        column(QStringLiteral("typeid"), QStringLiteral("Type"), 55),
+        column(QStringLiteral("name"), QStringLiteral("Category"), 105),
+        column(QStringLiteral("stype"), QStringLiteral("Schedule"), 79),
+        column(QStringLiteral("tnext"), QStringLiteral("Next Date"), 58),
+        column(QStringLiteral("tend"), QStringLiteral("End Date"), 60),
+        column(QStringLiteral("inflow"), QStringLiteral("In"), 56),
+        column(QStringLiteral("outflow"), QStringLiteral("Out"), 48),
+        column(QStringLiteral("notes"), QStringLiteral("Notes"), 87),
+    });
+    grSchedule->setCategoryLookup(category);
+    grSchedule->setMultiColumnSort(true);
+
+    const auto yearToDate = [](const QString& field, const QString& title, int width) {
+        GridColumn shaded = column(field, title, width);
+        shaded.buttonFaceBackground = true;
+        return shaded;
+    };
+    // The type is a number shown as a word; it reads like text.
+    GridColumn typeColumn = column(QStringLiteral("ctypeid"), QStringLiteral("Type"), 76);
+    typeColumn.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    grCategories->setDataset(&m_dm.quCategories);
+    grCategories->setColumns({
+        typeColumn,
+        column(QStringLiteral("name"), QStringLiteral("Category"), 164),
+        column(QStringLiteral("tcount"), QStringLiteral("Qty"), 44),
+        column(QStringLiteral("inflow"), QStringLiteral("In"), 57),
+        column(QStringLiteral("outflow"), QStringLiteral("Out"), 53),
+        yearToDate(QStringLiteral("inflowYTD"), QStringLiteral("YTD In"), 50),
+        yearToDate(QStringLiteral("outflowYTD"), QStringLiteral("YTD Out"), 54),
+        yearToDate(QStringLiteral("YTDNet"), QStringLiteral("YTD Net"), 64),
+    });
+    grCategories->setCategoryLookup(category);
+
+    grTransCat->setDataset(&m_dm.quTransCat);
+    grTransCat->setColumns({
+        column(QStringLiteral("tdate"), QStringLiteral("Date"), 54),
+        column(QStringLiteral("inflow"), QStringLiteral("In"), 54),
+        column(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
+        column(QStringLiteral("notes"), QStringLiteral("Notes"), 115),
+    });
+    grTransCat->setMultiSelect(true);
+    grTransCat->setMultiColumnSort(true);
+}

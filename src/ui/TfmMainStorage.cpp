@@ -1,0 +1,56 @@
+// The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
+#include "ui/TfmMain.h"
+
+#include "data/SettingsStore.h"
+#include "data/Tdm.h"
+#include "ui/DataGrid.h"
+
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+const QString StoragePath = QStringLiteral("fmMain");
+
+QString storageKey(const char* property) {
+    return StoragePath + QStringLiteral("\\") + QString::fromLatin1(property);
+}
+
+} // namespace
+
+void TfmMain::RestorePlacement() {
+    const SettingsStore& settings = m_dm.settings();
+    const QByteArray placement = QByteArray::fromBase64(settings.ReadString(storageKey("Placement")).toLatin1());
+    if (placement.isEmpty() || !restoreGeometry(placement)) {
+        // The first start opens in the middle of the desktop.
+        if (const QScreen* desktop = screen())
+            move(desktop->availableGeometry().center() - frameGeometry().center() + pos());
+    }
+    m_chart1Width = std::max(50, settings.ReadInteger(storageKey("Chart1.Width"), m_chart1Width));
+    m_categoriesBottomHeight =
+        std::max(0, settings.ReadInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight));
+    applySplitterSizes();
+
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->restoreLayout(settings, StoragePath);
+    // grCategories keeps the colour it was built with.
+    for (DataGrid* grid : {grSchedule, grTransactions, grTransCat})
+        grid->restoreAlternateRowColor(settings, StoragePath);
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->LoadGridSort(settings);
+}
+
+void TfmMain::SavePlacement() {
+    SettingsStore& settings = m_dm.settings();
+    settings.WriteString(storageKey("Placement"), QString::fromLatin1(saveGeometry().toBase64()));
+    settings.WriteInteger(storageKey("Chart1.Width"), m_chart1Width);
+    settings.WriteInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight);
+
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->saveLayout(settings, StoragePath);
+    for (DataGrid* grid : {grSchedule, grTransactions, grTransCat})
+        grid->saveAlternateRowColor(settings, StoragePath);
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->SaveGridSort(settings);
+}

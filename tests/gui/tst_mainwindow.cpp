@@ -1,0 +1,732 @@
+#include "BudgetFixture.h"
+#include "TestSupport.h"
+#include "data/Clock.h"
+#include "data/Connection.h"
+#include "data/ScheduleKinds.h"
+#include "data/SettingsStore.h"
+#include "data/Tdm.h"
+#include "support/TvApplication.h"
+#include "ui/BalanceColor.h"
+#include "ui/DataGrid.h"
+#include "ui/RoundedShape.h"
+#include "ui/TfmMain.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QDate Today(2024, 3, 12);
+
+// The budget of the fixture and a main window on it, shown and active.
+struct MainWindow {
+    BudgetFixture budget;
+    std::unique_ptr<TfmMain> window;
+
+    Tdm& dm() { return budget.dm(); }
+
+    void open() {
+        window = std::make_unique<TfmMain>(budget.dm());
+        window->show();
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+    }
+    // Closing saves the placement and the grids' settings, as at the end of the program.
+    void reopen() {
+        window->close();
+        window.reset();
+        open();
+    }
+
+    template <class T> T* child(const QString& name) const {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            qFatal("No child %s", qPrintable(name));
+        return found;
+    }
+    QCalendarWidget* calendar() const { return child<QCalendarWidget>(QStringLiteral("mcActivityCalendar")); }
+    QTabWidget* pages() const { return child<QTabWidget>(QStringLiteral("pcMain")); }
+    QString text(const QString& label) const { return child<QLabel>(label)->text(); }
+    int listedTransactions() { return dm().tmTransactions.rowCount(); }
+    QDate currentTransactionDate() { return dm().tmTransactions.value(QStringLiteral("tdate")).toDate(); }
+
+    // A monthly expense of the rent category, next due on the day.
+    void insertSchedule(const QDate& next, double outflow) {
+        Statement insert(
+            dm().connection(),
+            QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, typeid, "
+                           "notes, hold) VALUES (:tnext, NULL, :stype, 0, :outflow, :catid, 1, 'gym', 0)"));
+        insert.bindDate(QStringLiteral(":tnext"), next);
+        insert.bindInt(QStringLiteral(":stype"),
+                       ListIndexToKind(int(ScheduleKindNames().indexOf(QStringLiteral("Monthly")))));
+        insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(outflow));
+        insert.bindInt(QStringLiteral(":catid"), budget.rent);
+        insert.exec();
+    }
+
+    void insertTransaction(const QDate& date, double outflow, const QString& notes) {
+        Statement insert(dm().connection(), QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, "
+                                                           "typeid, atid, notes) VALUES (:tdate, 0, :outflow, "
+                                                           ":catid, 1, 0, :notes)"));
+        insert.bindDate(QStringLiteral(":tdate"), date);
+        insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(outflow));
+        insert.bindInt(QStringLiteral(":catid"), budget.groceries);
+        insert.bindText(QStringLiteral(":notes"), notes);
+        insert.exec();
+    }
+};
+
+// The day cell of the calendar's grid showing date: days before the first "1" belong to the month before the
+// shown one, days after the second "1" to the month after it.
+QPoint dayCell(QCalendarWidget* calendar, const QDate& date) {
+    auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    const QAbstractItemModel* model = view->model();
+    const QDate shown(calendar->yearShown(), calendar->monthShown(), 1);
+    int phase = 0;
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const int day = model->data(index).toInt();
+            if (day == 1)
+                ++phase;
+            if (shown.addMonths(phase - 1) == QDate(date.year(), date.month(), 1) && day == date.day())
+                return view->visualRect(index).center();
+        }
+    }
+    qFatal("%s is not shown", qPrintable(date.toString(Qt::ISODate)));
+    return QPoint();
+}
+
+QWidget* calendarDays(QCalendarWidget* calendar) {
+    return calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))->viewport();
+}
+
+void clickDay(QCalendarWidget* calendar, const QDate& date) {
+    QTest::mouseClick(calendarDays(calendar), Qt::LeftButton, {}, dayCell(calendar, date));
+}
+
+// As the window system delivers it: press, release, press, double click, release.
+void doubleClickDay(QCalendarWidget* calendar, const QDate& date) {
+    const QPoint cell = dayCell(calendar, date);
+    QWidget* days = calendarDays(calendar);
+    QTest::mouseClick(days, Qt::LeftButton, {}, cell);
+    QTest::mousePress(days, Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(days, Qt::LeftButton, {}, cell);
+    QTest::mouseRelease(days, Qt::LeftButton, {}, cell);
+}
+
+QList<int> recomputedSections(const QSignalSpy& spy) {
+    QList<int> sections;
+    for (const QList<QVariant>& arguments : spy)
+        sections << arguments.at(0).toInt();
+    return sections;
+}
+
+// Counts Ctrl+F presses that reach a widget.
+class KeyRecorder : public QObject {
+public:
+    int ctrlF = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F)
+            ++ctrlF;
+        return false;
+    }
+};
+
+class Throwing : public QObject {
+public:
+    explicit Throwing(bool database)
+        : m_database(database) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (m_database)
+            throw DbError(QStringLiteral("disk I/O error"));
+        throw std::runtime_error("out of range");
+    }
+
+private:
+    bool m_database;
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void balanceColor_data();
+    void balanceColor();
+    void creationShowsTheCurrentMonth();
+    void expectedPanelCountsTheMonthsSchedules();
+    void viewMenuChoosesThePage();
+    void viewsRepaintAgainAfterAFileOperation();
+
+    void clickIntoAnotherMonthChangesThePeriod();
+    void clickOnAnotherDayOfTheShownMonthChangesOnlyTheDate();
+    void doubleClickEntersDayModeAndReturnsToTheMonth();
+    void doubleClickIntoAnotherMonthOnlyMovesThere();
+    void clickInDayModeMovesTheDay();
+    void monthChangeRecomputesOnlyTheVisiblePage_data();
+    void monthChangeRecomputesOnlyTheVisiblePage();
+    void hiddenSectionIsRecomputedWhenItsPageIsShown();
+
+    void daySummaryLabel_data();
+    void daySummaryLabel();
+    void daySummaryOfADayWithoutTransactions();
+
+    void searchPlaceholderAndFiltering();
+    void ctrlFFocusesTheActivePagesSearchBox_data();
+    void ctrlFFocusesTheActivePagesSearchBox();
+    void ctrlFBelongsToADialogInFront();
+    void wheelFocusesTheGridAndScrollsOneLine();
+    void wheelOverTheOverviewOrTheCalendarDoesNothing();
+
+    void gridSortAndLayoutSurviveARestart();
+    void storedPanelSizesAreRestored();
+    void openCurrentShownOnlyWhileUnconnected();
+    void firstActivationApprovesDueSchedulesOnce();
+    void applicationHandlerShowsFailuresAndGoesOn();
+};
+
+void TestMainWindow::initTestCase() {
+    TestSupport::pinEnvironment();
+}
+
+void TestMainWindow::init() {
+    Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+}
+
+void TestMainWindow::balanceColor_data() {
+    QTest::addColumn<double>("income");
+    QTest::addColumn<double>("expenses");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("nothing in and nothing out is yellow") << 0.0 << 0.0 << QColor(255, 255, 104);
+    QTest::newRow("a surplus of a fifth shades toward green") << 100.0 << 80.0 << QColor(164, 255, 104);
+    QTest::newRow("a surplus of half the income is full green") << 100.0 << 50.0 << QColor(102, 255, 104);
+    QTest::newRow("a shortfall of a fifth shades toward red") << 80.0 << 100.0 << QColor(255, 164, 104);
+    QTest::newRow("a negative running balance is red") << -5.0 << 0.0 << QColor(255, 102, 104);
+    QTest::newRow("a positive running balance is green") << 5.0 << 0.0 << QColor(102, 255, 104);
+    QTest::newRow("negative expenses count as income") << 10.0 << -2.0 << QColor(102, 255, 104);
+    QTest::newRow("equal income and expenses are yellow") << 40.0 << 40.0 << QColor(255, 255, 104);
+}
+
+void TestMainWindow::balanceColor() {
+    QFETCH(double, income);
+    QFETCH(double, expenses);
+    QFETCH(QColor, expected);
+    QCOMPARE(BalanceColor(income, expenses), expected);
+}
+
+void TestMainWindow::creationShowsTheCurrentMonth() {
+    MainWindow main;
+    main.open();
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 3, 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 4, 1));
+    QCOMPARE(main.window->ShownMonth, 202403);
+    QCOMPARE(main.window->ShownMonthFirstDay, QDate(2024, 3, 1));
+    QCOMPARE(main.window->ShownMonthLastDay, QDate(2024, 3, 31));
+    QCOMPARE(main.pages()->currentIndex(), int(TfmMain::PageTransactions));
+    QCOMPARE(main.listedTransactions(), 4);
+    // Income counts the refund's 7.50 with the salary.
+    QCOMPARE(main.text(QStringLiteral("laIncome")), QStringLiteral("3,207.50"));
+    QCOMPARE(main.text(QStringLiteral("laExpenses")), QStringLiteral("1,034.35"));
+    QCOMPARE(main.text(QStringLiteral("laNetIncome")), QStringLiteral("2,173.15"));
+    QCOMPARE(main.text(QStringLiteral("laRunningTotal")), QStringLiteral("6,519.45"));
+    QCOMPARE(main.text(QStringLiteral("laExpectedIncome")), QStringLiteral("0.00"));
+    QCOMPARE(main.text(QStringLiteral("laExpectedTotal")), QStringLiteral("2,173.15"));
+    QCOMPARE(main.child<RoundedShape>(QStringLiteral("ShapeNetIncome"))->brushColor(), QColor(102, 255, 104));
+    QCOMPARE(main.window->windowTitle(), QStringLiteral("Tallyvine - ") + main.dm().CurrentFile->Alias);
+    QVERIFY(main.dm().CurrentFile->Alias.size() > 0);
+    // The toolbars' commands come with the editing windows.
+    QVERIFY(!main.child<QAction>(QStringLiteral("sbAddNewTransaction"))->isEnabled());
+}
+
+void TestMainWindow::expectedPanelCountsTheMonthsSchedules() {
+    MainWindow main;
+    main.insertSchedule(QDate(2024, 3, 20), 30.0);
+    main.open();
+
+    QCOMPARE(main.budget.dialogs().approveCalls, 0);
+    QCOMPARE(main.text(QStringLiteral("laExpectedIncome")), QStringLiteral("0.00"));
+    QCOMPARE(main.text(QStringLiteral("laExpectedExpense")), QStringLiteral("30.00"));
+    QCOMPARE(main.text(QStringLiteral("laExpectedTotal")), QStringLiteral("2,143.15"));
+    QCOMPARE(main.child<RoundedShape>(QStringLiteral("ShapeExpectedTotal"))->brushColor(),
+             BalanceColor(3207.50, 1064.35));
+    QCOMPARE(main.dm().quSchedule.rowCount(), 1);
+}
+
+void TestMainWindow::viewMenuChoosesThePage() {
+    MainWindow main;
+    main.open();
+    QSignalSpy recomputed(main.window.get(), &TfmMain::sectionRecomputed);
+
+    main.child<QAction>(QStringLiteral("Categories1"))->trigger();
+    QCOMPARE(main.pages()->currentIndex(), int(TfmMain::PageCategories));
+    main.child<QAction>(QStringLiteral("Recurring1"))->trigger();
+    QCOMPARE(main.pages()->currentIndex(), int(TfmMain::PageRecurring));
+    QVERIFY(main.child<QWidget>(QStringLiteral("tsAddSchedule"))->isVisible());
+    // Choosing the page already shown refreshes it all the same.
+    recomputed.clear();
+    main.child<QAction>(QStringLiteral("Recurring1"))->trigger();
+    QCOMPARE(recomputedSections(recomputed), (QList<int>{16, 32}));
+}
+
+void TestMainWindow::viewsRepaintAgainAfterAFileOperation() {
+    MainWindow main;
+    main.open();
+    auto* grid = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    const QString alias = main.dm().CurrentFile->Alias;
+
+    main.window->SuspendViews();
+    QVERIFY(!grid->updatesEnabled());
+    QVERIFY(main.dm().tmTransactions.isSuspended());
+    // The file has gone while the views were stopped: nothing can be reconnected.
+    QVERIFY(QFile::rename(main.budget.budgetPath(), main.budget.filePath(QStringLiteral("moved.tvdb"))));
+    main.window->ReopenViews();
+
+    QVERIFY(!main.dm().IsConnected());
+    QVERIFY(grid->updatesEnabled());
+    QVERIFY(!main.dm().tmTransactions.isSuspended());
+    QCOMPARE(main.window->windowTitle(), QStringLiteral("Tallyvine - ") + alias);
+}
+
+void TestMainWindow::clickIntoAnotherMonthChangesThePeriod() {
+    MainWindow main;
+    main.open();
+    main.dm().RememberChange(5, 2);
+    QSignalSpy recomputed(main.window.get(), &TfmMain::sectionRecomputed);
+
+    // 25 February is shown in grey before March's first day.
+    clickDay(main.calendar(), QDate(2024, 2, 25));
+
+    QCOMPARE(main.window->ShownMonth, 202402);
+    QVERIFY(main.window->MonthChangedByClick);
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 2, 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 3, 1));
+    QCOMPARE(main.dm().ReselectCatid, -1);
+    QCOMPARE(main.listedTransactions(), 4);
+    QCOMPARE(main.currentTransactionDate(), QDate(2024, 2, 25));
+    QCOMPARE(recomputedSections(recomputed), (QList<int>{16, 1, 2, 32}));
+    QVERIFY(main.window->IsMarkedForRefresh(TfmMain::RefreshCategories));
+}
+
+void TestMainWindow::clickOnAnotherDayOfTheShownMonthChangesOnlyTheDate() {
+    MainWindow main;
+    main.open();
+    QSignalSpy recomputed(main.window.get(), &TfmMain::sectionRecomputed);
+
+    clickDay(main.calendar(), QDate(2024, 3, 20));
+
+    QCOMPARE(main.calendar()->selectedDate(), QDate(2024, 3, 20));
+    QVERIFY(recomputed.isEmpty());
+    QVERIFY(!main.window->MonthChangedByClick);
+    QVERIFY(!main.window->DayMode);
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 3, 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 4, 1));
+}
+
+void TestMainWindow::doubleClickEntersDayModeAndReturnsToTheMonth() {
+    MainWindow main;
+    main.open();
+
+    doubleClickDay(main.calendar(), QDate(2024, 3, 5));
+    QVERIFY(main.window->DayMode);
+    QCOMPARE(main.window->SelectedDay, QDate(2024, 3, 5));
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 3, 5));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 3, 6));
+    QCOMPARE(main.listedTransactions(), 1);
+    QCOMPARE(main.calendar()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(main.text(QStringLiteral("laDailyTotalLabel")), QStringLiteral(" 3/5/2024: "));
+    QCOMPARE(main.text(QStringLiteral("laDailyTotal")), QStringLiteral("Income: 0.00, Expenses: 84.35, Refunds: 0.00"));
+    // The totals keep covering the whole month.
+    QCOMPARE(main.text(QStringLiteral("laExpenses")), QStringLiteral("1,034.35"));
+
+    doubleClickDay(main.calendar(), QDate(2024, 3, 5));
+    QVERIFY(!main.window->DayMode);
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 3, 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 4, 1));
+    QCOMPARE(main.listedTransactions(), 4);
+    QCOMPARE(main.currentTransactionDate(), QDate(2024, 3, 5));
+    QCOMPARE(main.calendar()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainWindow::doubleClickIntoAnotherMonthOnlyMovesThere() {
+    MainWindow main;
+    main.open();
+
+    doubleClickDay(main.calendar(), QDate(2024, 2, 25));
+
+    QVERIFY(!main.window->DayMode);
+    QCOMPARE(main.window->ShownMonth, 202402);
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 2, 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 3, 1));
+    QCOMPARE(main.listedTransactions(), 4);
+    QCOMPARE(main.calendar()->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestMainWindow::clickInDayModeMovesTheDay() {
+    MainWindow main;
+    main.open();
+    doubleClickDay(main.calendar(), QDate(2024, 3, 5));
+    QVERIFY(main.window->DayMode);
+
+    clickDay(main.calendar(), QDate(2024, 3, 12));
+
+    QVERIFY(main.window->DayMode);
+    QCOMPARE(main.window->SelectedDay, QDate(2024, 3, 12));
+    QCOMPARE(main.dm().PeriodFrom, QDate(2024, 3, 12));
+    QCOMPARE(main.dm().PeriodTo, QDate(2024, 3, 13));
+    QCOMPARE(main.listedTransactions(), 1);
+    QCOMPARE(main.dm().tmTransactions.value(QStringLiteral("notes")).toString(), QStringLiteral("bottles"));
+}
+
+void TestMainWindow::monthChangeRecomputesOnlyTheVisiblePage_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("sections");
+    QTest::newRow("on the transactions page the list is reloaded") << 0 << QList<int>{16, 1, 2, 32};
+    QTest::newRow("on the recurring page only the schedules and totals") << 1 << QList<int>{16, 2, 32};
+    QTest::newRow("on the categories page the category totals") << 2 << QList<int>{16, 2, 32, 4};
+    QTest::newRow("on the overview page no list at all") << 3 << QList<int>{16, 2, 32};
+}
+
+void TestMainWindow::monthChangeRecomputesOnlyTheVisiblePage() {
+    QFETCH(int, page);
+    QFETCH(QList<int>, sections);
+    MainWindow main;
+    main.open();
+    main.pages()->setCurrentIndex(page);
+    QSignalSpy recomputed(main.window.get(), &TfmMain::sectionRecomputed);
+
+    clickDay(main.calendar(), QDate(2024, 2, 25));
+
+    QCOMPARE(recomputedSections(recomputed), sections);
+    QCOMPARE(main.window->IsMarkedForRefresh(TfmMain::RefreshTransactions), !sections.contains(1));
+    QCOMPARE(main.window->IsMarkedForRefresh(TfmMain::RefreshCategories), !sections.contains(4));
+    QVERIFY(!main.window->IsMarkedForRefresh(TfmMain::RefreshSchedules));
+}
+
+void TestMainWindow::hiddenSectionIsRecomputedWhenItsPageIsShown() {
+    MainWindow main;
+    main.open();
+    clickDay(main.calendar(), QDate(2024, 2, 25));
+    QSignalSpy recomputed(main.window.get(), &TfmMain::sectionRecomputed);
+
+    main.pages()->setCurrentIndex(TfmMain::PageCategories);
+
+    QCOMPARE(recomputedSections(recomputed), (QList<int>{16, 32, 4}));
+    QVERIFY(!main.window->IsMarkedForRefresh(TfmMain::RefreshCategories));
+    QCOMPARE(main.dm().quCategories.parameter(QStringLiteral("from_date1")).toDate(), QDate(2024, 2, 1));
+    QCOMPARE(main.child<QWidget>(QStringLiteral("pcAdd"))
+                 ->findChild<QWidget*>(QStringLiteral("tsAddTransaction"))
+                 ->isVisible(),
+             true);
+    main.pages()->setCurrentIndex(TfmMain::PageRecurring);
+    QVERIFY(main.child<QWidget>(QStringLiteral("tsAddSchedule"))->isVisible());
+}
+
+void TestMainWindow::daySummaryLabel_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("the current row dated today reads Today") << QDate(2024, 3, 12) << QStringLiteral(" Today: ");
+    QTest::newRow("the day before today reads Yesterday") << QDate(2024, 3, 13) << QStringLiteral(" Yesterday: ");
+    QTest::newRow("an older day reads as a short date") << QDate(2024, 3, 14) << QStringLiteral(" 3/12/2024: ");
+}
+
+void TestMainWindow::daySummaryLabel() {
+    QFETCH(QDate, today);
+    QFETCH(QString, label);
+    Clock::setFixed(QDateTime(today, QTime(9, 0)));
+    MainWindow main;
+    main.open();
+
+    main.dm().LocateTransactionDate(QDate(2024, 3, 12));
+
+    QCOMPARE(main.text(QStringLiteral("laDailyTotalLabel")), label);
+    QCOMPARE(main.text(QStringLiteral("laDailyTotal")), QStringLiteral("Income: 0.00, Expenses: 0.00, Refunds: 7.50"));
+}
+
+void TestMainWindow::daySummaryOfADayWithoutTransactions() {
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+    MainWindow main;
+    main.insertTransaction(QDate(2024, 3, 21), -5.0, QStringLiteral("correction"));
+    main.open();
+
+    doubleClickDay(main.calendar(), QDate(2024, 3, 20));
+    QCOMPARE(main.text(QStringLiteral("laDailyTotalLabel")), QStringLiteral(" Today: "));
+    QCOMPARE(main.text(QStringLiteral("laDailyTotal")), QStringLiteral("Income: 0.00, Expenses: 0.00, Refunds: 0.00"));
+
+    clickDay(main.calendar(), QDate(2024, 3, 21));
+    QCOMPARE(main.text(QStringLiteral("laDailyTotal")), QStringLiteral("Income: 0.00, Expenses: -5.00, Refunds: 0.00"));
+}
+
+void TestMainWindow::searchPlaceholderAndFiltering() {
+    MainWindow main;
+    main.open();
+    auto* box = main.child<QLineEdit>(QStringLiteral("edSearchTransactions"));
+    QCOMPARE(box->text(), QStringLiteral("Search..."));
+    QVERIFY(box->font().italic());
+    QCOMPARE(TfmMain::SearchText(box), QString());
+
+    box->setFocus();
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->text(), QString());
+    QVERIFY(!box->font().italic());
+
+    QTest::keyClicks(box, QStringLiteral("MARKET"));
+    QCOMPARE(TfmMain::SearchText(box), QStringLiteral("MARKET"));
+    QCOMPARE(main.listedTransactions(), 1);
+    QCOMPARE(main.dm().tmTransactions.value(QStringLiteral("notes")).toString(), QStringLiteral("market"));
+
+    // Leaving a box that still holds text keeps the text and the filter.
+    main.calendar()->setFocus();
+    QCOMPARE(box->text(), QStringLiteral("MARKET"));
+    QCOMPARE(main.listedTransactions(), 1);
+
+    box->setFocus();
+    box->clear();
+    QCOMPARE(main.listedTransactions(), 4);
+    main.calendar()->setFocus();
+    QCOMPARE(box->text(), QStringLiteral("Search..."));
+    QVERIFY(box->font().italic());
+    QCOMPARE(main.listedTransactions(), 4);
+
+    // The categories box filters the category totals, not the transactions.
+    main.pages()->setCurrentIndex(TfmMain::PageCategories);
+    auto* categories = main.child<QLineEdit>(QStringLiteral("edSearchCategories"));
+    categories->setFocus();
+    QTest::keyClicks(categories, QStringLiteral("sal"));
+    QCOMPARE(main.dm().quCategories.rowCount(), 1);
+    QCOMPARE(main.listedTransactions(), 4);
+}
+
+void TestMainWindow::ctrlFFocusesTheActivePagesSearchBox_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("transactions page") << 0 << QStringLiteral("edSearchTransactions");
+    QTest::newRow("recurring page") << 1 << QStringLiteral("edSearchSchedule");
+    QTest::newRow("categories page") << 2 << QStringLiteral("edSearchCategories");
+    QTest::newRow("overview page leaves the key to the focused control") << 3 << QString();
+}
+
+void TestMainWindow::ctrlFFocusesTheActivePagesSearchBox() {
+    QFETCH(int, page);
+    QFETCH(QString, box);
+    MainWindow main;
+    main.open();
+    main.pages()->setCurrentIndex(page);
+    main.calendar()->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    KeyRecorder recorder;
+    focused->installEventFilter(&recorder);
+
+    QTest::keyClick(focused, Qt::Key_F, Qt::ControlModifier);
+
+    if (box.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(recorder.ctrlF, 1);
+    } else {
+        QCOMPARE(QApplication::focusWidget(), main.child<QLineEdit>(box));
+        QCOMPARE(recorder.ctrlF, 0);
+    }
+}
+
+void TestMainWindow::ctrlFBelongsToADialogInFront() {
+    MainWindow main;
+    main.open();
+    QDialog dialog(main.window.get());
+    auto* edit = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+    dialog.show();
+    dialog.activateWindow();
+    // The window system reports the activation before the application has taken it over.
+    QTRY_VERIFY(dialog.isActiveWindow());
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
+
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!main.child<QLineEdit>(QStringLiteral("edSearchTransactions"))->hasFocus());
+}
+
+void TestMainWindow::wheelFocusesTheGridAndScrollsOneLine() {
+    MainWindow main;
+    for (int day = 1; day <= 28; ++day) {
+        main.insertTransaction(QDate(2024, 3, day), 1.0, QStringLiteral("coffee"));
+        main.insertTransaction(QDate(2024, 3, day), 2.0, QStringLiteral("bread"));
+    }
+    main.open();
+    auto* grid = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    main.calendar()->setFocus();
+    main.dm().tmTransactions.first();
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+
+    QWidget* area = grid->viewport();
+    const QPoint at = area->rect().center();
+    QWheelEvent down(at, area->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &down);
+
+    QVERIFY(grid->hasFocus());
+    QCOMPARE(grid->verticalScrollBar()->value(), 1);
+    QWheelEvent up(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                   false);
+    QApplication::sendEvent(area, &up);
+    QCOMPARE(grid->verticalScrollBar()->value(), 0);
+}
+
+void TestMainWindow::wheelOverTheOverviewOrTheCalendarDoesNothing() {
+    MainWindow main;
+    main.open();
+    main.pages()->setCurrentIndex(TfmMain::PageOverview);
+    auto* grid = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    QWidget* chart = main.child<QWidget>(QStringLiteral("Chart2"));
+    const QPoint at = chart->rect().center();
+    QWheelEvent overChart(at, chart->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart, &overChart);
+    QVERIFY(!grid->hasFocus());
+
+    QWidget* days = calendarDays(main.calendar());
+    const QPoint cell = days->rect().center();
+    QWheelEvent overCalendar(cell, days->mapToGlobal(cell), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                             Qt::NoScrollPhase, false);
+    QApplication::sendEvent(days, &overCalendar);
+    QCOMPARE(main.calendar()->monthShown(), 3);
+    QCOMPARE(main.window->ShownMonth, 202403);
+}
+
+void TestMainWindow::gridSortAndLayoutSurviveARestart() {
+    MainWindow main;
+    main.open();
+    auto* transactions = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    const int notes = transactions->columnOfField(QStringLiteral("notes"));
+    const int category = transactions->columnOfField(QStringLiteral("name"));
+    transactions->horizontalHeader()->moveSection(transactions->horizontalHeader()->visualIndex(notes), 0);
+    transactions->setColumnWidth(category, 200);
+    transactions->setSortFields({{QStringLiteral("notes"), true}});
+    main.child<DataGrid>(QStringLiteral("grCategories"))->setSortFields({{QStringLiteral("name"), true}});
+    main.child<DataGrid>(QStringLiteral("grTransCat"))->setAlternateRowColor(QColor(10, 20, 30));
+    main.child<DataGrid>(QStringLiteral("grCategories"))->setAlternateRowColor(QColor(40, 50, 60));
+
+    main.reopen();
+
+    transactions = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    QCOMPARE(transactions->horizontalHeader()->visualIndex(notes), 0);
+    QCOMPARE(transactions->columnWidth(category), 200);
+    QCOMPARE(transactions->sortFields(), (QVector<Dataset::SortKey>{{QStringLiteral("notes"), true}}));
+    QCOMPARE(main.dm().SortField, QStringLiteral("notes"));
+    QCOMPARE(main.child<DataGrid>(QStringLiteral("grCategories"))->sortFields(),
+             (QVector<Dataset::SortKey>{{QStringLiteral("name"), true}}));
+    QCOMPARE(main.child<DataGrid>(QStringLiteral("grTransCat"))->alternateRowColor(), QColor(10, 20, 30));
+    // The category totals' colour is not kept.
+    QCOMPARE(main.child<DataGrid>(QStringLiteral("grCategories"))->alternateRowColor(), QColor(204, 255, 204));
+}
+
+void TestMainWindow::storedPanelSizesAreRestored() {
+    MainWindow main;
+    main.dm().settings().WriteInteger(QStringLiteral("fmMain\\Chart1.Width"), 230);
+    main.dm().settings().WriteInteger(QStringLiteral("fmMain\\paCategoriesBottom.Height"), 150);
+    main.open();
+    main.pages()->setCurrentIndex(TfmMain::PageCategories);
+    QCOMPARE(main.child<QWidget>(QStringLiteral("Chart1"))->width(), 230);
+    QCOMPARE(main.child<QWidget>(QStringLiteral("paCategoriesBottom"))->height(), 150);
+    main.window->resize(main.window->width() + 100, main.window->height() + 60);
+    QCOMPARE(main.child<QWidget>(QStringLiteral("Chart1"))->width(), 230);
+
+    main.window->close();
+    const SettingsStore stored(main.dm().settings().filePath());
+    QCOMPARE(stored.ReadInteger(QStringLiteral("fmMain\\Chart1.Width")), 230);
+    QCOMPARE(stored.ReadInteger(QStringLiteral("fmMain\\paCategoriesBottom.Height")), 150);
+    QVERIFY(!stored.ReadString(QStringLiteral("fmMain\\Placement")).isEmpty());
+}
+
+void TestMainWindow::openCurrentShownOnlyWhileUnconnected() {
+    MainWindow main;
+    main.open();
+    auto* file = main.child<QMenu>(QStringLiteral("File1"));
+    auto* openCurrent = main.child<QAction>(QStringLiteral("Connect1"));
+
+    file->popup(main.window->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(!openCurrent->isVisible());
+    QVERIFY(!main.child<QAction>(QStringLiteral("Backup1"))->isEnabled());
+    file->hide();
+
+    main.dm().CloseDatabase();
+    file->popup(main.window->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(openCurrent->isVisible());
+    file->hide();
+
+    // "Open current" reconnects the file and reloads the views.
+    openCurrent->trigger();
+    QVERIFY(main.dm().IsConnected());
+    QCOMPARE(main.listedTransactions(), 4);
+    QCOMPARE(main.text(QStringLiteral("laIncome")), QStringLiteral("3,207.50"));
+}
+
+void TestMainWindow::firstActivationApprovesDueSchedulesOnce() {
+    MainWindow main;
+    main.insertSchedule(QDate(2024, 3, 10), 30.0);
+    main.budget.dialogs().approveOccurrences = [](TTransactionList&) { return true; };
+
+    main.open();
+
+    QCOMPARE(main.budget.dialogs().approveCalls, 1);
+    QCOMPARE(main.listedTransactions(), 5);
+    QCOMPARE(main.text(QStringLiteral("laExpenses")), QStringLiteral("1,064.35"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    main.window->activateWindow();
+    QTRY_VERIFY(main.window->isActiveWindow());
+    QCOMPARE(main.budget.dialogs().approveCalls, 1);
+}
+
+void TestMainWindow::applicationHandlerShowsFailuresAndGoesOn() {
+    QStringList shown;
+    TvApplication::SetFailureHandler([&shown](const QString& message) { shown << message; });
+    Throwing database(true);
+    Throwing other(false);
+    QEvent first(QEvent::User);
+    QEvent second(QEvent::User);
+
+    QCOMPARE(QApplication::sendEvent(&database, &first), false);
+    QCOMPARE(QApplication::sendEvent(&other, &second), false);
+    TvApplication::SetFailureHandler({});
+
+    QCOMPARE(shown, (QStringList{QStringLiteral("disk I/O error"), QStringLiteral("out of range")}));
+}
+
+int main(int argc, char* argv[]) {
+    TvApplication app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
