@@ -6,8 +6,7 @@
 
 class TBudgetFile;
 class TCategory;
-template <class T>
-class TUniStringList;
+template <class T> class TUniStringList;
 class TTransactionList;
 
 // The windows the data module opens. The GUI implements it with real dialogs; tests script a fake.

@@ -8,7 +8,9 @@
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, int code = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_code(code) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_code(code) {}
     QString message() const { return m_message; }
     int code() const { return m_code; }
 

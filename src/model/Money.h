@@ -39,7 +39,8 @@ public:
     constexpr bool operator>=(Money other) const { return m_units >= other.m_units; }
 
 private:
-    constexpr explicit Money(qint64 units) : m_units(units) {}
+    constexpr explicit Money(qint64 units)
+        : m_units(units) {}
     qint64 m_units = 0;
 };
 
