@@ -6,6 +6,7 @@
 #include "data/SettingsStore.h"
 #include "data/Tdm.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -118,6 +119,8 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target) 
 
 bool FileMaintenance::CreateDatabase(const QString& path) {
     try {
+        // A fresh account may have no Documents folder yet, where the first run proposes the new budget.
+        QDir().mkpath(QFileInfo(path).absolutePath());
         Connection::createEmpty(path);
         return true;
     } catch (const DbError& error) {

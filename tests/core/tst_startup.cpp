@@ -92,8 +92,10 @@ private Q_SLOTS:
 
     void firstRunCreatesRegistersAndOpensTheNewFile() {
         Tdm dm(*m_settings, dialogs());
+        // A fresh account: the Documents folder of the proposal does not exist yet.
+        const QString created = file(QStringLiteral("Documents/first.tvdb"));
         dialogs().prepareBudgetFile = [&](TBudgetFile& prepared, int) {
-            prepared.FileName = file(QStringLiteral("first.tvdb"));
+            prepared.FileName = created;
             prepared.Alias = QStringLiteral("My Finances");
             return dm.CreateDatabase(prepared.FileName);
         };
@@ -108,9 +110,9 @@ private Q_SLOTS:
         QVERIFY(dm.connection().tableNames().contains(QStringLiteral("transactions")));
         SettingsStore reread(file(QStringLiteral("tallyvine.ini")));
         QCOMPARE(reread.ReadInteger(QStringLiteral("DBFiles\\Count")), 1);
-        QCOMPARE(reread.ReadString(QStringLiteral("BudgetFile\\0\\FileName")), file(QStringLiteral("first.tvdb")));
+        QCOMPARE(reread.ReadString(QStringLiteral("BudgetFile\\0\\FileName")), created);
         QCOMPARE(reread.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("My Finances"));
-        QCOMPARE(reread.ReadString(QStringLiteral("DB")), file(QStringLiteral("first.tvdb")));
+        QCOMPARE(reread.ReadString(QStringLiteral("DB")), created);
     }
 
     void cancelledFirstRunEndsStartUpAndWritesNothing() {
