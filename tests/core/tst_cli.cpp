@@ -1,4 +1,5 @@
 #include "BudgetFixtures.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -7,27 +8,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs tallyvine-cli in folder with the input on its standard input.
-Run runCli(const QString& folder, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TV_CLI_PATH), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 int lineCount(const QString& text) {
     return int(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
@@ -50,7 +30,7 @@ private Q_SLOTS:
     }
 
     void helpListsTheCommands() {
-        const Run run = runCli(m_dir->path(), {QStringLiteral("--help")});
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(QStringLiteral("create BUDGET [--password-stdin]")), qPrintable(run.out));
         QCOMPARE(run.err, QString());
@@ -74,7 +54,7 @@ private Q_SLOTS:
         QStringList arguments{QStringLiteral("create"), path};
         if (passwordStdin)
             arguments << QStringLiteral("--password-stdin");
-        const Run run = runCli(m_dir->path(), arguments, input);
+        const CliRun run = runCli(m_dir->path(), arguments, input);
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(BudgetFixtures::readBytes(path).startsWith("SQLite format 3"), password.isEmpty());
@@ -86,7 +66,7 @@ private Q_SLOTS:
     void createNeverOverwritesAFile() {
         const QString path = m_dir->filePath(QStringLiteral("mine.tvdb"));
         BudgetFixtures::writeBytes(path, "my own notes");
-        const Run run = runCli(m_dir->path(), {QStringLiteral("create"), path});
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("create"), path});
         QVERIFY(run.exitCode != 0);
         QCOMPARE(lineCount(run.err), 1);
         QVERIFY(run.err.contains(QStringLiteral("mine.tvdb")));
@@ -103,7 +83,7 @@ private Q_SLOTS:
     }
     void wrongUseGivesOneLineAndFails() {
         QFETCH(QStringList, arguments);
-        const Run run = runCli(m_dir->path(), arguments);
+        const CliRun run = runCli(m_dir->path(), arguments);
         QVERIFY(run.exitCode != 0);
         QVERIFY(run.exitCode != -1);
         QCOMPARE(lineCount(run.err), 1);
@@ -113,7 +93,7 @@ private Q_SLOTS:
 
     void createInAMissingFolderFails() {
         const QString path = m_dir->filePath(QStringLiteral("no/such/folder/b.tvdb"));
-        const Run run = runCli(m_dir->path(), {QStringLiteral("create"), path});
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("create"), path});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(lineCount(run.err), 1);
         QVERIFY(!QFile::exists(path));

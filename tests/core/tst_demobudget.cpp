@@ -1,4 +1,5 @@
 #include "BudgetFixtures.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include "data/ColorText.h"
@@ -50,26 +51,6 @@ QStringList dumpRows(Connection& connection) {
         }
     }
     return rows;
-}
-
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QString& folder, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TV_CLI_PATH), arguments);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
 }
 
 } // namespace
@@ -270,10 +251,11 @@ private Q_SLOTS:
 
     void theCommandMakesAProtectedDemoBudget() {
         const QString path = m_dir->filePath(QStringLiteral("demo.tvdb"));
-        const Run run = runCli(m_dir->path(),
-                               {QStringLiteral("demo"), path, QStringLiteral("--transactions"), QStringLiteral("1500"),
-                                QStringLiteral("--seed=9"), QStringLiteral("--password-stdin")},
-                               "s3cret\n");
+        const CliRun run =
+            runCli(m_dir->path(),
+                   {QStringLiteral("demo"), path, QStringLiteral("--transactions"), QStringLiteral("1500"),
+                    QStringLiteral("--seed=9"), QStringLiteral("--password-stdin")},
+                   "s3cret\n");
         QCOMPARE(run.err, QString());
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(QStringLiteral("1500 transactions")), qPrintable(run.out));
@@ -312,7 +294,7 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         const QString mine = m_dir->filePath(QStringLiteral("mine.tvdb"));
         BudgetFixtures::writeBytes(mine, "my own notes");
-        const Run run = runCli(m_dir->path(), arguments);
+        const CliRun run = runCli(m_dir->path(), arguments);
         QCOMPARE(run.exitCode, exitCode);
         QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
         QCOMPARE(run.out, QString());
