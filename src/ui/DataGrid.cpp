@@ -148,10 +148,20 @@ void DataGrid::applyColumns() {
 }
 
 int DataGrid::minimumWidthOf(int column) const {
-    // Starting widths suit short numeric dates; a locale with month names needs more room for a whole date.
-    if (!m_dataset || m_dataset->field(column).type != FieldType::Date)
+    // The starting widths suit a small font; a whole date in the user's locale and a five-figure amount must
+    // still fit, so that no figure is cut off before the user fits the column.
+    if (!m_dataset || column < 0 || column >= m_dataset->fieldCount())
         return 0;
-    return fontMetrics().horizontalAdvance(Formats::formatDate(QDate(2000, 12, 28))) + 8;
+    switch (m_dataset->field(column).type) {
+    case FieldType::Date:
+        return fontMetrics().horizontalAdvance(Formats::formatDate(QDate(2000, 12, 28))) + 8;
+    case FieldType::Money:
+        return fontMetrics().horizontalAdvance(
+                   Formats::formatAmount(Money::fromDouble(88888.88), Formats::AmountFormat::Grid)) +
+               8;
+    default:
+        return 0;
+    }
 }
 
 void DataGrid::columnsReset() {
