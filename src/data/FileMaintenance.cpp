@@ -65,11 +65,10 @@ void FileMaintenance::SaveBackupSettings() {
     m_dm.BackupConfigured = true;
 }
 
-QString FileMaintenance::BackupFileName() const {
+QString FileMaintenance::BackupFileName(const QString& source) const {
     // An empty location means the budget file's own folder rather than the root of the file system.
-    const QString location =
-        m_dm.BackupSettings.Location.isEmpty() ? folderOf(m_dm.CurrentFileName()) : m_dm.BackupSettings.Location;
-    const QString stem = withTrailingSeparator(location) + QFileInfo(m_dm.CurrentFileName()).completeBaseName() +
+    const QString location = m_dm.BackupSettings.Location.isEmpty() ? folderOf(source) : m_dm.BackupSettings.Location;
+    const QString stem = withTrailingSeparator(location) + QFileInfo(source).completeBaseName() +
                          m_dm.BackupSettings.Suffix + QLatin1Char('_') +
                          Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString extension = QStringLiteral(".tvdb");
@@ -87,20 +86,36 @@ bool FileMaintenance::MakeBackup(bool force) {
     const QString historyPath = HistoryPath(m_dm.CurrentFile ? m_dm.CurrentFile->Alias : QString());
     QStringList history = m_dm.settings().ReadStringList(historyPath);
     LoadBackupSettings(false);
+    const QString source = m_dm.OpenedFileName().isEmpty() ? m_dm.CurrentFileName() : m_dm.OpenedFileName();
     while (!history.isEmpty() && history.size() > m_dm.BackupSettings.Histories) {
-        // An old backup that cannot be deleted is only forgotten.
-        if (QFileInfo::exists(history.first()))
+        // An old backup that cannot be deleted is only forgotten. One that has become a budget in use (a
+        // restored copy registered again) is only forgotten too.
+        if (QFileInfo::exists(history.first()) && !isBudgetInUse(history.first(), source))
             QFile::remove(history.first());
         history.removeFirst();
     }
-    const QString target = BackupFileName();
+    const QString target = BackupFileName(source);
     // The file is copied closed; Modified is already false, so closing makes no second backup.
     m_dm.connection().close();
     history.append(target);
-    if (!CompactCopy(m_dm.CurrentFileName(), target))
+    if (!CompactCopy(source, target))
         return false;
     m_dm.settings().WriteStringList(historyPath, history);
     return true;
+}
+
+bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) const {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const auto same = [&canonical](const QString& other) {
+        return !other.isEmpty() && QFileInfo(other).canonicalFilePath() == canonical;
+    };
+    if (same(source) || same(m_dm.CurrentFileName()))
+        return true;
+    for (int i = 0; i < m_dm.BudgetFiles.Count(); ++i) {
+        if (same(m_dm.BudgetFiles.Objects(i)->FileName))
+            return true;
+    }
+    return false;
 }
 
 bool FileMaintenance::CompactCopy(const QString& source, const QString& target) {

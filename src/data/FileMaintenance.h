@@ -35,13 +35,16 @@ public:
     // A new budget file without tables or password. Failures are shown and give false.
     bool CreateDatabase(const QString& path);
 
-    // <Location><file name without folder and extension><Suffix>_yyyyMMdd_HHmmss.tvdb, with "_1", "_2", ...
-    // before the extension while that name is taken.
-    QString BackupFileName() const;
+    // <Location><name of source without folder and extension><Suffix>_yyyyMMdd_HHmmss.tvdb, with "_1", "_2",
+    // ... before the extension while that name is taken.
+    QString BackupFileName(const QString& source) const;
 
     static QString HistoryPath(const QString& alias);
 
 private:
+    // The path names the file being backed up, the current file or a registered budget.
+    bool isBudgetInUse(const QString& path, const QString& source) const;
+
     Tdm& m_dm;
     bool m_settingsLoaded = false;
 };

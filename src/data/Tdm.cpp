@@ -79,6 +79,7 @@ void Tdm::Connect() {
     if (!CurrentFile)
         return;
     CloseDatabase();
+    m_openedFileName.clear();
     m_passwordFailure = false;
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
@@ -86,6 +87,7 @@ void Tdm::Connect() {
     for (;;) {
         try {
             m_connection.open(CurrentFile->FileName, FilePassword);
+            m_openedFileName = CurrentFile->FileName;
             m_passwordFailure = false;
             Modified = false;
             break;
@@ -102,7 +104,14 @@ void Tdm::Connect() {
         }
     }
     CheckSchema();
-    RunningTotalCache::Install(m_connection);
+    if (!IsConnected())
+        return;
+    try {
+        RunningTotalCache::Install(m_connection);
+    } catch (const DbError&) {
+        // The cache only speeds up the running total, which reads the table itself without it; a file whose
+        // tables could not be brought up to date must still get its lists loaded.
+    }
 }
 
 void Tdm::CheckSchema() {

@@ -60,6 +60,9 @@ public:
     // Closes the connection; a change since the last backup is backed up.
     void CloseDatabase();
     bool IsConnected() const { return m_connection.isOpen(); }
+    // The file the connection opened last, kept after it closes: the file that a close-time backup copies,
+    // even when the registration was edited to name another file in the meantime.
+    QString OpenedFileName() const { return m_openedFileName; }
     QString CurrentFileName() const { return CurrentFile ? CurrentFile->FileName : QString(); }
     // The last attempt to connect was refused because the password was wrong or missing.
     bool IsPasswordFailure() const { return m_passwordFailure; }
@@ -102,4 +105,5 @@ private:
     BudgetFileRegistry m_registry;
     FileMaintenance m_maintenance;
     bool m_passwordFailure = false;
+    QString m_openedFileName;
 };

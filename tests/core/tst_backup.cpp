@@ -1,4 +1,5 @@
 #include "data/Clock.h"
+#include "data/Connection.h"
 #include "data/SettingsStore.h"
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
@@ -103,6 +104,42 @@ private Q_SLOTS:
         dm.reset();
         QCOMPARE(budgetFiles(), QStringList{QStringLiteral("home.tvdb")});
         QVERIFY(!m_settings->ValueExists(QStringLiteral("Backup\\HistoryList\\Home\\Count")));
+    }
+
+    void trimmingNeverDeletesABudgetInUse() {
+        // The only kept backup was restored by registering it as the budget itself: the next backup trims the
+        // history past it, but the file is the open budget and must stay.
+        BudgetFixtures::createBudget(file(QStringLiteral("home_backup_20261201_090000.tvdb")));
+        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"),
+                                    {file(QStringLiteral("home_backup_20261201_090000.tvdb"))});
+        auto dm = std::make_unique<Tdm>(*m_settings, *m_dialogs);
+        m_settings->WriteString(QStringLiteral("DB"), file(QStringLiteral("home_backup_20261201_090000.tvdb")));
+        QVERIFY(dm->Start() && dm->IsConnected());
+        QCOMPARE(dm->CurrentFile->Alias, QStringLiteral("My Finances"));
+        dm->CurrentFile->Alias = QStringLiteral("Home");
+        change(*dm);
+        dm->CloseDatabase();
+        QVERIFY(QFile::exists(file(QStringLiteral("home_backup_20261201_090000.tvdb"))));
+        QCOMPARE(history(),
+                 QStringList{file(QStringLiteral("home_backup_20261201_090000_backup_20261211_201530.tvdb"))});
+    }
+
+    void closeTimeBackupCopiesTheFileThatWasOpen() {
+        // The registration of the open file was edited to name another file; the backup at the next close
+        // must still copy the changed file that was open.
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        BudgetFixtures::createBudget(file(QStringLiteral("other.tvdb")));
+        change(*dm);
+        dm->CurrentFile->FileName = file(QStringLiteral("other.tvdb"));
+        dm->CloseDatabase();
+        const QString backup = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QCOMPARE(history(), QStringList{backup});
+        Connection copy;
+        copy.open(backup, QString());
+        Statement count(copy, QStringLiteral("SELECT count(*) FROM categories WHERE name = 'Food'"));
+        QVERIFY(count.step());
+        QCOMPARE(count.integer(0), qint64(1));
     }
 
     void closingAtProgramEndBacksUpAChange() {
