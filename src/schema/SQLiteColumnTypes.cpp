@@ -42,8 +42,9 @@ bool oneOf(const QString& name, std::initializer_list<const char*> names) {
 
 // The engine stores declared types as written, so the mapping works on the type's words and its
 // "(n)" or "(p,s)" part. Variable-length text needs a length to be Text: plain TEXT is unbounded, like a
-// memo, and fixed-length CHAR(n) is a different kind; both read as Unspecified. Floating-point columns
-// read as Money, so an expected Float is never met in a file.
+// memo, and fixed-length CHAR(n) is a different kind; both read as Unspecified. Only MONEY is Money: this
+// program always declares it, and floating or decimal columns of other tools hold plain amounts, not
+// ten-thousandths, so they read as Float and an expected Money column gets rebuilt with converted values.
 void describe(const ColumnInfo& column, TFieldDescription& field) {
     static const QRegularExpression shape(
         QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*([+-]?\d+)\s*(?:,\s*([+-]?\d+)\s*)?\))?\s*$)"));
@@ -64,10 +65,12 @@ void describe(const ColumnInfo& column, TFieldDescription& field) {
         field.Kind = FieldKind::Integer;
     } else if (oneOf(base, {"TINYINT", "SMALLINT", "BYTE", "SHORT", "INT2"})) {
         field.Kind = FieldKind::TinyInt;
-    } else if (oneOf(base, {"FLOAT", "REAL", "DOUBLE", "DOUBLE PRECISION", "SINGLE", "MONEY", "CURRENCY"})) {
+    } else if (base == QLatin1String("MONEY")) {
         field.Kind = FieldKind::Money;
+    } else if (oneOf(base, {"FLOAT", "REAL", "DOUBLE", "DOUBLE PRECISION", "SINGLE", "CURRENCY"})) {
+        field.Kind = FieldKind::Float;
     } else if (oneOf(base, {"DECIMAL", "NUMERIC"})) {
-        field.Kind = FieldKind::Money;
+        field.Kind = FieldKind::Float;
         field.Precision = first;
     } else if (oneOf(base, {"TEXT", "VARCHAR", "NVARCHAR", "VARCHAR2", "NVARCHAR2", "CHARACTER VARYING",
                             "VARYING CHARACTER", "NATIONAL VARYING CHARACTER", "NATIONAL CHARACTER VARYING"})) {

@@ -1,6 +1,7 @@
 #include "schema/SQLiteDBSchema.h"
 
 #include "data/Connection.h"
+#include "schema/SQLiteColumnTypes.h"
 
 namespace {
 
@@ -26,11 +27,27 @@ QString quotedList(const QStringList& names) {
 
 const QString PrimaryKeyConstraint = QStringLiteral(" CONSTRAINT PrimaryKey PRIMARY KEY");
 
+// A floating or decimal column holds plain amounts (12.5, or 12 for 12.00) where MONEY holds ten-thousandths.
+bool holdsPlainAmounts(const ColumnInfo& column) {
+    TFieldDescription described;
+    SQLiteColumnTypes::describe(column, described);
+    return described.Kind == FieldKind::Float;
+}
+
+// What the copy reads for a column that becomes `field`: plain amounts turn into ten-thousandths, rounded
+// like Money::fromDouble, so sums in SQL stay exact; anything else is copied as it is.
+QString copiedValue(const ColumnInfo& column, const TFieldDescription& field) {
+    const QString name = quoted(column.name);
+    if (field.Kind != FieldKind::Money || !holdsPlainAmounts(column))
+        return name;
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN NULL ELSE CAST(round(%1 * 10000) AS INTEGER) END").arg(name);
+}
+
 } // namespace
 
-// Every other column keeps its declared type, place and primary-key role; a new Counter becomes the only key,
-// and a single key column altered to another kind stops being the key. Indexes are recreated by name and
-// columns. Column defaults, NOT NULL and UNIQUE constraints are not carried over: the program's tables
+// Every other column keeps its declared type, place, values and primary-key role; a new Counter becomes the
+// only key, and a single key column altered to another kind stops being the key. Indexes are recreated by name
+// and columns. Column defaults, NOT NULL and UNIQUE constraints are not carried over: the program's tables
 // have none.
 void TSQLiteDBSchema::RebuildTable(const QString& table, const TFieldDescription& field) {
     const std::vector<ColumnInfo> columns = m_connection.columns(table);
@@ -51,15 +68,18 @@ void TSQLiteDBSchema::RebuildTable(const QString& table, const TFieldDescription
 
     QStringList definitions;
     QStringList copied;
+    QStringList sources;
     bool replaced = false;
     bool autoIncrement = fieldIsKey;
     for (const ColumnInfo& column : columns) {
         copied << quoted(column.name);
         if (sameName(column.name, field.Name)) {
+            sources << copiedValue(column, field);
             definitions << ColumnDefinition(field);
             replaced = true;
             continue;
         }
+        sources << quoted(column.name);
         QString definition = quoted(column.name);
         if (!column.declaredType.isEmpty())
             definition += QLatin1Char(' ') + column.declaredType;
@@ -81,8 +101,9 @@ void TSQLiteDBSchema::RebuildTable(const QString& table, const TFieldDescription
     Execute(QStringLiteral("SAVEPOINT tv_rebuild"));
     try {
         Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temporary), definitions.join(QLatin1Char(','))));
-        Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                    .arg(quoted(temporary), copied.join(QLatin1Char(',')), quoted(table)));
+        Execute(
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                .arg(quoted(temporary), copied.join(QLatin1Char(',')), sources.join(QLatin1Char(',')), quoted(table)));
         if (autoIncrement) {
             // Numbers once given stay used: carry the old table's counter over, even past deleted rows.
             const QString source = literal(table) + QStringLiteral(" COLLATE NOCASE");

@@ -154,10 +154,15 @@ private Q_SLOTS:
         QTest::newRow("tiny integer") << QStringLiteral("TINYINT") << kind(FieldKind::TinyInt);
         QTest::newRow("16-bit integer counts as tiny") << QStringLiteral("SMALLINT") << kind(FieldKind::TinyInt);
         QTest::newRow("money") << QStringLiteral("MONEY") << kind(FieldKind::Money);
-        QTest::newRow("currency counts as money") << QStringLiteral("CURRENCY") << kind(FieldKind::Money);
-        QTest::newRow("decimal counts as money") << QStringLiteral("DECIMAL(19,4)") << kind(FieldKind::Money);
-        QTest::newRow("float reads back as money") << QStringLiteral("FLOAT") << kind(FieldKind::Money);
-        QTest::newRow("double reads back as money") << QStringLiteral("DOUBLE") << kind(FieldKind::Money);
+        QTest::newRow("money in lower case") << QStringLiteral("money") << kind(FieldKind::Money);
+        // Other tools keep plain amounts in these, not ten-thousandths.
+        QTest::newRow("float") << QStringLiteral("FLOAT") << kind(FieldKind::Float);
+        QTest::newRow("real in lower case") << QStringLiteral("real") << kind(FieldKind::Float);
+        QTest::newRow("double") << QStringLiteral("DOUBLE") << kind(FieldKind::Float);
+        QTest::newRow("double precision") << QStringLiteral("Double Precision") << kind(FieldKind::Float);
+        QTest::newRow("currency") << QStringLiteral("CURRENCY") << kind(FieldKind::Float);
+        QTest::newRow("decimal") << QStringLiteral("DECIMAL(19,4)") << kind(FieldKind::Float);
+        QTest::newRow("numeric") << QStringLiteral("numeric") << kind(FieldKind::Float);
         QTest::newRow("sized text") << QStringLiteral("TEXT(51)") << kind(FieldKind::Text, 51);
         QTest::newRow("sized text with blanks") << QStringLiteral("text ( 63 )") << kind(FieldKind::Text, 63);
         QTest::newRow("varchar is text") << QStringLiteral("VARCHAR(20)") << kind(FieldKind::Text, 20);
@@ -311,6 +316,17 @@ private Q_SLOTS:
                            QStringLiteral("reference(reference)"), QStringLiteral("tdate(tdate)"),
                            QStringLiteral("typeid(typeid)")};
 
+        QTest::newRow("a real inflow is converted while the money outflow beside it is kept")
+            << transactionsTable(QStringLiteral("TEXT(51)"), QStringLiteral("TEXT(63)"))
+                       .replace(QStringLiteral("inflow MONEY"), QStringLiteral("inflow REAL")) +
+                   QStringLiteral("INSERT INTO transactions (tid, tdate, inflow, outflow, catid, notes) VALUES "
+                                  "(4, '2024-01-05', 0, 125000, 3, 'Groceries for the week'),"
+                                  "(9, '2024-01-31', 2500.25, 7, 7, 'Salary');")
+            << transactions << transactionRows
+            << QStringList{QStringLiteral("4|2024-01-05|0|125000|3|Groceries for the week"),
+                           QStringLiteral("9|2024-01-31|25002500|7|7|Salary")}
+            << CurrentTransactionColumns << CurrentTransactionIndexes;
+
         QTest::newRow("a table in upper case is rebuilt under the program's name with its counter")
             << QStringLiteral("CREATE TABLE TRANSACTIONS (TID INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT,"
                               "TDATE DATETIME,INFLOW MONEY,OUTFLOW MONEY,CATID INTEGER,TYPEID TINYINT,ATID INTEGER,"
@@ -355,6 +371,57 @@ private Q_SLOTS:
         QVERIFY(!m_connection->inTransaction());
         for (const QString& statement : std::as_const(schema.issued))
             QVERIFY2(!statement.contains(QStringLiteral("extra")), qPrintable(statement));
+
+        schema.issued.clear();
+        schema.Upgrade(TApplicationSchema());
+        QCOMPARE(schema.issued, QStringList());
+    }
+
+    void plainAmountsBecomeTenThousandths_data() {
+        QTest::addColumn<QString>("inflowType");
+        QTest::addColumn<QString>("outflowType");
+        QTest::newRow("real inflow and float outflow") << QStringLiteral("REAL") << QStringLiteral("FLOAT");
+        QTest::newRow("double precision in lower case")
+            << QStringLiteral("double precision") << QStringLiteral("double");
+        QTest::newRow("decimal and numeric") << QStringLiteral("DECIMAL(19,4)") << QStringLiteral("NUMERIC");
+        QTest::newRow("currency") << QStringLiteral("CURRENCY") << QStringLiteral("currency");
+    }
+    void plainAmountsBecomeTenThousandths() {
+        QFETCH(QString, inflowType);
+        QFETCH(QString, outflowType);
+        m_connection->execute(
+            transactionsTable(QStringLiteral("TEXT(51)"), QStringLiteral("TEXT(63)"))
+                .replace(QStringLiteral("inflow MONEY,outflow MONEY"),
+                         QStringLiteral("inflow %1,outflow %2").arg(inflowType, outflowType)) +
+            QStringLiteral("INSERT INTO transactions (tid, inflow, outflow) VALUES "
+                           "(1, 12.5, 7), (2, 0.1, NULL), (3, NULL, 0.1), (4, 7, 12.5);"
+                           "WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                           "INSERT INTO transactions (tid, inflow) SELECT i, 0.1 FROM n;"));
+
+        RecordingSchema schema(*m_connection);
+        schema.Upgrade(TApplicationSchema());
+
+        QCOMPARE(columnsOf(*m_connection, QStringLiteral("transactions")), CurrentTransactionColumns);
+        QCOMPARE(indexesOf(schema, QStringLiteral("transactions")), CurrentTransactionIndexes);
+        QCOMPARE(rowsOf(*m_connection, QStringLiteral("SELECT tid, inflow, typeof(inflow), outflow, typeof(outflow) "
+                                                      "FROM transactions WHERE tid < 10 ORDER BY tid")),
+                 (QStringList{QStringLiteral("1|125000|integer|70000|integer"),
+                              QStringLiteral("2|1000|integer|NULL|null"), QStringLiteral("3|NULL|null|1000|integer"),
+                              QStringLiteral("4|70000|integer|125000|integer")}));
+        QCOMPARE(rowsOf(*m_connection, QStringLiteral("SELECT count(*) FROM transactions")),
+                 QStringList{QStringLiteral("14")});
+
+        Statement amounts(*m_connection, QStringLiteral("SELECT inflow FROM transactions WHERE tid < 10 ORDER BY tid"));
+        QStringList read;
+        while (amounts.step())
+            read << QString::number(amounts.money(0).toDouble(), 'f', 2);
+        QCOMPARE(read, (QStringList{QStringLiteral("12.50"), QStringLiteral("0.10"), QStringLiteral("0.00"),
+                                    QStringLiteral("7.00")}));
+
+        Statement total(*m_connection, QStringLiteral("SELECT sum(inflow) FROM transactions WHERE tid > 10"));
+        QVERIFY(total.step());
+        QCOMPARE(total.value(0).typeId(), QMetaType::LongLong);
+        QCOMPARE(total.money(0).units(), qint64(10000));
 
         schema.issued.clear();
         schema.Upgrade(TApplicationSchema());
