@@ -38,7 +38,13 @@ FileMaintenance::FileMaintenance(Tdm& dm)
     : m_dm(dm) {}
 
 QString FileMaintenance::HistoryPath(const QString& alias) {
-    return QStringLiteral("Backup\\HistoryList\\") + alias;
+    // The alias becomes part of a section name, which ends at the first ']': such characters are written
+    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home".
+    QString escaped = alias;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char('['), QLatin1String("%5B"))
+        .replace(QLatin1Char(']'), QLatin1String("%5D"));
+    return QStringLiteral("Backup\\HistoryList\\") + escaped;
 }
 
 void FileMaintenance::LoadBackupSettings(bool force) {

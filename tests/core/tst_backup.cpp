@@ -124,6 +124,16 @@ private Q_SLOTS:
                  QStringList{file(QStringLiteral("home_backup_20261201_090000_backup_20261211_201530.tvdb"))});
     }
 
+    void historiesOfAliasesWithBracketsStaySeparate() {
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")), {QStringLiteral("a")});
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home]1")), {QStringLiteral("b")});
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]")), {QStringLiteral("c")});
+        SettingsStore reread(m_settings->filePath());
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home"))), QStringList{"a"});
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home]1"))), QStringList{"b"});
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]"))), QStringList{"c"});
+    }
+
     void closeTimeBackupCopiesTheFileThatWasOpen() {
         // The registration of the open file was edited to name another file; the backup at the next close
         // must still copy the changed file that was open.
