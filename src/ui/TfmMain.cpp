@@ -96,6 +96,8 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
+    for (DataGrid* grid : {grTransactions, grTransCat})
+        connect(grid, &DataGrid::deleteKeyReleased, this, [this, grid] { grTransactionsKeyUp(grid); });
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
             [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });

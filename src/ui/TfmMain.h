@@ -70,6 +70,10 @@ public:
     // The box's text, or empty text while the box shows its placeholder "Search...".
     static QString SearchText(const QLineEdit* box);
 
+    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
+    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
+    bool DeleteSelectedTransactions(DataGrid* grid);
+
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
 
@@ -122,6 +126,7 @@ private:
     void mnOpenManagerClick();
     void Connect1Click();
     void GridColor1Click();
+    void grTransactionsKeyUp(DataGrid* grid);
     void Change1Click(DataGrid* grid);
     void edSearchTransactionsEnter(QLineEdit* box);
     void edSearchTransactionsExit(QLineEdit* box);

@@ -5,6 +5,7 @@
 #include "data/ScheduleKinds.h"
 #include "data/SettingsStore.h"
 #include "data/Tdm.h"
+#include "support/MessageBox.h"
 #include "support/TvApplication.h"
 #include "ui/BalanceColor.h"
 #include "ui/DataGrid.h"
@@ -210,6 +211,8 @@ private Q_SLOTS:
     void openCurrentShownOnlyWhileUnconnected();
     void firstActivationApprovesDueSchedulesOnce();
     void applicationHandlerShowsFailuresAndGoesOn();
+    void deleteKeyDeletesTheSelectedTransaction_data();
+    void deleteKeyDeletesTheSelectedTransaction();
 };
 
 void TestMainWindow::initTestCase() {
@@ -720,6 +723,39 @@ void TestMainWindow::applicationHandlerShowsFailuresAndGoesOn() {
     TvApplication::SetFailureHandler({});
 
     QCOMPARE(shown, (QStringList{QStringLiteral("disk I/O error"), QStringLiteral("out of range")}));
+}
+
+void TestMainWindow::deleteKeyDeletesTheSelectedTransaction_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Yes deletes it and selects the next row") << true;
+    QTest::newRow("No keeps every transaction") << false;
+}
+
+void TestMainWindow::deleteKeyDeletesTheSelectedTransaction() {
+    QFETCH(bool, confirmed);
+    MainWindow main;
+    main.open();
+    Dataset& list = main.dm().tmTransactions;
+    const int rows = main.listedTransactions();
+    QVERIFY(rows >= 3);
+    list.setCurrentRow(1);
+    const int doomed = list.value(QStringLiteral("tid")).toInt();
+    const int next = list.value(2, QStringLiteral("tid")).toInt();
+    QStringList questions;
+    SetMessageBoxHandler([&](const QString& text, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon) {
+        questions.append(text);
+        return confirmed ? QMessageBox::Yes : QMessageBox::No;
+    });
+    auto* grid = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    SetMessageBoxHandler({});
+    QCOMPARE(questions, QStringList{QStringLiteral("Delete selected transaction(s)?")});
+    const qint64 stored =
+        main.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions WHERE tid = %1").arg(doomed));
+    QCOMPARE(stored, confirmed ? qint64(0) : qint64(1));
+    QCOMPARE(main.listedTransactions(), confirmed ? rows - 1 : rows);
+    QCOMPARE(list.value(QStringLiteral("tid")).toInt(), confirmed ? next : doomed);
 }
 
 int main(int argc, char* argv[]) {
