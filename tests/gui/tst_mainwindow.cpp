@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -541,7 +542,8 @@ void TestMainWindow::ctrlFFocusesTheActivePagesSearchBox() {
     MainWindow main;
     main.open();
     main.pages()->setCurrentIndex(page);
-    main.calendar()->setFocus();
+    // The page's tab has the focus (a calendar given Ctrl+F keeps a text navigator that is never released).
+    main.pages()->tabBar()->setFocus();
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused);
     KeyRecorder recorder;
