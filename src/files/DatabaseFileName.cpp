@@ -1,6 +1,6 @@
 #include "files/DatabaseFileName.h"
 
-#include "support/SpecialFolders.h"
+#include "support/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"
 #include "support/MessageBox.h"
-#include "support/SpecialFolders.h"
+#include "support/UserFolders.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

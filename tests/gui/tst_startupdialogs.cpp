@@ -10,7 +10,7 @@
 #include "files/TfmWelcome.h"
 #include "model/Records.h"
 #include "support/MessageBox.h"
-#include "support/SpecialFolders.h"
+#include "support/UserFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "support/SpecialFolders.h"
+#include "support/UserFolders.h"
 
 QString SpecialFolderPath(QStandardPaths::StandardLocation folder) {
     return QStandardPaths::writableLocation(folder);
