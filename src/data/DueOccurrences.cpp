@@ -36,10 +36,9 @@ std::vector<TSchedule> readSchedules(Statement& statement) {
 
 } // namespace
 
-int ScheduleEngine::collectFrom(const TSchedule& schedule, const OccurrenceSink& sink) const {
+int ScheduleEngine::collectFrom(const TSchedule& schedule, const QDate& today, const OccurrenceSink& sink) const {
     if (schedule.stype == RandomKind || schedule.hold)
         return 0;
-    const QDate today = Clock::today();
     const QDate end = schedule.tend;
     QDate current = schedule.date;
     int count = 0;
@@ -72,7 +71,7 @@ int ScheduleEngine::CollectScheduleOccurrences(int atid, const OccurrenceSink& s
     Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule WHERE atid=:atid"));
     select.bindInt(QStringLiteral(":atid"), atid);
     const std::vector<TSchedule> schedules = readSchedules(select);
-    return schedules.empty() ? 0 : collectFrom(schedules.front(), sink);
+    return schedules.empty() ? 0 : collectFrom(schedules.front(), Clock::today(), sink);
 }
 
 int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) {
@@ -83,9 +82,10 @@ int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) 
     // Every row is read before the sink sees the first occurrence, so a sink may use the connection.
     Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule ORDER BY atid"));
     const std::vector<TSchedule> schedules = readSchedules(select);
+    const QDate today = Clock::today();
     int count = 0;
     for (const TSchedule& schedule : schedules)
-        count += collectFrom(schedule, sink);
+        count += collectFrom(schedule, today, sink);
     return count;
 }
 

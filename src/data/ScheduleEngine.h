@@ -89,7 +89,7 @@ public:
 
 private:
     void prepareScheduleQuery();
-    int collectFrom(const TSchedule& schedule, const OccurrenceSink& sink) const;
+    int collectFrom(const TSchedule& schedule, const QDate& today, const OccurrenceSink& sink) const;
 
     Tdm& m_dm;
 };

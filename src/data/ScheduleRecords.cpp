@@ -115,22 +115,12 @@ void ScheduleEngine::DeleteSchedule(int atid) {
 }
 
 void ScheduleEngine::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction) {
-    transaction.date = schedule.date;
-    transaction.typeId = schedule.typeId;
-    transaction.inflow = schedule.inflow;
-    transaction.outflow = schedule.outflow;
-    transaction.catid = schedule.catid;
-    transaction.notes = schedule.notes;
+    TransactionStore::CopyTemplate(schedule, transaction);
     transaction.atid = schedule.id;
 }
 
 void ScheduleEngine::ScheduleFromTemplate(const TBaseTransaction& source, TSchedule& schedule) {
-    schedule.date = source.date;
-    schedule.typeId = source.typeId;
-    schedule.inflow = source.inflow;
-    schedule.outflow = source.outflow;
-    schedule.catid = source.catid;
-    schedule.notes = source.notes;
+    TransactionStore::CopyTemplate(source, schedule);
     schedule.tend = QDate();
     schedule.hold = false;
     schedule.stype = RandomKind;
@@ -144,12 +134,7 @@ void ScheduleEngine::SetScheduleFromDialog(TSchedule& schedule, int typeId, bool
     schedule.typeId = typeId;
     schedule.stype = ListIndexToKind(kindPosition);
     schedule.catid = m_dm.CategoryIdAt(typeId, categoryPosition);
-    schedule.inflow = 0.0;
-    schedule.outflow = 0.0;
-    if (typeId == 2 || typeId == 3)
-        schedule.inflow = amount;
-    else
-        schedule.outflow = amount;
+    TransactionStore::SetAmountByType(schedule, typeId, amount);
     schedule.notes = notes;
     schedule.hold = hold;
 }

@@ -27,13 +27,26 @@ void TransactionStore::FillTransaction(TTransaction& record, int type, const QSt
     record.date = date;
     record.typeId = type;
     record.catid = m_dm.CategoryIdAt(type, categoryPosition);
+    SetAmountByType(record, type, amount);
+    record.notes = notes;
+}
+
+void TransactionStore::SetAmountByType(TBaseTransaction& record, int type, double amount) {
     record.inflow = 0.0;
     record.outflow = 0.0;
     if (type == 2 || type == 3)
         record.inflow = amount;
     else
         record.outflow = amount;
-    record.notes = notes;
+}
+
+void TransactionStore::CopyTemplate(const TBaseTransaction& source, TBaseTransaction& target) {
+    target.date = source.date;
+    target.typeId = source.typeId;
+    target.inflow = source.inflow;
+    target.outflow = source.outflow;
+    target.catid = source.catid;
+    target.notes = source.notes;
 }
 
 bool TransactionStore::AddTransaction(TTransaction& record) {

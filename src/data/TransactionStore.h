@@ -51,6 +51,12 @@ public:
     static QVector<DatasetField> TransactionFields();
 
     // Record mapping. A TSchedule keeps its key in "atid" and its day in "tnext"; other records in "tid", "tdate".
+    // Both amounts are cleared, then the amount goes to inflow for an income (2) or a refund (3) and to outflow
+    // for any other type.
+    static void SetAmountByType(TBaseTransaction& record, int type, double amount);
+    // Copies what a transaction and a schedule share as a template: date, type, amounts, category and notes.
+    static void CopyTemplate(const TBaseTransaction& source, TBaseTransaction& target);
+
     static QString KeyColumnName(const TBaseTransaction& record);
     static QString DateColumnName(const TBaseTransaction& record);
     // Fill the record from the dataset's current row; false only without a dataset. Type 1 reads the outflow,
