@@ -1,8 +1,8 @@
 #pragma once
 
 #include "BenchDialogs.h"
-#include "data/DemoBudget.h"
-#include "data/SettingsStore.h"
+#include "demo/DemoBudget.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The three category lists and the lookups the category boxes use.
 #include "data/CategoryStore.h"
 
-#include "data/ColorText.h"
+#include "text/ColorText.h"
 #include "data/Tdm.h"
 #include "model/Colors.h"
 

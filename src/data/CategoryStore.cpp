@@ -1,9 +1,10 @@
 #include "data/CategoryStore.h"
 
-#include "data/ColorText.h"
-#include "data/Connection.h"
+#include "text/ColorText.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "data/CoreDialogs.h"
-#include "data/Formats.h"
+#include "text/Formats.h"
 #include "data/Tdm.h"
 #include "model/Colors.h"
 

@@ -1,7 +1,7 @@
 // The category totals of the Categories page and the selected category's transactions.
 #include "data/CategoryStore.h"
 
-#include "data/SearchRules.h"
+#include "text/SearchRules.h"
 #include "data/Tdm.h"
 #include "model/Dates.h"
 

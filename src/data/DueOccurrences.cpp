@@ -1,8 +1,10 @@
 // Due occurrences of the schedules: collecting them, approving them and turning them into transactions.
 #include "data/ScheduleEngine.h"
 
-#include "data/Clock.h"
-#include "data/Connection.h"
+#include "model/Clock.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/TransactionGuard.h"
 #include "data/CoreDialogs.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"

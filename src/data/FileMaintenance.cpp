@@ -1,9 +1,9 @@
 #include "data/FileMaintenance.h"
 
-#include "data/Clock.h"
-#include "data/Connection.h"
+#include "model/Clock.h"
+#include "db/Connection.h"
 #include "data/CoreDialogs.h"
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 
 #include <QDir>

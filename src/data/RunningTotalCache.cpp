@@ -1,6 +1,7 @@
 #include "data/RunningTotalCache.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "model/Dates.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // The schedules list: its fields and display texts, the kind names and the list refresh.
 #include "data/ScheduleEngine.h"
 
-#include "data/Formats.h"
+#include "text/Formats.h"
 #include "data/ScheduleKinds.h"
-#include "data/SearchRules.h"
+#include "text/SearchRules.h"
 #include "data/Tdm.h"
 
 namespace {

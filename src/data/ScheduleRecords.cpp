@@ -1,7 +1,8 @@
 // Schedule records: to and from list rows, stored, changed and removed, and built from other records.
 #include "data/ScheduleEngine.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
 

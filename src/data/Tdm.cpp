@@ -2,7 +2,7 @@
 
 #include "data/CoreDialogs.h"
 #include "data/RunningTotalCache.h"
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 

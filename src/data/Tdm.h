@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/BudgetFileRegistry.h"
+#include "settings/BudgetFileRegistry.h"
 #include "data/CategoryStore.h"
-#include "data/Connection.h"
+#include "db/Connection.h"
 #include "data/FileMaintenance.h"
 #include "data/MonthTotals.h"
 #include "data/ScheduleEngine.h"

@@ -1,7 +1,8 @@
 // Inserting, editing, recategorising and deleting transactions.
 #include "data/TransactionStore.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "data/Tdm.h"
 #include "model/Money.h"
 #include "model/Records.h"

@@ -1,8 +1,9 @@
 // Ad-hoc queries for the other parts of the data module and for the windows.
 #include "data/TransactionStore.h"
 
-#include "data/Connection.h"
-#include "data/DbError.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/DbError.h"
 #include "data/Tdm.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "data/TransactionStore.h"
 
-#include "data/SearchRules.h"
+#include "text/SearchRules.h"
 #include "data/Tdm.h"
 #include "model/Money.h"
 

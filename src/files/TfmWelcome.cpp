@@ -1,6 +1,6 @@
 #include "files/TfmWelcome.h"
 
-#include "data/DbError.h"
+#include "db/DbError.h"
 #include "data/Tdm.h"
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"

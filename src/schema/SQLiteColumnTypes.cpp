@@ -1,6 +1,6 @@
 #include "schema/SQLiteColumnTypes.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QRegularExpression>
 

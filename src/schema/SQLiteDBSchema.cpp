@@ -1,6 +1,6 @@
 #include "schema/SQLiteDBSchema.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 #include "schema/SQLiteColumnTypes.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "support/TvApplication.h"
 
-#include "data/DbError.h"
+#include "db/DbError.h"
 #include "support/MessageBox.h"
 
 #include <exception>

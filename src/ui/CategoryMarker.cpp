@@ -1,6 +1,6 @@
 #include "ui/CategoryMarker.h"
 
-#include "data/ColorText.h"
+#include "text/ColorText.h"
 #include "model/Colors.h"
 #include "model/Records.h"
 

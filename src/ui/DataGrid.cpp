@@ -1,6 +1,6 @@
 #include "ui/DataGrid.h"
 
-#include "data/Formats.h"
+#include "text/Formats.h"
 #include "model/Records.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"

@@ -1,6 +1,6 @@
 #include "ui/TfmApproveTransactions.h"
 
-#include "data/Formats.h"
+#include "text/Formats.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
 #include "model/Records.h"

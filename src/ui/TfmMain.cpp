@@ -1,6 +1,6 @@
 #include "ui/TfmMain.h"
 
-#include "data/Clock.h"
+#include "model/Clock.h"
 #include "data/Tdm.h"
 #include "ui/DataGrid.h"
 

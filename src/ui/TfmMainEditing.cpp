@@ -1,7 +1,7 @@
 // Deleting transactions from the transactions grids.
 #include "ui/TfmMain.h"
 
-#include "data/Dataset.h"
+#include "dataset/Dataset.h"
 #include "data/Tdm.h"
 #include "support/MessageBox.h"
 #include "ui/DataGrid.h"

@@ -1,7 +1,7 @@
 // The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
 #include "ui/TfmMain.h"
 
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "ui/DataGrid.h"
 

@@ -1,7 +1,8 @@
 #include "BudgetFixture.h"
 
-#include "data/Connection.h"
-#include "data/SettingsStore.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
 

@@ -1,6 +1,6 @@
 #include "BudgetFixtures.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 

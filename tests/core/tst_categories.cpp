@@ -2,9 +2,10 @@
 #include "BudgetFixture.h"
 #include "TestSupport.h"
 
-#include "data/ColorText.h"
-#include "data/Connection.h"
-#include "data/SettingsStore.h"
+#include "text/ColorText.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "model/Colors.h"
 

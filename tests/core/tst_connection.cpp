@@ -1,4 +1,6 @@
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/TransactionGuard.h"
 #include "model/Dates.h"
 #include "model/Money.h"
 

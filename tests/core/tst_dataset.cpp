@@ -1,5 +1,6 @@
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "dataset/Dataset.h"
 #include "model/Money.h"
 
 #include "TestSupport.h"

@@ -2,9 +2,10 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
-#include "data/ColorText.h"
-#include "data/Connection.h"
-#include "data/DemoBudget.h"
+#include "text/ColorText.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "demo/DemoBudget.h"
 #include "model/Colors.h"
 #include "model/Dates.h"
 

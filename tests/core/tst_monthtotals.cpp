@@ -2,7 +2,9 @@
 #include "BudgetFixture.h"
 #include "TestSupport.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "db/TransactionGuard.h"
 #include "data/RunningTotalCache.h"
 #include "data/Tdm.h"
 

@@ -1,4 +1,5 @@
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "TestSupport.h"

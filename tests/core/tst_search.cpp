@@ -1,4 +1,4 @@
-#include "data/SearchRules.h"
+#include "text/SearchRules.h"
 #include "model/Money.h"
 
 #include "TestSupport.h"

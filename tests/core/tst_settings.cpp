@@ -1,6 +1,6 @@
 #include "data/CoreDialogs.h"
-#include "data/DbError.h"
-#include "data/SettingsStore.h"
+#include "db/DbError.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"

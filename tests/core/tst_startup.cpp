@@ -1,4 +1,4 @@
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "data/Dataset.h"
-#include "data/SettingsStore.h"
+#include "dataset/Dataset.h"
+#include "settings/SettingsStore.h"
 #include "model/Colors.h"
 #include "model/Records.h"
 #include "ui/CategoryMarker.h"

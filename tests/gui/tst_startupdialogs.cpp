@@ -1,10 +1,10 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
 #include "files/DatabaseFileName.h"
-#include "files/GuiDialogs.h"
+#include "app/GuiDialogs.h"
 #include "files/TfmBudgetFileManager.h"
 #include "files/TfmDBPassword.h"
 #include "files/TfmWelcome.h"

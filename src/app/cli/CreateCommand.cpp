@@ -1,7 +1,7 @@
 #include "CliCommands.h"
 
 #include "NewBudgetFile.h"
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QDir>
 

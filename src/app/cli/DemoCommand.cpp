@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 
 #include "NewBudgetFile.h"
-#include "data/Connection.h"
-#include "data/DemoBudget.h"
+#include "db/Connection.h"
+#include "demo/DemoBudget.h"
 #include "model/Dates.h"
 
 #include <QDir>

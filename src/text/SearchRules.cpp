@@ -1,6 +1,6 @@
-#include "data/SearchRules.h"
+#include "text/SearchRules.h"
 
-#include "data/Formats.h"
+#include "text/Formats.h"
 
 #include <QLocale>
 

@@ -1,4 +1,5 @@
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,8 @@
-#include "data/DemoBudget.h"
+#include "demo/DemoBudget.h"
 
-#include "data/Connection.h"
-#include "data/DemoBudgetParts.h"
+#include "db/Connection.h"
+#include "db/TransactionGuard.h"
+#include "demo/DemoBudgetParts.h"
 #include "model/Dates.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
-#include "data/DemoBudgetParts.h"
+#include "demo/DemoBudgetParts.h"
 
-#include "data/ColorText.h"
-#include "data/Connection.h"
+#include "text/ColorText.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "model/Colors.h"
 
 namespace DemoBudgetParts {

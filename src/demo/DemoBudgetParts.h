@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DemoBudget.h"
+#include "demo/DemoBudget.h"
 #include "model/Money.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // The order and selection of a dataset's rows: record filter, sort, locate and bookmarks.
-#include "data/Dataset.h"
+#include "dataset/Dataset.h"
 
-#include "data/DatasetValues.h"
+#include "dataset/DatasetValues.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "data/BudgetFileRegistry.h"
+#include "settings/BudgetFileRegistry.h"
 
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

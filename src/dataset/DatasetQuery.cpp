@@ -1,8 +1,9 @@
 // The query form of a dataset: parameters, reading the rows of a statement, and master/detail.
-#include "data/Dataset.h"
+#include "dataset/Dataset.h"
 
-#include "data/Connection.h"
-#include "data/DatasetValues.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "dataset/DatasetValues.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "files/GuiDialogs.h"
+#include "app/GuiDialogs.h"
 
 #include "data/Tdm.h"
 #include "files/TfmBudgetFileManager.h"

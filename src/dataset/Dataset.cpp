@@ -1,6 +1,6 @@
-#include "data/Dataset.h"
+#include "dataset/Dataset.h"
 
-#include "data/DatasetValues.h"
+#include "dataset/DatasetValues.h"
 
 #include <algorithm>
 

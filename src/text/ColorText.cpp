@@ -1,4 +1,4 @@
-#include "data/ColorText.h"
+#include "text/ColorText.h"
 
 #include "model/Colors.h"
 

@@ -1,4 +1,4 @@
-#include "data/DemoBudgetParts.h"
+#include "demo/DemoBudgetParts.h"
 
 #include <QDate>
 

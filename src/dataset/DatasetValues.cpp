@@ -1,6 +1,6 @@
-#include "data/DatasetValues.h"
+#include "dataset/DatasetValues.h"
 
-#include "data/Formats.h"
+#include "text/Formats.h"
 #include "model/Money.h"
 
 #include <QDate>

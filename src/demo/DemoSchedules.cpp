@@ -1,6 +1,7 @@
-#include "data/DemoBudgetParts.h"
+#include "demo/DemoBudgetParts.h"
 
-#include "data/Connection.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 
 #include <algorithm>
 

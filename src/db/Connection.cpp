@@ -1,4 +1,4 @@
-#include "data/Connection.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QFile>

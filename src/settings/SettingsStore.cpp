@@ -1,6 +1,6 @@
-#include "data/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "data/DbError.h"
+#include "db/DbError.h"
 
 #include <QDir>
 #include <QFile>

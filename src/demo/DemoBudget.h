@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Clock.h"
+#include "model/Clock.h"
 
 #include <QDate>
 #include <QtGlobal>

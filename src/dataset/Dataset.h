@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DatasetField.h"
+#include "dataset/DatasetField.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

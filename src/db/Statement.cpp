@@ -1,5 +1,6 @@
-#include "data/Connection.h"
+#include "db/Statement.h"
 
+#include "db/Connection.h"
 #include "model/Dates.h"
 
 #include <QByteArray>

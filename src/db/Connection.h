@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// One column as the engine declares it (PRAGMA table_info).
+struct ColumnInfo {
+    QString name;
+    QString declaredType; // as written in CREATE TABLE, e.g. "TEXT(51)", "MONEY"
+    bool primaryKey = false;
+    bool autoIncrement = false; // INTEGER PRIMARY KEY AUTOINCREMENT
+};
+
+// One index (PRAGMA index_list / index_info). The primary key is reported as "PrimaryKey".
+struct IndexInfo {
+    QString name;
+    QStringList columns;
+};
+
+// The one connection to a budget file, over SQLCipher. Keying follows the file format: sqlite3_key, then
+// PRAGMA kdf_iter = 256000, before the first read.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing file. Throws PasswordFailure when the file is encrypted and the key is wrong or
+    // missing, DamagedFile when it is a plain SQLite file the engine cannot read, DbError otherwise (also
+    // for a file that does not exist, a folder, a read-only file or a file that is no database: open never
+    // creates or changes one). A key given for a plain (unencrypted) file is ignored.
+    void open(const QString& path, const QString& key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs one or more statements without result rows; returns the rows changed by the last one.
+    int execute(const QString& sql);
+    qint64 lastInsertId() const;
+
+    // Called after every statement that changed rows, with the number of rows changed.
+    void setChangeListener(std::function<void(int)> listener) { m_changeListener = std::move(listener); }
+
+    void begin(); // BEGIN IMMEDIATE
+    void commit();
+    void rollback(); // does nothing when no transaction is active
+    bool inTransaction() const;
+
+    QStringList tableNames() const; // user tables, no sqlite_ tables
+    // Table names match in any case; an unknown table has no columns and no indexes.
+    std::vector<ColumnInfo> columns(const QString& table) const;
+    // "PrimaryKey" first (when the table has one), then the other indexes by name; unique-constraint
+    // indexes the engine made on its own are left out.
+    std::vector<IndexInfo> indexes(const QString& table) const;
+
+    // Writes a compacted copy of the open database into target (which must not exist) with the given key;
+    // an empty key makes a plain copy. The copy keeps user_version. A partial target is removed on failure.
+    // Not inside a transaction.
+    void exportTo(const QString& target, const QString& key);
+
+    // Creates a new database file with no tables (an empty key: not encrypted). Fails when it exists.
+    // The file is written at once, so it is never zero-length.
+    static void createEmpty(const QString& path, const QString& key = QString());
+
+    // Adds, changes or removes the key of a closed file: re-encrypts into a new file beside it and renames
+    // that over the original, so the file is either wholly old or wholly new. The caller makes the backup.
+    static void rekeyFile(const QString& path, const QString& oldKey, const QString& newKey);
+
+    sqlite3* handle() const { return m_db; }
+    void notifyChanged(int rows);
+
+private:
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    std::function<void(int)> m_changeListener;
+};
