@@ -1,10 +1,10 @@
 #include "BenchBudgets.h"
 
-#include "model/Clock.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
 #include "demo/DemoBudgetParts.h"
+#include "model/Clock.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 

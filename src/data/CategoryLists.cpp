@@ -1,9 +1,9 @@
 // The three category lists and the lookups the category boxes use.
 #include "data/CategoryStore.h"
 
-#include "text/ColorText.h"
-#include "data/Tdm.h"
+#include "data/DataContext.h"
 #include "model/Colors.h"
+#include "text/ColorText.h"
 
 #include <memory>
 
@@ -42,8 +42,8 @@ void CategoryStore::putBackExtraEntries() {
 
 void CategoryStore::readCategoryRows() {
     const DatasetSuspender suspended(tbCategories);
-    if (tbCategories.connection() != &m_dm.connection())
-        tbCategories.setQuery(&m_dm.connection(), QStringLiteral("SELECT * FROM categories"));
+    if (tbCategories.connection() != &m_ctx.connection())
+        tbCategories.setQuery(&m_ctx.connection(), QStringLiteral("SELECT * FROM categories"));
     if (tbCategories.isOpen())
         tbCategories.requery();
     else
@@ -70,7 +70,7 @@ void CategoryStore::readCategoryRows() {
 void CategoryStore::RebuildCategoryLists() {
     clearCategoryLists();
     try {
-        if (m_dm.IsConnected()) {
+        if (m_ctx.IsConnected()) {
             readCategoryRows();
             ExpenseCategories.Sort();
             IncomeCategories.Sort();

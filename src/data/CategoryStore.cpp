@@ -1,15 +1,15 @@
 #include "data/CategoryStore.h"
 
-#include "text/ColorText.h"
+#include "data/CoreDialogs.h"
+#include "data/DataContext.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "data/CoreDialogs.h"
-#include "text/Formats.h"
-#include "data/Tdm.h"
 #include "model/Colors.h"
+#include "text/ColorText.h"
+#include "text/Formats.h"
 
-CategoryStore::CategoryStore(Tdm& dm)
-    : m_dm(dm) {
+CategoryStore::CategoryStore(DataContext& context)
+    : m_ctx(context) {
     setUpDatasets();
     putBackExtraEntries();
 }
@@ -66,16 +66,16 @@ void CategoryStore::setUpDatasets() {
 }
 
 int CategoryStore::CreateCategory(int type) {
-    if (type <= 0 || !m_dm.IsConnected())
+    if (type <= 0 || !m_ctx.IsConnected())
         return -1;
     TCategory category;
     category.typeId = type;
     category.color = clWindowText;
     category.backcolor = clWindow;
-    if (!m_dm.dialogs().EditCategoryDialog(category, AllCategories))
+    if (!m_ctx.dialogs().EditCategoryDialog(category, AllCategories))
         return -1;
 
-    Connection& connection = m_dm.connection();
+    Connection& connection = m_ctx.connection();
     Statement insert(
         connection,
         QStringLiteral("INSERT INTO categories (name, typeid, backcolor) VALUES (:name, :typeid, :backcolor)"));
@@ -84,16 +84,15 @@ int CategoryStore::CreateCategory(int type) {
     insert.bindText(QStringLiteral("backcolor"), ColorToText(category.backcolor));
     insert.exec();
     const int catid = int(connection.lastInsertId());
-    m_dm.SetModified();
 
     RebuildCategoryLists();
     return catid;
 }
 
 void CategoryStore::UpdateCategory(const TCategory& category) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    Statement update(m_dm.connection(),
+    Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE categories SET name = :name, backcolor = :backcolor WHERE catid = :catid"));
     const QString backcolor = ColorToText(category.backcolor);
     update.bindText(QStringLiteral("name"), category.name);
@@ -101,7 +100,6 @@ void CategoryStore::UpdateCategory(const TCategory& category) {
     update.bindInt(QStringLiteral("catid"), category.catid);
     if (update.exec() == 0)
         return;
-    m_dm.SetModified();
 
     // The table's copy follows, so that it matches the file until the next rebuild reads it again.
     const int row = tbCategories.findRow(QStringLiteral("catid"), category.catid);
@@ -112,12 +110,11 @@ void CategoryStore::UpdateCategory(const TCategory& category) {
 }
 
 void CategoryStore::DeleteCategory(int catid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    Statement remove(m_dm.connection(), QStringLiteral("DELETE FROM categories WHERE catid = :catid"));
+    Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM categories WHERE catid = :catid"));
     remove.bindInt(QStringLiteral("catid"), catid);
     remove.exec();
-    m_dm.SetModified();
 }
 
 namespace {
@@ -131,15 +128,15 @@ qint64 countRows(Connection& connection, const QString& sql, int catid) {
 } // namespace
 
 bool CategoryStore::CategoryHasTransactions(int catid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
-    return countRows(m_dm.connection(),
+    return countRows(m_ctx.connection(),
                      QStringLiteral("SELECT count(*) AS count1 FROM transactions WHERE catid = :catid"), catid) > 0;
 }
 
 bool CategoryStore::CategoryHasSchedules(int catid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
-    return countRows(m_dm.connection(), QStringLiteral("SELECT count(*) AS count1 FROM schedule WHERE catid = :catid"),
+    return countRows(m_ctx.connection(), QStringLiteral("SELECT count(*) AS count1 FROM schedule WHERE catid = :catid"),
                      catid) > 0;
 }

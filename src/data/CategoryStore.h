@@ -8,7 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class Tdm;
+class DataContext;
 
 // The categories half of the data module: the three in-memory category lists every category box is filled
 // from, lookups by id and by position, creating, renaming, recolouring and deleting categories, and the
@@ -19,7 +19,7 @@ class Tdm;
 // "Add new..." (catid -1); both are there even while no budget file is connected.
 class CategoryStore {
 public:
-    explicit CategoryStore(Tdm& dm);
+    explicit CategoryStore(DataContext& context);
     virtual ~CategoryStore();
     CategoryStore(const CategoryStore&) = delete;
     CategoryStore& operator=(const CategoryStore&) = delete;
@@ -94,5 +94,5 @@ private:
     void readCategoryRows();
     void putBackExtraEntries();
 
-    Tdm& m_dm;
+    DataContext& m_ctx;
 };

@@ -1,9 +1,11 @@
 // The category totals of the Categories page and the selected category's transactions.
 #include "data/CategoryStore.h"
 
-#include "text/SearchRules.h"
-#include "data/Tdm.h"
+#include "data/DataContext.h"
+#include "data/PeriodParams.h"
+#include "data/TransactionStore.h"
 #include "model/Dates.h"
+#include "text/SearchRules.h"
 
 #include <optional>
 
@@ -52,21 +54,21 @@ void prepare(Dataset& dataset, Connection& connection, const char* sql) {
 } // namespace
 
 void CategoryStore::RefreshCategoryTotals(int catid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    prepare(quCategories, m_dm.connection(), TotalsSql);
-    prepare(quTransCat, m_dm.connection(), TransCatSql);
+    prepare(quCategories, m_ctx.connection(), TotalsSql);
+    prepare(quTransCat, m_ctx.connection(), TransCatSql);
 
-    const QDate monthFirst = Dates::firstOfMonth(m_dm.PeriodFrom);
-    const QDate monthLast = Dates::lastOfMonth(m_dm.PeriodTo.addDays(-1));
-    const QDate yearFirst(m_dm.PeriodFrom.year(), 1, 1);
-    m_dm.SetDateParam(quCategories, QStringLiteral("from_date"), yearFirst);
-    m_dm.SetDateParam(quCategories, QStringLiteral("from_date1"), monthFirst);
-    m_dm.SetDateParam(quCategories, QStringLiteral("from_date2"), monthFirst);
-    m_dm.SetDateParam(quCategories, QStringLiteral("from_date3"), monthFirst);
-    m_dm.SetDateParam(quCategories, QStringLiteral("to_date"), monthLast.addDays(1));
+    const QDate monthFirst = Dates::firstOfMonth(m_ctx.PeriodFrom);
+    const QDate monthLast = Dates::lastOfMonth(m_ctx.PeriodTo.addDays(-1));
+    const QDate yearFirst(m_ctx.PeriodFrom.year(), 1, 1);
+    SetDateParam(quCategories, QStringLiteral("from_date"), yearFirst);
+    SetDateParam(quCategories, QStringLiteral("from_date1"), monthFirst);
+    SetDateParam(quCategories, QStringLiteral("from_date2"), monthFirst);
+    SetDateParam(quCategories, QStringLiteral("from_date3"), monthFirst);
+    SetDateParam(quCategories, QStringLiteral("to_date"), monthLast.addDays(1));
     // Set before the totals move, so that the detail follows them with the new month at once.
-    m_dm.SetPeriodParams(quTransCat, monthFirst, monthLast.addDays(1));
+    SetPeriodParams(quTransCat, monthFirst, monthLast.addDays(1));
 
     {
         const DatasetSuspender suspended(quCategories);
@@ -86,15 +88,15 @@ void CategoryStore::RefreshCategoryTotals(int catid) {
 }
 
 void CategoryStore::LocateCategory(int catid) {
-    if (!m_dm.IsConnected() || catid < 0)
+    if (!m_ctx.IsConnected() || catid < 0)
         return;
     quCategories.locate(QStringLiteral("catid"), catid);
 }
 
 void CategoryStore::RefreshCategoryTransactions(int tid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    prepare(quTransCat, m_dm.connection(), TransCatSql);
+    prepare(quTransCat, m_ctx.connection(), TransCatSql);
     if (quTransCat.isOpen())
         quTransCat.requery();
     else
@@ -104,7 +106,8 @@ void CategoryStore::RefreshCategoryTransactions(int tid) {
 }
 
 bool CategoryStore::quCategoriesFilterRecord(const Dataset& dataset, int sourceRow) const {
-    return MatchesCategorySearch(m_dm.SearchTexts[1], dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+    return MatchesCategorySearch(m_ctx.SearchText(SearchList::CategoryTotals),
+                                 dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
                                  amountOf(dataset.sourceValue(sourceRow, QStringLiteral("inflow"))),
                                  amountOf(dataset.sourceValue(sourceRow, QStringLiteral("outflow"))));
 }

@@ -1,20 +1,19 @@
 // Due occurrences of the schedules: collecting them, approving them and turning them into transactions.
 #include "data/ScheduleEngine.h"
 
-#include "model/Clock.h"
+#include "data/CoreDialogs.h"
+#include "data/DataContext.h"
+#include "data/ScheduleKinds.h"
+#include "data/TransactionStore.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
-#include "data/CoreDialogs.h"
-#include "data/ScheduleKinds.h"
-#include "data/Tdm.h"
+#include "model/Clock.h"
 #include "model/TransactionList.h"
 
 #include <vector>
 
 namespace {
-
-constexpr int RandomKind = 6;
 
 // The stored row as it is: both amounts whatever the type, hold set for any value but 0.
 std::vector<TSchedule> readSchedules(Statement& statement) {
@@ -39,7 +38,7 @@ std::vector<TSchedule> readSchedules(Statement& statement) {
 } // namespace
 
 int ScheduleEngine::collectFrom(const TSchedule& schedule, const QDate& today, const OccurrenceSink& sink) const {
-    if (schedule.stype == RandomKind || schedule.hold)
+    if (schedule.stype == RandomScheduleKind || schedule.hold)
         return 0;
     const QDate end = schedule.tend;
     QDate current = schedule.date;
@@ -68,9 +67,9 @@ int ScheduleEngine::collectFrom(const TSchedule& schedule, const QDate& today, c
 }
 
 int ScheduleEngine::CollectScheduleOccurrences(int atid, const OccurrenceSink& sink) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return 0;
-    Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule WHERE atid=:atid"));
+    Statement select(m_ctx.connection(), QStringLiteral("SELECT * FROM schedule WHERE atid=:atid"));
     select.bindInt(QStringLiteral(":atid"), atid);
     const std::vector<TSchedule> schedules = readSchedules(select);
     return schedules.empty() ? 0 : collectFrom(schedules.front(), Clock::today(), sink);
@@ -79,10 +78,10 @@ int ScheduleEngine::CollectScheduleOccurrences(int atid, const OccurrenceSink& s
 int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) {
     if (atid > 0)
         return CollectScheduleOccurrences(atid, sink);
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return 0;
     // Every row is read before the sink sees the first occurrence, so a sink may use the connection.
-    Statement select(m_dm.connection(), QStringLiteral("SELECT * FROM schedule ORDER BY atid"));
+    Statement select(m_ctx.connection(), QStringLiteral("SELECT * FROM schedule ORDER BY atid"));
     const std::vector<TSchedule> schedules = readSchedules(select);
     const QDate today = Clock::today();
     int count = 0;
@@ -92,18 +91,17 @@ int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) 
 }
 
 bool ScheduleEngine::ProcessOccurrence(TTransaction& occurrence) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
-    if (!m_dm.AddTransaction(occurrence))
+    if (!m_transactions.AddTransaction(occurrence))
         return false;
     // Only ever forward: approving occurrences in any order leaves the day after the latest one.
     const QDate next = NextScheduleDate(occurrence.stype, occurrence.date);
-    Statement advance(m_dm.connection(),
+    Statement advance(m_ctx.connection(),
                       QStringLiteral("UPDATE schedule SET tnext=:next WHERE atid=:atid AND tnext<:next"));
     advance.bindDate(QStringLiteral(":next"), next);
     advance.bindInt(QStringLiteral(":atid"), occurrence.atid);
     advance.exec();
-    m_dm.SetModified();
     return true;
 }
 
@@ -114,14 +112,14 @@ int ScheduleEngine::ApproveDueOccurrences(int atid) {
     occurrences.SelectAll(true);
     if (occurrences.Count() == 0)
         return 0;
-    if (!m_dm.dialogs().ApproveOccurrences(occurrences))
+    if (!m_ctx.dialogs().ApproveOccurrences(occurrences))
         return 0;
 
     int count = 0;
     try {
         // One transaction for the whole run: after a failure or a crash the file holds all of the approved
         // occurrences with their schedules' new next days, or none of them.
-        TransactionGuard guard(m_dm.connection());
+        TransactionGuard guard(m_ctx.connection());
         for (int i = 0; i < occurrences.Count(); ++i) {
             TTransactionListItem& item = occurrences.Item(i);
             if (!item.checked || !item.transaction)
@@ -133,8 +131,8 @@ int ScheduleEngine::ApproveDueOccurrences(int atid) {
     } catch (...) {
         // The period copy took rows that are no longer stored; read it again before the failure goes on.
         try {
-            if (m_dm.tmTransactions.isOpen())
-                m_dm.ReloadTransactions(0);
+            if (m_transactions.tmTransactions.isOpen())
+                m_transactions.ReloadTransactions(0);
         } catch (...) {
         }
         throw;

@@ -1,29 +1,23 @@
 // Expected totals: the money the schedules will bring and take in the shown months.
 #include "data/ScheduleEngine.h"
 
+#include "data/DataContext.h"
 #include "data/ScheduleKinds.h"
-#include "data/Tdm.h"
 #include "model/Dates.h"
 
-namespace {
-
-constexpr int RandomKind = 6;
-
-} // namespace
-
 void ScheduleEngine::ComputeExpectedTotals() {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
     prepareScheduleQuery();
     if (!quSchedule.isOpen())
         quSchedule.open();
     ExpectedIncome = Money();
     ExpectedExpense = Money();
-    if (!m_dm.PeriodFrom.isValid() || !m_dm.PeriodTo.isValid())
+    if (!m_ctx.PeriodFrom.isValid() || !m_ctx.PeriodTo.isValid())
         return;
     // The period is half-open; whole months are counted, from the first shown to the last.
-    const QDate first = Dates::firstOfMonth(m_dm.PeriodFrom);
-    const QDate last = Dates::lastOfMonth(m_dm.PeriodTo.addDays(-1));
+    const QDate first = Dates::firstOfMonth(m_ctx.PeriodFrom);
+    const QDate last = Dates::lastOfMonth(m_ctx.PeriodTo.addDays(-1));
 
     // Every row counts whatever the search filter shows, so the rows are read in source order; the list's
     // cursor and filter stay as they are.
@@ -34,7 +28,7 @@ void ScheduleEngine::ComputeExpectedTotals() {
     const int outflowField = quSchedule.fieldIndex(QStringLiteral("outflow"));
     for (int row = 0; row < quSchedule.sourceRowCount(); ++row) {
         const int stype = quSchedule.sourceValue(row, stypeField).toInt();
-        if (stype == RandomKind)
+        if (stype == RandomScheduleKind)
             continue;
         const QDate end = quSchedule.sourceValue(row, endField).toDate();
         const Money inflow = quSchedule.sourceValue(row, inflowField).value<Money>();

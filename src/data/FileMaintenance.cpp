@@ -1,10 +1,10 @@
 #include "data/FileMaintenance.h"
 
-#include "model/Clock.h"
-#include "db/Connection.h"
 #include "data/CoreDialogs.h"
+#include "data/DataContext.h"
+#include "db/Connection.h"
+#include "model/Clock.h"
 #include "settings/SettingsStore.h"
-#include "data/Tdm.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +34,8 @@ QString folderOf(const QString& path) {
 
 } // namespace
 
-FileMaintenance::FileMaintenance(Tdm& dm)
-    : m_dm(dm) {}
+FileMaintenance::FileMaintenance(DataContext& context)
+    : m_ctx(context) {}
 
 QString FileMaintenance::HistoryPath(const QString& alias) {
     // The alias becomes part of a section name, which ends at the first ']': such characters are written
@@ -50,13 +50,13 @@ QString FileMaintenance::HistoryPath(const QString& alias) {
 void FileMaintenance::LoadBackupSettings(bool force) {
     if (m_settingsLoaded && !force)
         return;
-    SettingsStore& settings = m_dm.settings();
-    TBackupSettings& backup = m_dm.BackupSettings;
+    SettingsStore& settings = m_ctx.settings();
+    TBackupSettings& backup = BackupSettings;
     if (settings.ValueExists(LocationKey)) {
         backup.Location = settings.ReadString(LocationKey);
-        m_dm.BackupConfigured = !backup.Location.isEmpty();
+        BackupConfigured = !backup.Location.isEmpty();
     } else {
-        backup.Location = folderOf(m_dm.CurrentFileName());
+        backup.Location = folderOf(m_ctx.CurrentFileName());
     }
     backup.Suffix = settings.ValueExists(SuffixKey) ? settings.ReadString(SuffixKey) : QStringLiteral("_backup");
     backup.Histories = settings.ReadInteger(HistoriesKey, 0);
@@ -64,18 +64,18 @@ void FileMaintenance::LoadBackupSettings(bool force) {
 }
 
 void FileMaintenance::SaveBackupSettings() {
-    SettingsStore& settings = m_dm.settings();
-    settings.WriteString(LocationKey, m_dm.BackupSettings.Location);
-    settings.WriteString(SuffixKey, m_dm.BackupSettings.Suffix);
-    settings.WriteInteger(HistoriesKey, m_dm.BackupSettings.Histories);
-    m_dm.BackupConfigured = true;
+    SettingsStore& settings = m_ctx.settings();
+    settings.WriteString(LocationKey, BackupSettings.Location);
+    settings.WriteString(SuffixKey, BackupSettings.Suffix);
+    settings.WriteInteger(HistoriesKey, BackupSettings.Histories);
+    BackupConfigured = true;
 }
 
 QString FileMaintenance::BackupFileName(const QString& source) const {
     // An empty location means the budget file's own folder rather than the root of the file system.
-    const QString location = m_dm.BackupSettings.Location.isEmpty() ? folderOf(source) : m_dm.BackupSettings.Location;
+    const QString location = BackupSettings.Location.isEmpty() ? folderOf(source) : BackupSettings.Location;
     const QString stem = withTrailingSeparator(location) + QFileInfo(source).completeBaseName() +
-                         m_dm.BackupSettings.Suffix + QLatin1Char('_') +
+                         BackupSettings.Suffix + QLatin1Char('_') +
                          Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString extension = QStringLiteral(".tvdb");
     QString name = stem + extension;
@@ -85,15 +85,15 @@ QString FileMaintenance::BackupFileName(const QString& source) const {
 }
 
 bool FileMaintenance::MakeBackup(bool force) {
-    if (!force && !m_dm.Modified)
+    if (!force && !m_ctx.Modified)
         return false;
-    m_dm.Modified = false;
+    m_ctx.Modified = false;
 
-    const QString historyPath = HistoryPath(m_dm.CurrentFile ? m_dm.CurrentFile->Alias : QString());
-    QStringList history = m_dm.settings().ReadStringList(historyPath);
+    const QString historyPath = HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString());
+    QStringList history = m_ctx.settings().ReadStringList(historyPath);
     LoadBackupSettings(false);
-    const QString source = m_dm.OpenedFileName().isEmpty() ? m_dm.CurrentFileName() : m_dm.OpenedFileName();
-    while (!history.isEmpty() && history.size() > m_dm.BackupSettings.Histories) {
+    const QString source = m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
+    while (!history.isEmpty() && history.size() > BackupSettings.Histories) {
         // An old backup that cannot be deleted is only forgotten. One that has become a budget in use (a
         // restored copy registered again) is only forgotten too.
         if (QFileInfo::exists(history.first()) && !isBudgetInUse(history.first(), source))
@@ -102,11 +102,11 @@ bool FileMaintenance::MakeBackup(bool force) {
     }
     const QString target = BackupFileName(source);
     // The file is copied closed; Modified is already false, so closing makes no second backup.
-    m_dm.connection().close();
+    m_ctx.connection().close();
     history.append(target);
     if (!CompactCopy(source, target))
         return false;
-    m_dm.settings().WriteStringList(historyPath, history);
+    m_ctx.settings().WriteStringList(historyPath, history);
     return true;
 }
 
@@ -115,10 +115,10 @@ bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) 
     const auto same = [&canonical](const QString& other) {
         return !other.isEmpty() && QFileInfo(other).canonicalFilePath() == canonical;
     };
-    if (same(source) || same(m_dm.CurrentFileName()))
+    if (same(source) || same(m_ctx.CurrentFileName()))
         return true;
-    for (int i = 0; i < m_dm.BudgetFiles.Count(); ++i) {
-        if (same(m_dm.BudgetFiles.Objects(i)->FileName))
+    for (int i = 0; i < m_ctx.BudgetFiles.Count(); ++i) {
+        if (same(m_ctx.BudgetFiles.Objects(i)->FileName))
             return true;
     }
     return false;
@@ -126,14 +126,14 @@ bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) 
 
 bool FileMaintenance::CompactCopy(const QString& source, const QString& target) {
     try {
-        const QString key = isPlainDatabase(source) ? QString() : m_dm.FilePassword;
+        const QString key = isPlainDatabase(source) ? QString() : m_ctx.FilePassword;
         Connection copy;
         copy.open(source, key);
         copy.exportTo(target, key);
         copy.close();
         return true;
     } catch (const DbError& error) {
-        m_dm.dialogs().ShowMessage(error.message());
+        m_ctx.dialogs().ShowMessage(error.message());
         return false;
     }
 }
@@ -145,7 +145,7 @@ bool FileMaintenance::CreateDatabase(const QString& path) {
         Connection::createEmpty(path);
         return true;
     } catch (const DbError& error) {
-        m_dm.dialogs().ShowMessage(error.message());
+        m_ctx.dialogs().ShowMessage(error.message());
         return false;
     }
 }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class Tdm;
+class DataContext;
 
 // Where automatic and requested backups go, and how many older ones are kept.
 struct TBackupSettings {
@@ -13,10 +13,18 @@ struct TBackupSettings {
 };
 
 // Whole-file operations of the data module: backups with their history, compacted copies and new files.
-// Works on the data module's state (current file, password, Modified, backup settings) and its connection.
+// Works on the open file of the context (current file, password, Modified, the registered files) and its
+// connection, and keeps the backup settings.
 class FileMaintenance {
 public:
-    explicit FileMaintenance(Tdm& dm);
+    explicit FileMaintenance(DataContext& context);
+    virtual ~FileMaintenance() = default;
+    FileMaintenance(const FileMaintenance&) = delete;
+    FileMaintenance& operator=(const FileMaintenance&) = delete;
+
+    TBackupSettings BackupSettings;
+    // The user has confirmed backup settings (a stored non-empty location, or settings saved).
+    bool BackupConfigured = false;
 
     // Reads the backup settings once per run unless forced; an unset location defaults to the folder of the
     // file that is current at that moment.
@@ -45,6 +53,6 @@ private:
     // The path names the file being backed up, the current file or a registered budget.
     bool isBudgetInUse(const QString& path, const QString& source) const;
 
-    Tdm& m_dm;
+    DataContext& m_ctx;
     bool m_settingsLoaded = false;
 };

@@ -1,11 +1,14 @@
 #include "data/MonthTotals.h"
 
+#include "data/CategoryStore.h"
+#include "data/DataContext.h"
+#include "data/PeriodParams.h"
 #include "data/RunningTotalCache.h"
-#include "data/Tdm.h"
 #include "model/Dates.h"
 
-MonthTotals::MonthTotals(Tdm& dm)
-    : m_dm(dm) {
+MonthTotals::MonthTotals(DataContext& context, CategoryStore& categories)
+    : m_ctx(context)
+    , m_categories(categories) {
     quNetIncome.setFields({
         DatasetField(QStringLiteral("tdate"), FieldType::Date),
         DatasetField(QStringLiteral("catid"), FieldType::Integer),
@@ -21,19 +24,19 @@ void MonthTotals::ComputeMonthTotals() {
     MonthIncome = Money();
     MonthExpenses = Money();
     DailyTotals.Clear();
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
 
     // The whole calendar month of the shown period, also when a single day is shown.
-    const QDate monthFirst = Dates::firstOfMonth(m_dm.PeriodFrom);
-    const QDate monthEnd = Dates::lastOfMonth(m_dm.PeriodTo.addDays(-1)).addDays(1);
+    const QDate monthFirst = Dates::firstOfMonth(m_ctx.PeriodFrom);
+    const QDate monthEnd = Dates::lastOfMonth(m_ctx.PeriodTo.addDays(-1)).addDays(1);
 
-    if (quNetIncome.connection() != &m_dm.connection())
-        quNetIncome.setQuery(&m_dm.connection(),
+    if (quNetIncome.connection() != &m_ctx.connection())
+        quNetIncome.setQuery(&m_ctx.connection(),
                              QStringLiteral("SELECT tdate, catid, sum(inflow) as inflow, sum(outflow) as outflow"
                                             " FROM transactions where tdate >= :from_date and tdate < :to_date"
                                             " group by tdate, catid"));
-    m_dm.SetPeriodParams(quNetIncome, monthFirst, monthEnd);
+    SetPeriodParams(quNetIncome, monthFirst, monthEnd);
     {
         const DatasetSuspender suspended(quNetIncome);
         if (quNetIncome.isOpen())
@@ -49,7 +52,8 @@ void MonthTotals::ComputeMonthTotals() {
             TDailyTotal* daily = DailyTotals.Find(day.day());
             if (!daily)
                 daily = &DailyTotals.Add(day.day());
-            const TCategory* category = m_dm.CategoryById(0, quNetIncome.value(row, QStringLiteral("catid")).toInt());
+            const TCategory* category =
+                m_categories.CategoryById(0, quNetIncome.value(row, QStringLiteral("catid")).toInt());
             if (category && category->typeId == 2) {
                 daily->income += inflow;
             } else {
@@ -62,5 +66,5 @@ void MonthTotals::ComputeMonthTotals() {
         }
     }
     MonthNet = MonthIncome - MonthExpenses;
-    RunningTotal = RunningTotalCache::NetBefore(m_dm.connection(), monthEnd);
+    RunningTotal = RunningTotalCache::NetBefore(m_ctx.connection(), monthEnd);
 }

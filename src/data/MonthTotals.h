@@ -6,14 +6,15 @@
 
 #include <QDate>
 
-class Tdm;
+class CategoryStore;
+class DataContext;
 
 // The actual totals of the shown month for the side bar and the day summary: income, expenses, net, the
 // running balance up to the month's last day and the per-day sums. Whatever the period mode, they cover the
 // whole calendar month of the shown period. Sums are exact.
 class MonthTotals {
 public:
-    explicit MonthTotals(Tdm& dm);
+    MonthTotals(DataContext& context, CategoryStore& categories);
     virtual ~MonthTotals();
     MonthTotals(const MonthTotals&) = delete;
     MonthTotals& operator=(const MonthTotals&) = delete;
@@ -34,5 +35,6 @@ public:
     void ComputeMonthTotals();
 
 private:
-    Tdm& m_dm;
+    DataContext& m_ctx;
+    CategoryStore& m_categories;
 };

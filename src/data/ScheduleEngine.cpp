@@ -1,14 +1,13 @@
 // The schedules list: its fields and display texts, the kind names and the list refresh.
 #include "data/ScheduleEngine.h"
 
-#include "text/Formats.h"
+#include "data/DataContext.h"
 #include "data/ScheduleKinds.h"
+#include "data/TransactionStore.h"
+#include "text/Formats.h"
 #include "text/SearchRules.h"
-#include "data/Tdm.h"
 
 namespace {
-
-constexpr int RandomKind = 6;
 
 // The grid shows held schedules with a tick; there is no symbol font here to draw one from a code point.
 const QString HoldMark = QString(QChar(0x2713));
@@ -25,7 +24,7 @@ QString kindText(const Dataset& dataset, int row, const QVariant& value) {
 
 // A "Random" schedule has no next day, and an ended one (its end before its next day) will have none.
 QString nextDayText(const Dataset& dataset, int row, const QVariant& value) {
-    if (dataset.value(row, QStringLiteral("stype")).toInt() == RandomKind)
+    if (dataset.value(row, QStringLiteral("stype")).toInt() == RandomScheduleKind)
         return QString();
     const QDate next = value.toDate();
     const QDate end = dataset.value(row, QStringLiteral("tend")).toDate();
@@ -71,8 +70,10 @@ QVector<DatasetField> scheduleFields() {
 
 } // namespace
 
-ScheduleEngine::ScheduleEngine(Tdm& dm)
-    : m_dm(dm) {
+ScheduleEngine::ScheduleEngine(DataContext& context, CategoryStore& categories, TransactionStore& transactions)
+    : m_ctx(context)
+    , m_categories(categories)
+    , m_transactions(transactions) {
     quSchedule.setFields(scheduleFields());
     quSchedule.setKeyField(QStringLiteral("atid"));
     quSchedule.setFilter(
@@ -88,14 +89,14 @@ void ScheduleEngine::LoadScheduleKindNames() {
 
 void ScheduleEngine::prepareScheduleQuery() {
     // The connection lives as long as the module; the query is bound to it on first use.
-    if (quSchedule.connection() == &m_dm.connection())
+    if (quSchedule.connection() == &m_ctx.connection())
         return;
-    quSchedule.setQuery(&m_dm.connection(),
+    quSchedule.setQuery(&m_ctx.connection(),
                         QStringLiteral("select s.*, c.name from schedule s left join categories c on c.catid=s.catid"));
 }
 
 void ScheduleEngine::RefreshScheduleList(int atid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
     prepareScheduleQuery();
     DatasetSuspender suspended(quSchedule);
@@ -111,7 +112,7 @@ void ScheduleEngine::RefreshScheduleList(int atid) {
 }
 
 bool ScheduleEngine::quScheduleFilterRecord(const Dataset& dataset, int sourceRow) const {
-    const QString& search = m_dm.SearchTexts[3];
+    const QString& search = m_ctx.SearchText(SearchList::Schedules);
     if (search.isEmpty())
         return true;
     const QString probe = dataset.sourceValue(sourceRow, QStringLiteral("name")).toString() + QStringLiteral("_@_") +

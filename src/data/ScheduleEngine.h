@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 
-class Tdm;
+class CategoryStore;
+class DataContext;
+class TransactionStore;
 
 // Receives one new due occurrence of a schedule and takes ownership of it.
 using OccurrenceSink = std::function<void(std::unique_ptr<TTransaction>)>;
@@ -20,7 +22,7 @@ using OccurrenceSink = std::function<void(std::unique_ptr<TTransaction>)>;
 // occurrences, their approval and processing into transactions, and the expected totals of the shown months.
 class ScheduleEngine {
 public:
-    explicit ScheduleEngine(Tdm& dm);
+    ScheduleEngine(DataContext& context, CategoryStore& categories, TransactionStore& transactions);
     virtual ~ScheduleEngine();
     ScheduleEngine(const ScheduleEngine&) = delete;
     ScheduleEngine& operator=(const ScheduleEngine&) = delete;
@@ -91,5 +93,7 @@ private:
     void prepareScheduleQuery();
     int collectFrom(const TSchedule& schedule, const QDate& today, const OccurrenceSink& sink) const;
 
-    Tdm& m_dm;
+    DataContext& m_ctx;
+    CategoryStore& m_categories;
+    TransactionStore& m_transactions;
 };

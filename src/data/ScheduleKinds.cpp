@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int RandomKind = 6;
-
 // List position of each stored code 0..11.
 constexpr std::array<int, 12> ListIndexOfKind{1, 2, 3, 4, 6, 7, 0, 8, 9, 10, 11, 5};
 
@@ -59,7 +57,7 @@ int ListIndexToKind(int position) {
         if (position != 0 && ListIndexOfKind[stype] == position)
             return static_cast<int>(stype);
     }
-    return RandomKind;
+    return RandomScheduleKind;
 }
 
 QString ScheduleKindText(int stype) {

@@ -7,6 +7,9 @@
 // The twelve schedule kinds. A schedule stores its kind as a code (stype 0..11); the kind lists show the names
 // in another order, so every mapping between code and list position goes through these functions.
 
+// The kind code of "Random": a schedule that never falls due by itself.
+constexpr int RandomScheduleKind = 6;
+
 // "Random", "Daily", "Weekly", ... in list-position order.
 QStringList ScheduleKindNames();
 

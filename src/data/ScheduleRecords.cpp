@@ -1,14 +1,14 @@
 // Schedule records: to and from list rows, stored, changed and removed, and built from other records.
 #include "data/ScheduleEngine.h"
 
+#include "data/CategoryStore.h"
+#include "data/DataContext.h"
+#include "data/ScheduleKinds.h"
+#include "data/TransactionStore.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "data/ScheduleKinds.h"
-#include "data/Tdm.h"
 
 namespace {
-
-constexpr int RandomKind = 6;
 
 // The columns every write of a schedule sets; the key is never written.
 void bindScheduleValues(Statement& statement, const TSchedule& schedule) {
@@ -32,7 +32,7 @@ QVariant nameValue(const QString& name) {
 
 bool ScheduleEngine::ReadSchedule(TSchedule& schedule, Dataset* dataset) {
     Dataset* rows = dataset ? dataset : &quSchedule;
-    if (rows->currentRow() < 0 || !m_dm.ReadBaseTransaction(schedule, rows))
+    if (rows->currentRow() < 0 || !m_transactions.ReadBaseTransaction(schedule, rows))
         return false;
     schedule.stype = rows->value(QStringLiteral("stype")).toInt();
     schedule.hold = rows->value(QStringLiteral("hold")).toLongLong() > 0;
@@ -42,7 +42,7 @@ bool ScheduleEngine::ReadSchedule(TSchedule& schedule, Dataset* dataset) {
 
 bool ScheduleEngine::WriteSchedule(const TSchedule& schedule, Dataset* dataset) {
     Dataset* rows = dataset ? dataset : &quSchedule;
-    if (rows->currentRow() < 0 || !m_dm.WriteBaseTransaction(schedule, rows, false))
+    if (rows->currentRow() < 0 || !m_transactions.WriteBaseTransaction(schedule, rows, false))
         return false;
     rows->setValue(QStringLiteral("stype"), schedule.stype);
     rows->setValue(QStringLiteral("hold"), schedule.hold ? 1 : 0);
@@ -51,23 +51,22 @@ bool ScheduleEngine::WriteSchedule(const TSchedule& schedule, Dataset* dataset) 
 }
 
 bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
-    Connection& connection = m_dm.connection();
+    Connection& connection = m_ctx.connection();
     Statement insert(connection, QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, "
                                                 "typeid, notes, hold) VALUES (:tnext, :tend, :stype, :inflow, "
                                                 ":outflow, :catid, :typeid, :notes, :hold)"));
     bindScheduleValues(insert, schedule);
     insert.exec();
     schedule.id = int(connection.lastInsertId());
-    m_dm.SetModified();
 
     // The list shows the new schedule at once and keeps it current through the next refresh.
     if (quSchedule.isOpen()) {
         QVariantMap row;
         row.insert(QStringLiteral("atid"), schedule.id);
         row.insert(QStringLiteral("typeid"), schedule.typeId);
-        row.insert(QStringLiteral("name"), nameValue(m_dm.CategoryName(0, schedule.catid)));
+        row.insert(QStringLiteral("name"), nameValue(m_categories.CategoryName(0, schedule.catid)));
         row.insert(QStringLiteral("stype"), schedule.stype);
         row.insert(QStringLiteral("tnext"), schedule.date.isValid() ? QVariant(schedule.date) : QVariant());
         row.insert(QStringLiteral("tend"), schedule.tend.isValid() ? QVariant(schedule.tend) : QVariant());
@@ -82,9 +81,9 @@ bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
 }
 
 bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
-    if (!m_dm.IsConnected() || schedule.id <= 0)
+    if (!m_ctx.IsConnected() || schedule.id <= 0)
         return false;
-    Statement update(m_dm.connection(),
+    Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
                                     "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
                                     "WHERE atid=:atid"));
@@ -92,7 +91,6 @@ bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
     update.bindInt(QStringLiteral(":atid"), schedule.id);
     if (update.exec() == 0)
         return false;
-    m_dm.SetModified();
 
     if (quSchedule.isOpen()) {
         const QString key = QStringLiteral("atid");
@@ -100,19 +98,18 @@ bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
             quSchedule.locate(key, schedule.id);
         if (quSchedule.value(key).toLongLong() == schedule.id) {
             WriteSchedule(schedule, &quSchedule);
-            quSchedule.setValue(QStringLiteral("name"), nameValue(m_dm.CategoryName(0, schedule.catid)));
+            quSchedule.setValue(QStringLiteral("name"), nameValue(m_categories.CategoryName(0, schedule.catid)));
         }
     }
     return true;
 }
 
 void ScheduleEngine::DeleteSchedule(int atid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    Statement remove(m_dm.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
+    Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
     remove.bindInt(QStringLiteral(":atid"), atid);
     remove.exec();
-    m_dm.SetModified();
 }
 
 void ScheduleEngine::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction) {
@@ -124,7 +121,7 @@ void ScheduleEngine::ScheduleFromTemplate(const TBaseTransaction& source, TSched
     TransactionStore::CopyTemplate(source, schedule);
     schedule.tend = QDate();
     schedule.hold = false;
-    schedule.stype = RandomKind;
+    schedule.stype = RandomScheduleKind;
 }
 
 void ScheduleEngine::SetScheduleFromDialog(TSchedule& schedule, int typeId, bool hold, const QString& notes,
@@ -134,7 +131,7 @@ void ScheduleEngine::SetScheduleFromDialog(TSchedule& schedule, int typeId, bool
     schedule.tend = endDay;
     schedule.typeId = typeId;
     schedule.stype = ListIndexToKind(kindPosition);
-    schedule.catid = m_dm.CategoryIdAt(typeId, categoryPosition);
+    schedule.catid = m_categories.CategoryIdAt(typeId, categoryPosition);
     TransactionStore::SetAmountByType(schedule, typeId, amount);
     schedule.notes = notes;
     schedule.hold = hold;

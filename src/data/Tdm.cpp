@@ -2,28 +2,23 @@
 
 #include "data/CoreDialogs.h"
 #include "data/RunningTotalCache.h"
-#include "settings/SettingsStore.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
+#include "settings/SettingsStore.h"
+#include "text/SearchRules.h"
 
 #include <QFileInfo>
 
 #include <optional>
 
 Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
-    : TransactionStore(*this)
-    , CategoryStore(*this)
-    , MonthTotals(*this)
-    , ScheduleEngine(*this)
-    , m_settings(settings)
-    , m_dialogs(dialogs)
-    , m_registry(settings, BudgetFiles)
-    , m_maintenance(*this) {
-    m_connection.setChangeListener([this](int rows) {
-        if (rows > 0)
-            Modified = true;
-    });
-}
+    : DataContext(settings, dialogs)
+    , CategoryStore(context())
+    , TransactionStore(context(), *this)
+    , MonthTotals(context(), *this)
+    , ScheduleEngine(context(), *this, *this)
+    , FileMaintenance(context())
+    , m_registry(settings, BudgetFiles) {}
 
 Tdm::~Tdm() {
     // The last backup of the run; a failure to record it must not end the program in a destructor.
@@ -31,7 +26,7 @@ Tdm::~Tdm() {
         CloseDatabase();
         MakeBackup(false);
     } catch (const DbError& error) {
-        m_dialogs.ShowMessage(error.message());
+        dialogs().ShowMessage(error.message());
     }
 }
 
@@ -57,10 +52,10 @@ TBudgetFile* Tdm::ChooseStartupFile() {
     }
 
     if (BudgetFiles.Count() > 0)
-        return m_dialogs.ShowFileManager(nullptr);
+        return dialogs().ShowFileManager(nullptr);
 
     TBudgetFile prepared;
-    if (!m_dialogs.PrepareBudgetFile(prepared, 1))
+    if (!dialogs().PrepareBudgetFile(prepared, 1))
         return nullptr;
     TBudgetFile* file = m_registry.Append(prepared.FileName, prepared.Alias);
     SaveBudgetFiles();
@@ -79,27 +74,27 @@ void Tdm::Connect() {
     if (!CurrentFile)
         return;
     CloseDatabase();
-    m_openedFileName.clear();
+    SetOpenedFileName(QString());
     m_passwordFailure = false;
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
 
     for (;;) {
         try {
-            m_connection.open(CurrentFile->FileName, FilePassword);
-            m_openedFileName = CurrentFile->FileName;
+            connection().open(CurrentFile->FileName, FilePassword);
+            SetOpenedFileName(CurrentFile->FileName);
             m_passwordFailure = false;
             Modified = false;
             break;
         } catch (const PasswordFailure&) {
             m_passwordFailure = true;
-            const std::optional<QString> password = m_dialogs.AskDatabasePassword();
+            const std::optional<QString> password = dialogs().AskDatabasePassword();
             if (!password)
                 break;
             FilePassword = *password;
         } catch (const DbError& error) {
             m_passwordFailure = false;
-            m_dialogs.ShowMessage(error.message());
+            dialogs().ShowMessage(error.message());
             break;
         }
     }
@@ -107,7 +102,7 @@ void Tdm::Connect() {
     if (!IsConnected())
         return;
     try {
-        RunningTotalCache::Install(m_connection);
+        RunningTotalCache::Install(connection());
     } catch (const DbError&) {
         // The cache only speeds up the running total, which reads the table itself without it; a file whose
         // tables could not be brought up to date must still get its lists loaded.
@@ -118,7 +113,7 @@ void Tdm::CheckSchema() {
     if (!IsConnected())
         return;
     const TApplicationSchema expected;
-    TSQLiteDBSchema(m_connection).Upgrade(expected);
+    TSQLiteDBSchema(connection()).Upgrade(expected);
 }
 
 bool Tdm::SwitchToFile(TBudgetFile* file) {
@@ -132,9 +127,9 @@ bool Tdm::SwitchToFile(TBudgetFile* file) {
 }
 
 void Tdm::CloseDatabase() {
-    if (!m_connection.isOpen())
+    if (!IsConnected())
         return;
-    m_connection.close();
+    connection().close();
     MakeBackup(false);
 }
 
@@ -145,4 +140,33 @@ void Tdm::LoadBudgetFiles() {
     m_registry.LoadBudgetFiles();
     if (hadCurrent)
         CurrentFile = FindFileByName(current);
+}
+
+TBudgetFile* Tdm::AddBudgetFile(std::unique_ptr<TBudgetFile> file) {
+    TBudgetFile* added = file.get();
+    BudgetFiles.AddObject(added->Alias, file.release());
+    SaveBudgetFiles();
+    return added;
+}
+
+void Tdm::RemoveBudgetFile(int position) {
+    if (position < 0 || position >= BudgetFiles.Count())
+        return;
+    TBudgetFile* file = BudgetFiles.Objects(position);
+    if (IsDefaultFile(*file))
+        WriteDefaultFile(nullptr);
+    // The open file's registration goes away with its entry: close it rather than keep a released entry current.
+    if (file == CurrentFile) {
+        CloseDatabase();
+        CurrentFile = nullptr;
+    }
+    BudgetFiles.Delete(position);
+    SaveBudgetFiles();
+}
+
+void Tdm::SetSearchFilter(SearchList list, const QString& text) {
+    QString& search = SearchTexts[size_t(list)];
+    search = NormalizeSearchText(text);
+    Dataset* const lists[] = {&tmTransactions, &quCategories, &quTransCat, &quSchedule};
+    ApplySearchFilter(*lists[size_t(list)], search);
 }

@@ -1,51 +1,42 @@
 #pragma once
 
-#include "settings/BudgetFileRegistry.h"
 #include "data/CategoryStore.h"
-#include "db/Connection.h"
+#include "data/DataContext.h"
 #include "data/FileMaintenance.h"
 #include "data/MonthTotals.h"
 #include "data/ScheduleEngine.h"
 #include "data/TransactionStore.h"
 #include "model/Records.h"
-#include "model/UniStringList.h"
+#include "settings/BudgetFileRegistry.h"
 
 #include <QString>
+#include <QVector>
+
+#include <memory>
 
 class CoreDialogs;
 class SettingsStore;
 
-// The data module: owns the one connection to the open budget file, the registry of budget files and the
-// state around them. Windows reach the database only through its operations. The settings store and the
-// dialogs are not owned and must outlive it. Its stores are its base classes, so the windows call every
-// operation on the module itself; each store lives in its own files.
-class Tdm : public TransactionStore, public CategoryStore, public MonthTotals, public ScheduleEngine {
+// The data module: the context of the open budget file (its connection, registry, period and search texts)
+// and the stores that work on it. Windows reach the database only through its operations. The settings store
+// and the dialogs are not owned and must outlive it. The context and the stores are its base classes, so the
+// windows call every operation on the module itself; each store lives in its own files and receives the
+// context and the sibling stores it uses.
+class Tdm : public DataContext,
+            public CategoryStore,
+            public TransactionStore,
+            public MonthTotals,
+            public ScheduleEngine,
+            public FileMaintenance {
 public:
     // Creates the module with empty lists and no connection; Start chooses and opens the budget file.
     Tdm(SettingsStore& settings, CoreDialogs& dialogs);
     // Closes the connection; a change since the last backup is backed up first.
-    ~Tdm();
-    Tdm(const Tdm&) = delete;
-    Tdm& operator=(const Tdm&) = delete;
+    ~Tdm() override;
 
     // Chooses the budget file (default file, file manager or first run) and opens it. False when no file was
     // chosen: the program then ends.
     bool Start();
-
-    // The open budget file; always an entry of BudgetFiles, or nullptr.
-    TBudgetFile* CurrentFile = nullptr;
-    // The password that opened CurrentFile; emptied at every switch.
-    QString FilePassword;
-    // The open database changed since connecting or since the last backup.
-    bool Modified = false;
-    // Registered budget files keyed by alias, in the order of the settings file.
-    TUniStringList<TBudgetFile> BudgetFiles;
-    TBackupSettings BackupSettings;
-    // The user has confirmed backup settings (a stored non-empty location, or settings saved).
-    bool BackupConfigured = false;
-
-    // For the stores: a change was posted.
-    void SetModified() { Modified = true; }
 
     TBudgetFile* ChooseStartupFile();
     // Connects to CurrentFile and reloads the lists that depend on the open file.
@@ -59,11 +50,6 @@ public:
     bool SwitchToFile(TBudgetFile* file);
     // Closes the connection; a change since the last backup is backed up.
     void CloseDatabase();
-    bool IsConnected() const { return m_connection.isOpen(); }
-    // The file the connection opened last, kept after it closes: the file that a close-time backup copies,
-    // even when the registration was edited to name another file in the meantime.
-    QString OpenedFileName() const { return m_openedFileName; }
-    QString CurrentFileName() const { return CurrentFile ? CurrentFile->FileName : QString(); }
     // The last attempt to connect was refused because the password was wrong or missing.
     bool IsPasswordFailure() const { return m_passwordFailure; }
 
@@ -73,6 +59,11 @@ public:
     // Reloads the registry; CurrentFile then points at the reloaded entry of the same file name, if any.
     void LoadBudgetFiles();
     void SaveBudgetFiles() { m_registry.SaveBudgetFiles(); }
+    // Registers the file last and saves the registry; returns the registered entry.
+    TBudgetFile* AddBudgetFile(std::unique_ptr<TBudgetFile> file);
+    // Forgets the registered file at the position and saves the registry; the file itself stays on disk. The
+    // open file is closed first (and backed up when it changed); a default file stops being the default.
+    void RemoveBudgetFile(int position);
     TBudgetFile* FindFileByAlias(const QString& alias, const TBudgetFile* excluded = nullptr) const {
         return m_registry.FindFileByAlias(alias, excluded);
     }
@@ -87,23 +78,13 @@ public:
     }
     QString DefaultAlias() const { return m_registry.DefaultAlias(); }
 
-    void LoadBackupSettings(bool force) { m_maintenance.LoadBackupSettings(force); }
-    void SaveBackupSettings() { m_maintenance.SaveBackupSettings(); }
-    bool MakeBackup(bool force) { return m_maintenance.MakeBackup(force); }
-    bool CompactCopy(const QString& source, const QString& target) { return m_maintenance.CompactCopy(source, target); }
-    bool CreateDatabase(const QString& path) { return m_maintenance.CreateDatabase(path); }
-
-    // For the other parts of the data module.
-    Connection& connection() { return m_connection; }
-    SettingsStore& settings() { return m_settings; }
-    CoreDialogs& dialogs() { return m_dialogs; }
+    // Normalizes the text as the list's search text and filters the list with it.
+    void SetSearchFilter(SearchList list, const QString& text);
 
 private:
-    SettingsStore& m_settings;
-    CoreDialogs& m_dialogs;
-    Connection m_connection;
+    // The context base, named so that the stores are not mistaken for copies of the module.
+    DataContext& context() { return *this; }
+
     BudgetFileRegistry m_registry;
-    FileMaintenance m_maintenance;
     bool m_passwordFailure = false;
-    QString m_openedFileName;
 };

@@ -1,9 +1,11 @@
 // Inserting, editing, recategorising and deleting transactions.
 #include "data/TransactionStore.h"
 
+#include "data/CategoryStore.h"
+#include "data/DataContext.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "data/Tdm.h"
+#include "db/TransactionGuard.h"
 #include "model/Money.h"
 #include "model/Records.h"
 
@@ -27,7 +29,7 @@ void TransactionStore::FillTransaction(TTransaction& record, int type, const QSt
                                        int categoryPosition, const QDate& date) {
     record.date = date;
     record.typeId = type;
-    record.catid = m_dm.CategoryIdAt(type, categoryPosition);
+    record.catid = m_categories.CategoryIdAt(type, categoryPosition);
     SetAmountByType(record, type, amount);
     record.notes = notes;
 }
@@ -51,7 +53,7 @@ void TransactionStore::CopyTemplate(const TBaseTransaction& source, TBaseTransac
 }
 
 bool TransactionStore::AddTransaction(TTransaction& record) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
     record.id = InsertTransactionRow(record);
 
@@ -60,7 +62,7 @@ bool TransactionStore::AddTransaction(TTransaction& record) {
     QVariantMap values;
     values.insert(QStringLiteral("tid"), record.id);
     values.insert(QStringLiteral("tdate"), record.date);
-    const QString name = m_dm.CategoryName(0, record.catid);
+    const QString name = m_categories.CategoryName(0, record.catid);
     values.insert(QStringLiteral("name"), name.isEmpty() ? QVariant() : QVariant(name));
     values.insert(QStringLiteral("notes"), record.notes);
     values.insert(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(record.inflow)));
@@ -71,13 +73,12 @@ bool TransactionStore::AddTransaction(TTransaction& record) {
     values.insert(QStringLiteral("reference"), record.reference);
     tmTransactions.appendRow(values);
 
-    m_dm.SetModified();
     RememberChange(record.id, record.catid);
     return true;
 }
 
 int TransactionStore::InsertTransactionRow(const TTransaction& record) {
-    Connection& connection = m_dm.connection();
+    Connection& connection = m_ctx.connection();
     Statement insert(connection,
                      QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
                                     "reference) VALUES (:tdate, :inflow, :outflow, :catid, :notes, :typeid, :atid, "
@@ -88,13 +89,12 @@ int TransactionStore::InsertTransactionRow(const TTransaction& record) {
 }
 
 bool TransactionStore::UpdateTransaction(TTransaction& record, Dataset& dataset) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return false;
     // The database row first: the lists only mirror it.
     UpdateTransactionRow(record);
     const bool periodCopy = &dataset == &tmTransactions;
     WriteTransaction(record, &dataset, periodCopy);
-    m_dm.SetModified();
     RememberChange(record.id, record.catid);
     return true;
 }
@@ -102,7 +102,7 @@ bool TransactionStore::UpdateTransaction(TTransaction& record, Dataset& dataset)
 void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
     if (record.id <= 0)
         return;
-    Statement update(m_dm.connection(),
+    Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
                                     "catid=:catid, notes=:notes, typeid=:typeid, atid=:atid, reference=:reference "
                                     "WHERE tid=:tid"));
@@ -112,21 +112,34 @@ void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
 }
 
 void TransactionStore::SetTransactionCategory(int tid, int catid) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    Statement update(m_dm.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
+    Statement update(m_ctx.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
     update.bindInt(QStringLiteral(":catid"), catid);
     update.bindInt(QStringLiteral(":tid"), tid);
     update.exec();
-    m_dm.SetModified();
 }
 
 void TransactionStore::DeleteTransaction(int tid) {
-    Statement remove(m_dm.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
+    Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
     remove.bindInt(QStringLiteral(":tid"), tid);
     remove.exec();
     RememberChange(0, -1);
-    m_dm.SetModified();
+}
+
+int TransactionStore::DeleteTransactions(const QVector<int>& tids) {
+    TransactionGuard guard(m_ctx.connection());
+    Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
+    int deleted = 0;
+    for (int tid : tids) {
+        if (tid <= 0)
+            continue;
+        remove.bindInt(QStringLiteral(":tid"), tid);
+        deleted += remove.exec();
+    }
+    guard.commit();
+    RememberChange(0, -1);
+    return deleted;
 }
 
 void TransactionStore::RememberChange(int tid, int catid) {

@@ -1,7 +1,7 @@
 // Transaction and schedule records to and from dataset rows.
 #include "data/TransactionStore.h"
 
-#include "data/Tdm.h"
+#include "data/CategoryStore.h"
 #include "model/Money.h"
 #include "model/Records.h"
 
@@ -75,7 +75,7 @@ bool TransactionStore::WriteBaseTransaction(const TBaseTransaction& record, Data
     dataset->setValue(QStringLiteral("notes"), record.notes);
     dataset->setValue(QStringLiteral("typeid"), record.typeId);
     if (withName) {
-        const QString name = m_dm.CategoryName(0, record.catid);
+        const QString name = m_categories.CategoryName(0, record.catid);
         dataset->setValue(QStringLiteral("name"), name.isEmpty() ? QVariant() : QVariant(name));
     }
     return true;

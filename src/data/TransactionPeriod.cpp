@@ -1,39 +1,28 @@
 // The shown period and the period copy of the main transactions list.
 #include "data/TransactionStore.h"
 
-#include "data/Tdm.h"
+#include "data/DataContext.h"
+#include "data/PeriodParams.h"
 #include "model/Dates.h"
 
 void TransactionStore::SetMonthPeriod(const QDate& date) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    PeriodFrom = Dates::firstOfMonth(date);
-    PeriodTo = PeriodFrom.addMonths(1);
+    m_ctx.PeriodFrom = Dates::firstOfMonth(date);
+    m_ctx.PeriodTo = m_ctx.PeriodFrom.addMonths(1);
 }
 
 void TransactionStore::SetDaysPeriod(const QDate& from, const QDate& to) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    PeriodFrom = from;
-    PeriodTo = (to.isNull() ? from : to).addDays(1);
-}
-
-bool TransactionStore::SetDateParam(Dataset& dataset, const QString& name, const QDate& value) {
-    if (!dataset.hasParameter(name))
-        return false;
-    return dataset.setParameter(name, value.isValid() ? QVariant(value) : QVariant());
-}
-
-bool TransactionStore::SetPeriodParams(Dataset& dataset, const QDate& from, const QDate& to) {
-    const bool fromChanged = SetDateParam(dataset, QStringLiteral("from_date"), from);
-    const bool toChanged = SetDateParam(dataset, QStringLiteral("to_date"), to);
-    return fromChanged || toChanged;
+    m_ctx.PeriodFrom = from;
+    m_ctx.PeriodTo = (to.isNull() ? from : to).addDays(1);
 }
 
 void TransactionStore::ReloadTransactions(int tidToKeep) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
-    SetPeriodParams(quTransactions, PeriodFrom, PeriodTo);
+    SetPeriodParams(quTransactions, m_ctx.PeriodFrom, m_ctx.PeriodTo);
     LoadTransactions(tidToKeep);
 }
 
@@ -41,7 +30,6 @@ void TransactionStore::LoadTransactions(int tidToKeep) {
     DatasetSuspender suspendedQuery(quTransactions);
     DatasetSuspender suspendedCopy(tmTransactions);
 
-    PrepareTransactionsQuery();
     if (quTransactions.isOpen())
         quTransactions.requery();
     else
@@ -88,7 +76,7 @@ void TransactionStore::ReapplyTransactionSort() {
 }
 
 void TransactionStore::LocateTransactionDate(const QDate& day) {
-    if (!m_dm.IsConnected())
+    if (!m_ctx.IsConnected())
         return;
     DatasetSuspender suspended(tmTransactions);
     if (!day.isValid())

@@ -1,10 +1,11 @@
 // Ad-hoc queries for the other parts of the data module and for the windows.
 #include "data/TransactionStore.h"
 
+#include "data/DataContext.h"
+#include "data/PeriodParams.h"
 #include "db/Connection.h"
-#include "db/Statement.h"
 #include "db/DbError.h"
-#include "data/Tdm.h"
+#include "db/Statement.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::unique_ptr<Dataset> TransactionStore::OpenRowsByKey(const QString& table, c
 
     const QString tableName = QString::fromLatin1(keyed->table);
     const QString keyName = QString::fromLatin1(keyed->key);
-    Connection& connection = m_dm.connection();
+    Connection& connection = m_ctx.connection();
     QVector<DatasetField> fields;
     for (const ColumnInfo& column : connection.columns(tableName))
         fields.append(DatasetField(column.name, fieldTypeOf(column.declaredType)));
@@ -64,7 +65,7 @@ std::unique_ptr<Dataset> TransactionStore::OpenRowsByKey(const QString& table, c
 }
 
 QVariant TransactionStore::QueryValue(const QString& sql, const QVariantMap& params, const QString& column) {
-    Statement statement(m_dm.connection(), sql);
+    Statement statement(m_ctx.connection(), sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         statement.bind(it.key(), it.value());
     if (!statement.step() || statement.columnCount() == 0)
@@ -84,7 +85,7 @@ std::unique_ptr<Dataset> TransactionStore::OpenTransactionsRange(int selector, c
     auto rows = std::make_unique<Dataset>();
     rows->setFields(TransactionFields());
     rows->setKeyField(QStringLiteral("tid"));
-    rows->setQuery(&m_dm.connection(), sql);
+    rows->setQuery(&m_ctx.connection(), sql);
     SetPeriodParams(*rows, from, to.addDays(1));
     if (selector > 0)
         rows->setParameter(QStringLiteral("catid"), selector);

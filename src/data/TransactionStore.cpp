@@ -1,8 +1,8 @@
 #include "data/TransactionStore.h"
 
-#include "text/SearchRules.h"
-#include "data/Tdm.h"
+#include "data/DataContext.h"
 #include "model/Money.h"
+#include "text/SearchRules.h"
 
 #include <optional>
 
@@ -20,12 +20,12 @@ std::optional<double> amountOf(const QVariant& value) {
 
 } // namespace
 
-TransactionStore::TransactionStore(Tdm& dm)
-    : m_dm(dm) {
+TransactionStore::TransactionStore(DataContext& context, CategoryStore& categories)
+    : m_ctx(context)
+    , m_categories(categories) {
     quTransactions.setFields(TransactionFields());
     quTransactions.setKeyField(QStringLiteral("tid"));
-    // The parameters exist from the start; the connection is bound on first use, once the module is built.
-    quTransactions.setQuery(nullptr, QString::fromLatin1(PeriodTransactionsSql));
+    quTransactions.setQuery(&m_ctx.connection(), QString::fromLatin1(PeriodTransactionsSql));
 
     QVector<DatasetField> fields = TransactionFields();
     for (DatasetField& field : fields) {
@@ -67,20 +67,6 @@ QVector<DatasetField> TransactionStore::TransactionFields() {
     };
 }
 
-void TransactionStore::PrepareTransactionsQuery() {
-    Connection* connection = &m_dm.connection();
-    if (quTransactions.connection() != connection)
-        quTransactions.setQuery(connection, QString::fromLatin1(PeriodTransactionsSql));
-}
-
-void TransactionStore::SetSearchFilter(int index, const QString& text) {
-    if (index < 0 || index >= int(SearchTexts.size()))
-        return;
-    SearchTexts[size_t(index)] = NormalizeSearchText(text);
-    Dataset* lists[] = {&tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule};
-    ApplySearchFilter(*lists[index], SearchTexts[size_t(index)]);
-}
-
 void TransactionStore::ApplySearchFilter(Dataset& dataset, const QString& text) {
     DatasetSuspender suspended(dataset);
     dataset.setFiltered(false);
@@ -89,7 +75,8 @@ void TransactionStore::ApplySearchFilter(Dataset& dataset, const QString& text) 
 }
 
 bool TransactionStore::tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const {
-    return MatchesSearch(SearchTexts[0], dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+    return MatchesSearch(m_ctx.SearchText(SearchList::Transactions),
+                         dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
                          dataset.sourceValue(sourceRow, QStringLiteral("notes")).toString(),
                          amountOf(dataset.sourceValue(sourceRow, QStringLiteral("inflow"))),
                          amountOf(dataset.sourceValue(sourceRow, QStringLiteral("outflow"))));

@@ -9,10 +9,10 @@
 #include <QVariantMap>
 #include <QVector>
 
-#include <array>
 #include <memory>
 
-class Tdm;
+class CategoryStore;
+class DataContext;
 class TBaseTransaction;
 class TTransaction;
 
@@ -21,20 +21,14 @@ class TTransaction;
 // search filters of the lists and ad-hoc queries over our own tables. Database errors are not caught here.
 class TransactionStore {
 public:
-    explicit TransactionStore(Tdm& dm);
+    TransactionStore(DataContext& context, CategoryStore& categories);
     virtual ~TransactionStore();
     TransactionStore(const TransactionStore&) = delete;
     TransactionStore& operator=(const TransactionStore&) = delete;
 
-    // First day of the shown period (inclusive) and the day after its last day (exclusive); null until set.
-    QDate PeriodFrom;
-    QDate PeriodTo;
     // Field the period copy is sorted by (empty: load order) and its direction; kept across reloads.
     QString SortField;
     bool SortDescending = false;
-    // Normalized search texts: 0 the period's transactions, 1 category totals, 2 a category's transactions,
-    // 3 the schedules.
-    std::array<QString, 4> SearchTexts;
     // Transaction and category the next refresh reselects; 0 and -1 for none.
     int ReselectTid = 0;
     int ReselectCatid = -1;
@@ -74,10 +68,6 @@ public:
     void SetMonthPeriod(const QDateTime& moment) { SetMonthPeriod(moment.date()); }
     // A null to date means the single day from.
     void SetDaysPeriod(const QDate& from, const QDate& to = QDate());
-    // True when the dataset has the parameter and its value changed; an equal value is not rewritten.
-    bool SetDateParam(Dataset& dataset, const QString& name, const QDate& value);
-    // Sets "from_date" and "to_date" where the dataset has them; true when either changed.
-    bool SetPeriodParams(Dataset& dataset, const QDate& from, const QDate& to);
     // When connected: the period parameters, then LoadTransactions.
     void ReloadTransactions(int tidToKeep);
     // Rebuilds the period copy from quTransactions. Tid 0 keeps the copy's current transaction; when the
@@ -89,14 +79,12 @@ public:
     // Moves the copy to its first row (in its order and filter) dated on the day; stays put when none is.
     void LocateTransactionDate(const QDate& day);
 
-    // Search. Index 0 tmTransactions, 1 quCategories, 2 quTransCat, 3 quSchedule; other indexes do nothing.
-    void SetSearchFilter(int index, const QString& text);
-    // Filtering off, then on again when the text is not empty; each switch moves to the first visible row.
+    // Search. Filtering off, then on again when the text is not empty; each switch moves to the first visible row.
     void ApplySearchFilter(Dataset& dataset, const QString& text);
-    // The copy's record filter: MatchesSearch with SearchTexts[0] on name, notes, inflow and outflow.
+    // The copy's record filter: MatchesSearch with the transactions' search text on name, notes, inflow and outflow.
     bool tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const;
 
-    // Changes. Each write sets Modified.
+    // Changes.
     // date, type, catid = CategoryIdAt(type, position), the amount as inflow (types 2, 3) or outflow, notes.
     void FillTransaction(TTransaction& record, int type, const QString& notes, double amount, int categoryPosition,
                          const QDate& date);
@@ -111,6 +99,9 @@ public:
     void UpdateTransactionRow(const TTransaction& record);
     void SetTransactionCategory(int tid, int catid); // when connected
     void DeleteTransaction(int tid);
+    // Deletes the transactions together: all of them, or none when one fails. Ids of 0 or below are skipped.
+    // Returns how many rows went.
+    int DeleteTransactions(const QVector<int>& tids);
     void RememberChange(int tid, int catid);
     // The key of the row to select once the current row is gone: the next row's, or at the end the previous
     // row's (the row itself when it is the only one); 0 when past the end. Moves the dataset's cursor.
@@ -129,8 +120,6 @@ public:
     std::unique_ptr<Dataset> OpenTransactionsRange(int selector, const QDate& from, const QDate& to);
 
 private:
-    // Binds quTransactions to the module's connection on first use.
-    void PrepareTransactionsQuery();
-
-    Tdm& m_dm;
+    DataContext& m_ctx;
+    CategoryStore& m_categories;
 };

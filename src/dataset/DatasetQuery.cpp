@@ -1,9 +1,9 @@
 // The query form of a dataset: parameters, reading the rows of a statement, and master/detail.
 #include "dataset/Dataset.h"
 
+#include "dataset/DatasetValues.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "dataset/DatasetValues.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dataset/DatasetValues.h"
 
-#include "text/Formats.h"
 #include "model/Money.h"
+#include "text/Formats.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "demo/DemoBudgetParts.h"
 
-#include "text/ColorText.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "model/Colors.h"
+#include "text/ColorText.h"
 
 namespace DemoBudgetParts {
 

@@ -164,10 +164,8 @@ void TfmBudgetFileManager::btAddClick() {
     auto file = std::make_unique<TBudgetFile>();
     if (!PrepareBudgetFile(m_dm, *file, 2, this) || file->FileName.isEmpty() || !QFileInfo(file->FileName).isFile())
         return;
-    TBudgetFile* added = file.get();
-    m_dm.BudgetFiles.AddObject(added->Alias, file.release());
+    TBudgetFile* added = m_dm.AddBudgetFile(std::move(file));
     FillFileList(added);
-    m_dm.SaveBudgetFiles();
 }
 
 void TfmBudgetFileManager::btEditClick() {
@@ -184,15 +182,7 @@ void TfmBudgetFileManager::btDeleteClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
-    if (cbMarkDefault->isChecked())
-        m_dm.WriteDefaultFile(nullptr);
-    // The open file's registration goes away with its entry: close it rather than keep a released entry current.
-    if (m_dm.BudgetFiles.Objects(row) == m_dm.CurrentFile) {
-        m_dm.CloseDatabase();
-        m_dm.CurrentFile = nullptr;
-    }
-    m_dm.BudgetFiles.Delete(row);
-    m_dm.SaveBudgetFiles();
+    m_dm.RemoveBudgetFile(row);
     FillFileList(nullptr);
 }
 

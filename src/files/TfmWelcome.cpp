@@ -1,7 +1,7 @@
 #include "files/TfmWelcome.h"
 
-#include "db/DbError.h"
 #include "data/Tdm.h"
+#include "db/DbError.h"
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"
 #include "support/MessageBox.h"

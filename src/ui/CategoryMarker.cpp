@@ -1,8 +1,8 @@
 #include "ui/CategoryMarker.h"
 
-#include "text/ColorText.h"
 #include "model/Colors.h"
 #include "model/Records.h"
+#include "text/ColorText.h"
 
 #include <QPainter>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "ui/DataGrid.h"
 
-#include "text/Formats.h"
 #include "model/Records.h"
+#include "text/Formats.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
 #include "ui/GridTitleModel.h"

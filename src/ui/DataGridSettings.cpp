@@ -1,8 +1,8 @@
 // The grid's stored settings: column layout, alternate row colour and sort.
 #include "ui/DataGrid.h"
 
-#include "text/ColorText.h"
 #include "settings/SettingsStore.h"
+#include "text/ColorText.h"
 
 #include <QHeaderView>
 

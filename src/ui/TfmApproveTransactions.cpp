@@ -1,10 +1,10 @@
 #include "ui/TfmApproveTransactions.h"
 
-#include "text/Formats.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
 #include "model/Records.h"
 #include "model/TransactionList.h"
+#include "text/Formats.h"
 #include "ui/DataGridDelegate.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "ui/TfmMain.h"
 
-#include "model/Clock.h"
 #include "data/Tdm.h"
+#include "model/Clock.h"
 #include "ui/DataGrid.h"
 
 #include <QAbstractItemView>

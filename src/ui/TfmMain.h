@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DataContext.h"
+
 #include <QDate>
 #include <QMainWindow>
 #include <QPoint>
@@ -133,7 +135,7 @@ private:
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
     void edSearchCategoriesChange();
-    void searchBoxChanged(QLineEdit* box, int listIndex);
+    void searchBoxChanged(QLineEdit* box, SearchList list);
     void dsTransactionsDataChange();
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);

@@ -1,8 +1,8 @@
 // Deleting transactions from the transactions grids.
 #include "ui/TfmMain.h"
 
-#include "dataset/Dataset.h"
 #include "data/Tdm.h"
+#include "dataset/Dataset.h"
 #include "support/MessageBox.h"
 #include "ui/DataGrid.h"
 
@@ -33,7 +33,7 @@ bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
     dataset->suspend();
     const int neighbour = m_dm.NeighbourKey(*dataset, tidField);
     int deleted = 0;
-    // The list is refreshed and the neighbour selected whatever happened to the deletions.
+    // The list is refreshed and the neighbour selected whatever happened to the deletion.
     const auto finish = [&] {
         MarkForRefresh(RefreshAll, true, false);
         if (neighbour > 0)
@@ -41,12 +41,7 @@ bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
         dataset->resume();
     };
     try {
-        for (int tid : std::as_const(tids)) {
-            if (tid <= 0)
-                continue;
-            m_dm.DeleteTransaction(tid);
-            ++deleted;
-        }
+        deleted = m_dm.DeleteTransactions(tids);
     } catch (...) {
         finish();
         throw;

@@ -59,22 +59,22 @@ void TfmMain::edSearchTransactionsEnter(QLineEdit* box) {
     setSearchLook(box, false);
 }
 
-void TfmMain::searchBoxChanged(QLineEdit* box, int listIndex) {
+void TfmMain::searchBoxChanged(QLineEdit* box, SearchList list) {
     if (isPlaceholderShown(box) || !m_dm.IsConnected())
         return;
-    m_dm.SetSearchFilter(listIndex, box->text());
+    m_dm.SetSearchFilter(list, box->text());
 }
 
 void TfmMain::edSearchTransactionsChange() {
-    searchBoxChanged(edSearchTransactions, 0);
+    searchBoxChanged(edSearchTransactions, SearchList::Transactions);
 }
 
 void TfmMain::edSearchScheduleChange() {
-    searchBoxChanged(edSearchSchedule, 3);
+    searchBoxChanged(edSearchSchedule, SearchList::Schedules);
 }
 
 void TfmMain::edSearchCategoriesChange() {
-    searchBoxChanged(edSearchCategories, 1);
+    searchBoxChanged(edSearchCategories, SearchList::CategoryTotals);
 }
 
 bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {

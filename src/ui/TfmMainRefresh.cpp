@@ -1,9 +1,9 @@
 // The refresh marks, the totals panels, the day summary and the title.
 #include "ui/TfmMain.h"
 
+#include "data/Tdm.h"
 #include "model/Clock.h"
 #include "text/Formats.h"
-#include "data/Tdm.h"
 #include "ui/BalanceColor.h"
 #include "ui/DataGrid.h"
 #include "ui/RoundedShape.h"

@@ -1,8 +1,8 @@
 // The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
 #include "ui/TfmMain.h"
 
-#include "settings/SettingsStore.h"
 #include "data/Tdm.h"
+#include "settings/SettingsStore.h"
 #include "ui/DataGrid.h"
 
 #include <QScreen>

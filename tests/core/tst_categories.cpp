@@ -2,12 +2,12 @@
 #include "BudgetFixture.h"
 #include "TestSupport.h"
 
-#include "text/ColorText.h"
+#include "data/Tdm.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "settings/SettingsStore.h"
-#include "data/Tdm.h"
 #include "model/Colors.h"
+#include "settings/SettingsStore.h"
+#include "text/ColorText.h"
 
 #include <QAbstractItemModelTester>
 #include <QTemporaryDir>
@@ -557,7 +557,7 @@ private Q_SLOTS:
         budget.showMonth(QDate(2024, 3, 1));
         Dataset& totals = budget.dm().quCategories;
         QAbstractItemModelTester tester(&totals, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        budget.dm().SetSearchFilter(1, search);
+        budget.dm().SetSearchFilter(SearchList::CategoryTotals, search);
         QStringList names;
         for (int row = 0; row < totals.rowCount(); ++row)
             names.append(totals.value(row, QStringLiteral("name")).toString());

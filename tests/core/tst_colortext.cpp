@@ -1,5 +1,5 @@
-#include "text/ColorText.h"
 #include "model/Colors.h"
+#include "text/ColorText.h"
 
 #include "TestSupport.h"
 

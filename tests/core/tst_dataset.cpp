@@ -1,6 +1,6 @@
+#include "dataset/Dataset.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "dataset/Dataset.h"
 #include "model/Money.h"
 
 #include "TestSupport.h"

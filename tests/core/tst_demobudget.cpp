@@ -2,12 +2,12 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
-#include "text/ColorText.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "demo/DemoBudget.h"
 #include "model/Colors.h"
 #include "model/Dates.h"
+#include "text/ColorText.h"
 
 #include <QProcess>
 #include <QSet>

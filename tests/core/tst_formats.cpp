@@ -1,5 +1,5 @@
-#include "text/Formats.h"
 #include "model/Money.h"
+#include "text/Formats.h"
 
 #include "TestSupport.h"
 

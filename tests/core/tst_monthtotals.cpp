@@ -2,11 +2,11 @@
 #include "BudgetFixture.h"
 #include "TestSupport.h"
 
+#include "data/RunningTotalCache.h"
+#include "data/Tdm.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
-#include "data/RunningTotalCache.h"
-#include "data/Tdm.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,12 +1,12 @@
-#include "model/Clock.h"
-#include "db/Connection.h"
-#include "db/Statement.h"
-#include "text/Formats.h"
+#include "BudgetFixture.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+#include "model/Clock.h"
 #include "model/TransactionList.h"
-#include "BudgetFixture.h"
 #include "TestSupport.h"
+#include "text/Formats.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(dm().ExpectedExpense, Money::fromUnits(250001 * times));
         QCOMPARE(dm().ExpectedIncome, Money::fromUnits(1001000 * times));
         // The schedules' search filter hides rows from the list, not from the totals.
-        dm().SetSearchFilter(3, QStringLiteral("nothing like this"));
+        dm().SetSearchFilter(SearchList::Schedules, QStringLiteral("nothing like this"));
         QCOMPARE(dm().quSchedule.rowCount(), 0);
         dm().ComputeExpectedTotals();
         QCOMPARE(dm().ExpectedExpense, Money::fromUnits(250001 * times));
@@ -543,10 +543,10 @@ private Q_SLOTS:
         dm().RefreshScheduleList(0);
         QCOMPARE(dm().quSchedule.rowCount(), 2);
 
-        dm().SetSearchFilter(3, search);
+        dm().SetSearchFilter(SearchList::Schedules, search);
         QCOMPARE(visibleRowOf(atid) >= 0, passes);
         QCOMPARE(visibleRowOf(otherAtid) >= 0, search.trimmed().isEmpty());
-        dm().SetSearchFilter(3, QString());
+        dm().SetSearchFilter(SearchList::Schedules, QString());
         QCOMPARE(dm().quSchedule.rowCount(), 2);
     }
 
@@ -734,11 +734,11 @@ private Q_SLOTS:
         TSchedule more = makeSchedule(1, Today.addDays(3));
         more.notes = QStringLiteral("bus");
         QVERIFY(dm().InsertSchedule(more));
-        dm().SetSearchFilter(3, QStringLiteral("bus"));
+        dm().SetSearchFilter(SearchList::Schedules, QStringLiteral("bus"));
         QCOMPARE(dm().quSchedule.rowCount(), 1);
         more.outflow = 3.0;
         QVERIFY(dm().UpdateSchedule(more));
-        dm().SetSearchFilter(3, QString());
+        dm().SetSearchFilter(SearchList::Schedules, QString());
         dm().ComputeExpectedTotals();
         dm().DeleteSchedule(more.id);
         dm().RefreshScheduleList(0);

@@ -1,5 +1,5 @@
-#include "text/SearchRules.h"
 #include "model/Money.h"
+#include "text/SearchRules.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "settings/SettingsStore.h"
-#include "data/Tdm.h"
 #include "BudgetFixtures.h"
+#include "data/Tdm.h"
 #include "FakeDialogs.h"
+#include "settings/SettingsStore.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -240,7 +240,8 @@ private Q_SLOTS:
         dm.Connect();
         QVERIFY(dm.IsConnected());
         QVERIFY(!dm.Modified);
-        dm.SetModified();
+        // A store's write is seen by the same listener.
+        dm.DeleteCategory(dm.QueryValue(QStringLiteral("SELECT catid FROM categories WHERE name = 'Food'")).toInt());
         QVERIFY(dm.Modified);
     }
 };

@@ -1,11 +1,12 @@
-#include "db/Connection.h"
-#include "db/Statement.h"
-#include "dataset/Dataset.h"
-#include "db/DbError.h"
-#include "text/SearchRules.h"
+#include "data/PeriodParams.h"
 #include "data/Tdm.h"
+#include "dataset/Dataset.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Statement.h"
 #include "model/Money.h"
 #include "model/Records.h"
+#include "text/SearchRules.h"
 
 #include "BudgetFixture.h"
 #include "TestSupport.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void editOnThePeriodCopy();
     void editOnAnotherList();
     void deleteReselectsTheNeighbour();
+    void deleteSeveralIsAllOrNone();
     void recategoriseReselectsTheRow();
     void neighbourKey_data();
     void neighbourKey();
@@ -179,7 +181,7 @@ void TestTransactions::reloadWithTheSamePeriodRequeriesWithoutRewritingParameter
     BudgetFixture fixture;
     Tdm& dm = fixture.dm();
     dm.SetMonthPeriod(QDate(2024, 1, 20));
-    QVERIFY(dm.SetPeriodParams(dm.quTransactions, dm.PeriodFrom, dm.PeriodTo));
+    QVERIFY(SetPeriodParams(dm.quTransactions, dm.PeriodFrom, dm.PeriodTo));
     dm.ReloadTransactions(0);
     QCOMPARE(dm.tmTransactions.rowCount(), 4);
     QCOMPARE(dm.quTransactions.parameter(str("from_date")).toDate(), QDate(2024, 1, 1));
@@ -187,14 +189,14 @@ void TestTransactions::reloadWithTheSamePeriodRequeriesWithoutRewritingParameter
 
     const int added = insertRow(dm, QDate(2024, 1, 31), 1, amount(0), amount(3), fixture.rent, str("late"));
     dm.ReloadTransactions(0);
-    QVERIFY(!dm.SetPeriodParams(dm.quTransactions, dm.PeriodFrom, dm.PeriodTo));
+    QVERIFY(!SetPeriodParams(dm.quTransactions, dm.PeriodFrom, dm.PeriodTo));
     QCOMPARE(dm.tmTransactions.rowCount(), 5);
     QCOMPARE(dm.tmTransactions.findRow(str("tid"), added), 4);
 
     // A query without the period parameters ignores them.
     Dataset plain;
-    QVERIFY(!dm.SetPeriodParams(plain, dm.PeriodFrom, dm.PeriodTo));
-    QVERIFY(!dm.SetDateParam(dm.quTransactions, str("catid"), QDate(2024, 1, 1)));
+    QVERIFY(!SetPeriodParams(plain, dm.PeriodFrom, dm.PeriodTo));
+    QVERIFY(!SetDateParam(dm.quTransactions, str("catid"), QDate(2024, 1, 1)));
 }
 
 void TestTransactions::reloadSelection_data() {
@@ -272,7 +274,7 @@ void TestTransactions::search() {
     insertRow(dm, day.addDays(6), 1, amount(0), amount(8), epicerie, str("bakery"));
     showMonth(dm, day);
 
-    dm.SetSearchFilter(0, text);
+    dm.SetSearchFilter(SearchList::Transactions, text);
     QCOMPARE(dm.SearchTexts[0], NormalizeSearchText(text));
     QCOMPARE(columnTexts(dm.tmTransactions, "notes"), notes);
     // Switching the filter on moves to the first row it shows.
@@ -454,6 +456,27 @@ void TestTransactions::deleteReselectsTheNeighbour() {
     QCOMPARE(dm.tmTransactions.rowCount(), 3);
     QCOMPARE(dm.tmTransactions.findRow(str("tid"), doomed), -1);
     QCOMPARE(currentTid(dm.tmTransactions), after);
+}
+
+void TestTransactions::deleteSeveralIsAllOrNone() {
+    BudgetFixture fixture;
+    Tdm& dm = fixture.dm();
+    const auto count = [&] { return dm.QueryValue(str("select count(*) from transactions")).toInt(); };
+    const int total = count();
+    const int first = tidOn(dm, QDate(2024, 1, 5), 1);
+    const int refused = tidOn(dm, QDate(2024, 1, 12), 3);
+    const int last = insertRow(dm, QDate(2024, 1, 20), 1, QVariant(), amount(3), QVariant(), str("last"));
+    // The second deletion fails inside the engine, after the first one has run.
+    dm.connection().execute(str("CREATE TEMP TRIGGER refuse BEFORE DELETE ON transactions WHEN old.tid = %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(refused));
+    QVERIFY_THROWS_EXCEPTION(DbError, dm.DeleteTransactions({first, refused, last}));
+    QCOMPARE(count(), total + 1);
+    QVERIFY(!dm.connection().inTransaction());
+
+    dm.connection().execute(str("DROP TRIGGER refuse"));
+    QCOMPARE(dm.DeleteTransactions({first, 0, refused, last}), 3);
+    QCOMPARE(count(), total - 2);
 }
 
 void TestTransactions::recategoriseReselectsTheRow() {
@@ -656,11 +679,11 @@ void TestTransactions::periodCopyPassesTheModelTester() {
     QCOMPARE(dm.tmTransactions.headerData(4, Qt::Horizontal).toString(), str("In"));
     QCOMPARE(dm.tmTransactions.headerData(5, Qt::Horizontal).toString(), str("Out"));
     dm.SortTransactions(str("name"), false);
-    dm.SetSearchFilter(0, str("market"));
+    dm.SetSearchFilter(SearchList::Transactions, str("market"));
     TTransaction t;
     dm.FillTransaction(t, 2, str("market stall"), 5, 0, QDate(2024, 1, 3));
     QVERIFY(dm.AddTransaction(t));
-    dm.SetSearchFilter(0, QString());
+    dm.SetSearchFilter(SearchList::Transactions, QString());
     dm.ReloadTransactions(dm.ReselectTid);
     QCOMPARE(currentTid(dm.tmTransactions), t.id);
     QCOMPARE(dm.tmTransactions.displayText(dm.tmTransactions.currentRow(), str("typeid")), str("Income"));

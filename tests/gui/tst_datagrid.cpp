@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "dataset/Dataset.h"
-#include "settings/SettingsStore.h"
 #include "model/Colors.h"
 #include "model/Records.h"
+#include "settings/SettingsStore.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGrid.h"
 #include "ui/DataGridDelegate.h"

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "support/SingleInstance.h"
+#include "TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

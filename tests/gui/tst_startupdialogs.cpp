@@ -1,14 +1,14 @@
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
-#include "settings/SettingsStore.h"
+#include "app/GuiDialogs.h"
 #include "data/Tdm.h"
 #include "files/DatabaseFileName.h"
-#include "app/GuiDialogs.h"
 #include "files/TfmBudgetFileManager.h"
 #include "files/TfmDBPassword.h"
 #include "files/TfmWelcome.h"
 #include "model/Records.h"
+#include "settings/SettingsStore.h"
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 

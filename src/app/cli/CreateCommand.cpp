@@ -1,7 +1,7 @@
 #include "CliCommands.h"
 
-#include "NewBudgetFile.h"
 #include "db/Connection.h"
+#include "NewBudgetFile.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "CliCommands.h"
 
-#include "NewBudgetFile.h"
 #include "db/Connection.h"
 #include "demo/DemoBudget.h"
 #include "model/Dates.h"
+#include "NewBudgetFile.h"
 
 #include <QDir>
 #include <QFile>
