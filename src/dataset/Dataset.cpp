@@ -7,7 +7,10 @@
 Dataset::Dataset(QObject* parent)
     : QAbstractTableModel(parent) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    if (m_master)
+        m_master->m_details.removeAll(this);
+}
 
 void Dataset::setFields(const QVector<DatasetField>& fields) {
     beginChange();
@@ -313,6 +316,7 @@ void Dataset::resume() {
         m_changedWhileSuspended = false;
         beginResetModel();
         endResetModel();
+        followedByDetails(true);
         Q_EMIT dataReset();
     }
     announceCursor();
@@ -328,6 +332,7 @@ void Dataset::beginChange() {
 void Dataset::endChange() {
     if (!isSuspended()) {
         endResetModel();
+        followedByDetails(true);
         Q_EMIT dataReset();
     }
     announceCursor();
@@ -341,5 +346,6 @@ void Dataset::announceCursor() {
         return;
     m_announcedRow = m_current;
     m_announcedId = id;
+    followedByDetails(false);
     Q_EMIT currentRowChanged(m_current);
 }

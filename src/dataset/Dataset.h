@@ -192,6 +192,7 @@ private:
     void loadRows(std::vector<Row> rows, CursorAfterLoad cursor);
     const Parameter* findParameter(const QString& name) const;
     void followMaster(bool masterReloaded);
+    void followedByDetails(bool reloaded);
 
     QVector<DatasetField> m_fields;
     QHash<QString, int> m_fieldByName; // lower-case name
@@ -220,8 +221,9 @@ private:
     QPointer<Dataset> m_master;
     QString m_masterField;
     QString m_masterParameter;
-    QMetaObject::Connection m_masterRowLink;
-    QMetaObject::Connection m_masterResetLink;
+    // The details follow their master by direct calls, not through its signals, so that a failing requery
+    // reaches the caller that moved the master instead of crossing Qt's signal code.
+    QVector<QPointer<Dataset>> m_details;
 };
 
 // Suspends a dataset's views for a scope and resumes them in every case, also while an exception unwinds.

@@ -209,16 +209,24 @@ void Dataset::close() {
 }
 
 void Dataset::setMaster(Dataset* master, const QString& masterField, const QString& parameterName) {
-    disconnect(m_masterRowLink);
-    disconnect(m_masterResetLink);
+    if (m_master)
+        m_master->m_details.removeAll(this);
     m_master = master;
     m_masterField = masterField;
     m_masterParameter = parameterName;
     if (!master)
         return;
-    m_masterRowLink = connect(master, &Dataset::currentRowChanged, this, [this] { followMaster(false); });
-    m_masterResetLink = connect(master, &Dataset::dataReset, this, [this] { followMaster(true); });
+    master->m_details.append(this);
     followMaster(false);
+}
+
+void Dataset::followedByDetails(bool reloaded) {
+    // A detail may be destroyed or relinked while an earlier one follows; work on a copy.
+    const QVector<QPointer<Dataset>> details = m_details;
+    for (const QPointer<Dataset>& detail : details) {
+        if (detail)
+            detail->followMaster(reloaded);
+    }
 }
 
 void Dataset::followMaster(bool masterReloaded) {

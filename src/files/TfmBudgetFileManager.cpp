@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "files/TfmWelcome.h"
 #include "model/Records.h"
+#include "support/Guarded.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -93,14 +94,16 @@ TfmBudgetFileManager::TfmBudgetFileManager(Tdm& dm, QWidget* parent)
     // A fixed dialog border.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(ListView1, &QTableWidget::itemSelectionChanged, this, &TfmBudgetFileManager::ListView1Change);
-    connect(ListView1, &QTableWidget::doubleClicked, this, &TfmBudgetFileManager::ListView1DblClick);
+    // The handlers that reach the data module run inside Guarded.
+    connect(ListView1, &QTableWidget::itemSelectionChanged, this,
+            GuardedSlot(this, &TfmBudgetFileManager::ListView1Change));
+    connect(ListView1, &QTableWidget::doubleClicked, this, GuardedSlot(this, &TfmBudgetFileManager::ListView1DblClick));
     connect(ListView1->horizontalHeader(), &QHeaderView::sectionResized, this,
             &TfmBudgetFileManager::keepAliasColumnWidth);
-    connect(btAdd, &QPushButton::clicked, this, &TfmBudgetFileManager::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &TfmBudgetFileManager::btEditClick);
-    connect(btDelete, &QPushButton::clicked, this, &TfmBudgetFileManager::btDeleteClick);
-    connect(cbMarkDefault, &QCheckBox::clicked, this, &TfmBudgetFileManager::cbMarkDefaultClick);
+    connect(btAdd, &QPushButton::clicked, this, GuardedSlot(this, &TfmBudgetFileManager::btAddClick));
+    connect(btEdit, &QPushButton::clicked, this, GuardedSlot(this, &TfmBudgetFileManager::btEditClick));
+    connect(btDelete, &QPushButton::clicked, this, GuardedSlot(this, &TfmBudgetFileManager::btDeleteClick));
+    connect(cbMarkDefault, &QCheckBox::clicked, this, GuardedSlot(this, &TfmBudgetFileManager::cbMarkDefaultClick));
     connect(btOpenSelected, &QPushButton::clicked, this, &QDialog::accept);
 }
 

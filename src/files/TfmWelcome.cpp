@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"
+#include "support/Guarded.h"
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 
@@ -132,7 +133,8 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     connect(rbRestore, &QRadioButton::toggled, this, &TfmWelcome::rbRestoreClick);
     connect(edDatabaseButton, &QToolButton::clicked, this, &TfmWelcome::browseDatabase);
     connect(edBackupButton, &QToolButton::clicked, this, &TfmWelcome::browseBackup);
-    connect(btProceed, &QPushButton::clicked, this, &TfmWelcome::btProceedClick);
+    // "Proceed" reaches the data module, so it runs inside Guarded.
+    connect(btProceed, &QPushButton::clicked, this, GuardedSlot(this, &TfmWelcome::btProceedClick));
     connect(btExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 

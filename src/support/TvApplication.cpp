@@ -1,9 +1,8 @@
 #include "support/TvApplication.h"
 
-#include "db/DbError.h"
+#include "support/Guarded.h"
 #include "support/MessageBox.h"
 
-#include <exception>
 #include <utility>
 
 namespace {
@@ -19,14 +18,9 @@ TvApplication::TvApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
 
 bool TvApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const DbError& error) {
-        ShowFailure(error.message());
-    } catch (const std::exception& error) {
-        ShowFailure(QString::fromLocal8Bit(error.what()));
-    }
-    return false;
+    bool handled = false;
+    Guarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 void TvApplication::SetFailureHandler(FailureHandler handler) {

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// The program's application object. A failure that escapes an event handler (a database error of a store, any
-// other exception) is caught here, shown to the user, and the event loop goes on.
+// The program's application object. Handlers catch their own failures through Guarded (support/Guarded.h); a
+// failure that still escapes one (a database error of a store, any other exception) is caught here as the last
+// resort, shown to the user, and the event loop goes on.
 class TvApplication : public QApplication {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "ui/DataGrid.h"
 
 #include "model/Records.h"
+#include "support/Guarded.h"
 #include "text/Formats.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
 
@@ -47,7 +49,9 @@ DataGrid::DataGrid(QWidget* parent)
     header->setMinimumSectionSize(10); // the narrowest a fitted column gets
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->viewport()->installEventFilter(this);
-    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // Sorting and moving the cursor (below) reach the dataset, which may read the database: a detail list follows
+    // its master's row.
+    connect(header, &QHeaderView::sectionClicked, this, GuardedSlot(this, &DataGrid::titleClicked));
 
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* change = m_popupMenu->addAction(QStringLiteral("Change Background"));
@@ -69,7 +73,8 @@ DataGrid::DataGrid(QWidget* parent)
         columnsReset();
         modelChangeEnds();
     });
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, &DataGrid::viewCurrentChanged);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            GuardedSlot(this, &DataGrid::viewCurrentChanged));
 
     applyRowHeights();
 }
@@ -202,9 +207,10 @@ void DataGrid::viewCurrentChanged(const QModelIndex& current) {
         return;
     if (current.row() == m_dataset->currentRow())
         return;
-    m_following = true;
-    m_dataset->setCurrentRow(current.row());
-    m_following = false;
+    {
+        const QScopedValueRollback<bool> following(m_following, true);
+        m_dataset->setCurrentRow(current.row());
+    }
     if (m_dataset->currentRow() != current.row())
         followDataset();
 }

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "model/Clock.h"
+#include "support/Guarded.h"
 #include "ui/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -72,24 +73,27 @@ void TfmMain::FormCreate() {
     UpdateTitle();
 }
 
+// Handlers that reach the data module run inside Guarded, here and in createMenus and the event overrides.
 void TfmMain::connectEvents() {
-    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, &TfmMain::mcActivityCalendarClick);
+    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, GuardedSlot(this, &TfmMain::mcActivityCalendarClick));
     // QCalendarWidget also reports Enter as activated; only a double click with the mouse counts here.
     connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
         if (!m_calendarDoubleClick)
             return;
         m_calendarDoubleClick = false;
-        mcActivityCalendarDblClick();
+        Guarded([this] { mcActivityCalendarDblClick(); });
     });
-    connect(pcMain, &QTabWidget::currentChanged, this, &TfmMain::pcMainChange);
+    connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
-    connect(edSearchTransactions, &QLineEdit::textChanged, this, &TfmMain::edSearchTransactionsChange);
-    connect(edSearchSchedule, &QLineEdit::textChanged, this, &TfmMain::edSearchScheduleChange);
-    connect(edSearchCategories, &QLineEdit::textChanged, this, &TfmMain::edSearchCategoriesChange);
+    connect(edSearchTransactions, &QLineEdit::textChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
+    connect(edSearchSchedule, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
+    connect(edSearchCategories, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
-    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, &TfmMain::dsTransactionsDataChange);
-    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, &TfmMain::dsTransactionsDataChange);
-    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, &TfmMain::dsTransactionsDataChange);
+    const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
+    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
+    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
+    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
 
     for (DataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
@@ -97,7 +101,8 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
     for (DataGrid* grid : {grTransactions, grTransCat})
-        connect(grid, &DataGrid::deleteKeyReleased, this, [this, grid] { grTransactionsKeyUp(grid); });
+        connect(grid, &DataGrid::deleteKeyReleased, this,
+                [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
             [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
@@ -114,19 +119,20 @@ void TfmMain::FormActivate() {
 void TfmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        Guarded([this] { FormActivate(); });
 }
 
 void TfmMain::showEvent(QShowEvent* event) {
     if (!m_placementRestored) {
         m_placementRestored = true;
-        RestorePlacement();
+        Guarded([this] { RestorePlacement(); });
     }
     QMainWindow::showEvent(event);
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-    SavePlacement();
+    // A settings file that cannot be written does not keep the window open.
+    Guarded([this] { SavePlacement(); });
     event->accept();
 }
 
@@ -158,10 +164,12 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories}) {
             if (watched != box)
                 continue;
-            if (event->type() == QEvent::FocusIn)
-                edSearchTransactionsEnter(box);
-            else
-                edSearchTransactionsExit(box);
+            Guarded([&] {
+                if (event->type() == QEvent::FocusIn)
+                    edSearchTransactionsEnter(box);
+                else
+                    edSearchTransactionsExit(box);
+            });
         }
         break;
     }

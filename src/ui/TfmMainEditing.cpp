@@ -30,7 +30,8 @@ bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
     if (tids.isEmpty())
         tids.append(current);
 
-    dataset->suspend();
+    // The list resumes also when the refresh after a failed deletion fails in turn.
+    const DatasetSuspender suspended(*dataset);
     const int neighbour = m_dm.NeighbourKey(*dataset, tidField);
     int deleted = 0;
     // The list is refreshed and the neighbour selected whatever happened to the deletion.
@@ -38,7 +39,6 @@ bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
         MarkForRefresh(RefreshAll, true, false);
         if (neighbour > 0)
             dataset->locate(tidField, neighbour);
-        dataset->resume();
     };
     try {
         deleted = m_dm.DeleteTransactions(tids);

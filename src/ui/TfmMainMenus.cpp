@@ -2,6 +2,7 @@
 #include "ui/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "support/Guarded.h"
 #include "ui/DataGrid.h"
 
 #include <QAction>
@@ -34,10 +35,10 @@ void TfmMain::createMenus() {
     File1 = MainMenu1->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
     connect(menuItem(File1, QStringLiteral("mnOpenManager"), QStringLiteral("Open Manager...")), &QAction::triggered,
-            this, &TfmMain::mnOpenManagerClick);
+            this, GuardedSlot(this, &TfmMain::mnOpenManagerClick));
     File1->addSeparator();
     Connect1 = menuItem(File1, QStringLiteral("Connect1"), QStringLiteral("Open current"));
-    connect(Connect1, &QAction::triggered, this, &TfmMain::Connect1Click);
+    connect(Connect1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Connect1Click));
     Backup1 = disabledItem(File1, QStringLiteral("Backup1"), QStringLiteral("Backup"));
     Compact1 = disabledItem(File1, QStringLiteral("Compact1"), QStringLiteral("Compact"));
     File1->addSeparator();
@@ -48,7 +49,7 @@ void TfmMain::createMenus() {
     File1->addSeparator();
     connect(menuItem(File1, QStringLiteral("Exit1"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &TfmMain::Exit1Click);
-    connect(File1, &QMenu::aboutToShow, this, &TfmMain::File1Click);
+    connect(File1, &QMenu::aboutToShow, this, GuardedSlot(this, &TfmMain::File1Click));
 
     QMenu* View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     View1->setObjectName(QStringLiteral("View1"));
@@ -58,7 +59,7 @@ void TfmMain::createMenus() {
                                  QStringLiteral("Categories1"), QStringLiteral("Overview1")};
     for (int page = PageTransactions; page <= PageOverview; ++page) {
         connect(menuItem(View1, viewNames[page], views[page]), &QAction::triggered, this,
-                [this, page] { Overview1Click(page); });
+                [this, page] { Guarded([&] { Overview1Click(page); }); });
     }
 
     QMenu* Settings1 = MainMenu1->addMenu(QStringLiteral("&Settings"));
