@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BenchDialogs.h"
 #include "data/Tdm.h"
 #include "demo/DemoBudget.h"
 #include "settings/SettingsStore.h"
+#include "BenchDialogs.h"
 
 #include <QString>
 

@@ -22,8 +22,8 @@ void showNotAvailable() {
 
 } // namespace
 
-std::optional<QString> GuiDialogs::AskDatabasePassword() {
-    return ::AskDatabasePassword(parentWindow());
+std::optional<QString> GuiDialogs::AskDatabasePassword(bool refused) {
+    return ::AskDatabasePassword(refused, parentWindow());
 }
 
 TBudgetFile* GuiDialogs::ShowFileManager(TBudgetFile* select) {

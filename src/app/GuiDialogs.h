@@ -13,7 +13,7 @@ public:
 
     void SetDataModule(Tdm* dm) { m_dm = dm; }
 
-    std::optional<QString> AskDatabasePassword() override;
+    std::optional<QString> AskDatabasePassword(bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
     bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
     void ShowMessage(const QString& text) override;

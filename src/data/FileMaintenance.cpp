@@ -4,6 +4,7 @@
 #include "data/DataContext.h"
 #include "db/Connection.h"
 #include "model/Clock.h"
+#include "schema/ApplicationSchema.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -142,7 +143,7 @@ bool FileMaintenance::CreateDatabase(const QString& path) {
     try {
         // A fresh account may have no Documents folder yet, where the first run proposes the new budget.
         QDir().mkpath(QFileInfo(path).absolutePath());
-        Connection::createEmpty(path);
+        Connection::createEmpty(path, QString(), BudgetApplicationId);
         return true;
     } catch (const DbError& error) {
         m_ctx.dialogs().ShowMessage(error.message());

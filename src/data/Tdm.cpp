@@ -32,10 +32,30 @@ Tdm::~Tdm() {
 
 bool Tdm::Start() {
     CurrentFile = ChooseStartupFile();
-    if (!CurrentFile)
+    while (CurrentFile) {
+        if (OpenStartupFile())
+            return true;
+        // The chosen file stays the default, so ending here would end every later start the same way: the
+        // user picks, repairs or restores another file instead.
+        TBudgetFile* chosen = dialogs().ShowFileManager(CurrentFile);
+        CurrentFile = chosen;
+        FilePassword.clear();
+    }
+    return false;
+}
+
+bool Tdm::OpenStartupFile() {
+    try {
+        OpenCurrentFile();
+    } catch (const std::exception& error) {
+        const auto* dbError = dynamic_cast<const DbError*>(&error);
+        dialogs().ShowMessage(dbError ? dbError->message() : QString::fromUtf8(error.what()));
+        // Nothing of the failed opening is worth a backup.
+        Modified = false;
+        CloseDatabase();
         return false;
-    OpenCurrentFile();
-    return true;
+    }
+    return IsConnected() || !m_passwordRefused;
 }
 
 TBudgetFile* Tdm::ChooseStartupFile() {
@@ -79,19 +99,32 @@ void Tdm::Connect() {
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
 
+    const FileOwner owner = BudgetFileOwner();
+    bool adoptUnmarked = false;
+    bool passwordTyped = false;
+    m_passwordRefused = false;
     for (;;) {
         try {
-            connection().open(CurrentFile->FileName, FilePassword);
+            connection().open(CurrentFile->FileName, FilePassword, owner, adoptUnmarked);
             SetOpenedFileName(CurrentFile->FileName);
             m_passwordFailure = false;
             Modified = false;
             break;
         } catch (const PasswordFailure&) {
             m_passwordFailure = true;
-            const std::optional<QString> password = dialogs().AskDatabasePassword();
-            if (!password)
+            // A damaged encrypted file refuses every password too, so a second prompt says so.
+            const std::optional<QString> password = dialogs().AskDatabasePassword(passwordTyped);
+            if (!password) {
+                m_passwordRefused = passwordTyped;
                 break;
+            }
             FilePassword = *password;
+            passwordTyped = true;
+        } catch (const UnmarkedFile& error) {
+            m_passwordFailure = false;
+            if (!dialogs().Confirm(error.message() + QStringLiteral("; add the budget tables to it?")))
+                break;
+            adoptUnmarked = true;
         } catch (const DbError& error) {
             m_passwordFailure = false;
             dialogs().ShowMessage(error.message());
@@ -114,6 +147,9 @@ void Tdm::CheckSchema() {
         return;
     const TApplicationSchema expected;
     TSQLiteDBSchema(connection()).Upgrade(expected);
+    // Older budgets carry no mark yet; from now on other programs' files can be told apart from ours.
+    if (connection().applicationId() != BudgetApplicationId)
+        connection().setApplicationId(BudgetApplicationId);
 }
 
 bool Tdm::SwitchToFile(TBudgetFile* file) {

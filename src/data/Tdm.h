@@ -34,8 +34,9 @@ public:
     // Closes the connection; a change since the last backup is backed up first.
     ~Tdm() override;
 
-    // Chooses the budget file (default file, file manager or first run) and opens it. False when no file was
-    // chosen: the program then ends.
+    // Chooses the budget file (default file, file manager or first run) and opens it. When opening fails, or
+    // the user gives up after a refused password, the failure is shown and the file manager offers another
+    // file. False when no file was chosen: the program then ends.
     bool Start();
 
     TBudgetFile* ChooseStartupFile();
@@ -52,6 +53,8 @@ public:
     void CloseDatabase();
     // The last attempt to connect was refused because the password was wrong or missing.
     bool IsPasswordFailure() const { return m_passwordFailure; }
+    // The last attempt to connect ended with the user cancelling the prompt after a typed password was refused.
+    bool IsPasswordRefused() const { return m_passwordRefused; }
 
     QString ReadDefaultFile() const { return m_registry.ReadDefaultFile(); }
     void WriteDefaultFile(const TBudgetFile* file) { m_registry.WriteDefaultFile(file); }
@@ -85,6 +88,10 @@ private:
     // The context base, named so that the stores are not mistaken for copies of the module.
     DataContext& context() { return *this; }
 
+    // Opens CurrentFile at start-up; false when the program should offer another file.
+    bool OpenStartupFile();
+
     BudgetFileRegistry m_registry;
     bool m_passwordFailure = false;
+    bool m_passwordRefused = false;
 };

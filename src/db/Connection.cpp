@@ -46,6 +46,13 @@ FileCheck checkExistingFile(const QString& path) {
     const QFileDevice::Permissions permissions = info.permissions();
     if (!permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser))
         throw DbError(QStringLiteral("The budget file \"%1\" is read-only. Make it writable to open it.").arg(shown));
+    // Every change writes a journal beside the file: a folder that cannot be written to would fail each one.
+    const QFileInfo folder(info.absolutePath());
+    const QFileDevice::Permissions folderPermissions = folder.permissions();
+    if (!folderPermissions.testFlag(QFileDevice::WriteOwner) || !folderPermissions.testFlag(QFileDevice::WriteUser))
+        throw DbError(QStringLiteral("The folder \"%1\" of the budget file \"%2\" is read-only, so no change could be "
+                                     "saved. Make the folder writable to open the budget.")
+                          .arg(shownName(folder.absoluteFilePath()), shown));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -57,6 +64,57 @@ FileCheck checkExistingFile(const QString& path) {
     if (size == 0 || (!check.plainHeader && size % 512 != 0))
         throw DbError(QStringLiteral("\"%1\" is not a Tallyvine budget database.").arg(shown));
     return check;
+}
+
+qint64 singleInteger(sqlite3* db, const char* sql, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    qint64 value = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+QStringList userTables(sqlite3* db, int& rc) {
+    sqlite3_stmt* stmt = nullptr;
+    QStringList tables;
+    rc = sqlite3_prepare_v2(
+        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1, &stmt,
+        nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        tables.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return tables;
+}
+
+// Whether the file may be opened for the owner; throws the refusal. Reads only.
+int checkOwner(sqlite3* db, const QString& shown, const FileOwner& owner, bool adoptUnmarked) {
+    int rc = SQLITE_OK;
+    const qint64 id = singleInteger(db, "PRAGMA application_id", rc);
+    if (rc != SQLITE_OK || id == owner.applicationId)
+        return rc;
+    if (id != 0)
+        throw ForeignFile(QStringLiteral("\"%1\" belongs to another program (application id %2) and is not a Tallyvine "
+                                         "budget. It was left unchanged.")
+                              .arg(shown)
+                              .arg(id));
+    const QStringList tables = userTables(db, rc);
+    if (rc != SQLITE_OK || tables.isEmpty() || adoptUnmarked)
+        return rc;
+    for (const QString& table : tables) {
+        if (owner.tables.contains(table, Qt::CaseInsensitive))
+            return SQLITE_OK;
+    }
+    throw UnmarkedFile(QStringLiteral("\"%1\" does not look like a Tallyvine budget").arg(shown));
 }
 
 // Runs the pragmas that every open connection needs; returns the first failure.
@@ -83,6 +141,14 @@ Connection::~Connection() {
 }
 
 void Connection::open(const QString& path, const QString& key) {
+    openChecked(path, key, nullptr, false);
+}
+
+void Connection::open(const QString& path, const QString& key, const FileOwner& owner, bool adoptUnmarked) {
+    openChecked(path, key, &owner, adoptUnmarked);
+}
+
+void Connection::openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked) {
     close();
     const QString shown = shownName(path);
     const FileCheck file = checkExistingFile(path);
@@ -98,6 +164,15 @@ void Connection::open(const QString& path, const QString& key) {
     // The first read is where a wrong key shows.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // Another program's file is refused before the journal mode or anything else in it changes.
+    if (rc == SQLITE_OK && owner) {
+        try {
+            rc = checkOwner(db, shown, *owner, adoptUnmarked);
+        } catch (const DbError&) {
+            sqlite3_close(db);
+            throw;
+        }
+    }
     if (rc == SQLITE_OK)
         rc = configure(db);
     if (rc == SQLITE_OK) {
@@ -191,7 +266,19 @@ bool Connection::inTransaction() const {
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-void Connection::createEmpty(const QString& path, const QString& key) {
+qint32 Connection::applicationId() const {
+    int rc = SQLITE_OK;
+    const qint64 id = singleInteger(m_db, "PRAGMA application_id", rc);
+    if (rc != SQLITE_OK)
+        throw DbError(engineMessage(m_db, rc), rc);
+    return qint32(id);
+}
+
+void Connection::setApplicationId(qint32 id) {
+    execute(QStringLiteral("PRAGMA application_id = %1").arg(id));
+}
+
+void Connection::createEmpty(const QString& path, const QString& key, qint32 applicationId) {
     const QString shown = shownName(path);
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink())
@@ -203,8 +290,12 @@ void Connection::createEmpty(const QString& path, const QString& key) {
     if (rc == SQLITE_OK)
         rc = applyKey(db, key);
     // Writing the header page now tells an empty budget apart from a zero-length file that is no database.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray pragmas =
+            QByteArray("PRAGMA journal_mode = DELETE; PRAGMA user_version = 0; PRAGMA application_id = ") +
+            QByteArray::number(applicationId);
+        rc = sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_close(db);
         if (rc == SQLITE_OK)

@@ -11,6 +11,13 @@
 
 struct sqlite3;
 
+// Who may own the files a connection opens: the application id they carry (PRAGMA application_id) and the
+// tables that make an unmarked file one of ours.
+struct FileOwner {
+    qint32 applicationId = 0;
+    QStringList tables;
+};
+
 // One column as the engine declares it (PRAGMA table_info).
 struct ColumnInfo {
     QString name;
@@ -39,6 +46,10 @@ public:
     // for a file that does not exist, a folder, a read-only file or a file that is no database: open never
     // creates or changes one). A key given for a plain (unencrypted) file is ignored.
     void open(const QString& path, const QString& key);
+    // The same, for a file that must belong to owner: a file marked with another application id throws
+    // ForeignFile; an unmarked file that holds tables but none of the owner's throws UnmarkedFile unless
+    // adoptUnmarked. Either refusal comes before anything is written to the file.
+    void open(const QString& path, const QString& key, const FileOwner& owner, bool adoptUnmarked);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -63,13 +74,17 @@ public:
     std::vector<IndexInfo> indexes(const QString& table) const;
 
     // Writes a compacted copy of the open database into target (which must not exist) with the given key;
-    // an empty key makes a plain copy. The copy keeps user_version. A partial target is removed on failure.
-    // Not inside a transaction.
+    // an empty key makes a plain copy. The copy keeps user_version and the application id. A partial target is removed
+    // on failure. Not inside a transaction.
     void exportTo(const QString& target, const QString& key);
 
-    // Creates a new database file with no tables (an empty key: not encrypted). Fails when it exists.
-    // The file is written at once, so it is never zero-length.
-    static void createEmpty(const QString& path, const QString& key = QString());
+    // The application id of the open database, and marking it with one.
+    qint32 applicationId() const;
+    void setApplicationId(qint32 id);
+
+    // Creates a new database file with no tables (an empty key: not encrypted), marked with the application
+    // id. Fails when it exists. The file is written at once, so it is never zero-length.
+    static void createEmpty(const QString& path, const QString& key = QString(), qint32 applicationId = 0);
 
     // Adds, changes or removes the key of a closed file: re-encrypts into a new file beside it and renames
     // that over the original, so the file is either wholly old or wholly new. The caller makes the backup.
@@ -79,6 +94,8 @@ public:
     void notifyChanged(int rows);
 
 private:
+    void openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked);
+
     sqlite3* m_db = nullptr;
     QString m_path;
     std::function<void(int)> m_changeListener;

@@ -39,6 +39,7 @@ void Connection::exportTo(const QString& target, const QString& key) {
         if (version.step())
             userVersion = version.integer(0);
     }
+    const qint32 owner = applicationId();
     // The connection may not create files, so the target starts as an empty file of ours, which the engine
     // takes for a new database. NewOnly also keeps a file that appeared meanwhile.
     {
@@ -65,6 +66,7 @@ void Connection::exportTo(const QString& target, const QString& key) {
             copy.exec();
         }
         execute(QStringLiteral("PRAGMA tv_export.user_version = %1").arg(userVersion));
+        execute(QStringLiteral("PRAGMA tv_export.application_id = %1").arg(owner));
         execute(QStringLiteral("DETACH DATABASE tv_export"));
     } catch (const DbError&) {
         try {

@@ -25,6 +25,18 @@ public:
     using DbError::DbError;
 };
 
+// The file carries the mark of another program; it was left unchanged.
+class ForeignFile : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The file carries no program's mark and holds tables, none of them ours; it was left unchanged.
+class UnmarkedFile : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // The file is a plain SQLite file that the engine cannot read: damaged or truncated.
 class DamagedFile : public DbError {
 public:

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmDBPassword::TfmDBPassword(QWidget* parent)
+TfmDBPassword::TfmDBPassword(bool refused, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Database is protected"));
 
@@ -32,6 +32,14 @@ TfmDBPassword::TfmDBPassword(QWidget* parent)
     buttons->addWidget(btCancel);
 
     auto* layout = new QVBoxLayout(this);
+    if (refused) {
+        auto* laRefused = new QLabel(QStringLiteral("The password is wrong, or the file is damaged.\n"
+                                                    "Cancel to choose another budget file or a backup."),
+                                     this);
+        laRefused->setObjectName(QStringLiteral("laRefused"));
+        laRefused->setStyleSheet(QStringLiteral("QLabel { color: #b00000; }"));
+        layout->addWidget(laRefused);
+    }
     layout->addWidget(label);
     layout->addWidget(Edit1);
     layout->addLayout(buttons);
@@ -48,8 +56,8 @@ QString TfmDBPassword::password() const {
     return Edit1->text();
 }
 
-std::optional<QString> AskDatabasePassword(QWidget* parent) {
-    TfmDBPassword dialog(parent);
+std::optional<QString> AskDatabasePassword(bool refused, QWidget* parent) {
+    TfmDBPassword dialog(refused, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

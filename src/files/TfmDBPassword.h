@@ -8,12 +8,13 @@
 class QLineEdit;
 class QPushButton;
 
-// "Database is protected": asks for the password of the budget file being opened.
+// "Database is protected": asks for the password of the budget file being opened. After a refused password
+// it says that the password is wrong or the file is damaged, and how to get out.
 class TfmDBPassword : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmDBPassword(QWidget* parent = nullptr);
+    explicit TfmDBPassword(bool refused, QWidget* parent = nullptr);
 
     QString password() const;
 
@@ -24,4 +25,4 @@ private:
 };
 
 // Shows TfmDBPassword; "Ok" gives the typed text (possibly empty), anything else nothing.
-std::optional<QString> AskDatabasePassword(QWidget* parent = nullptr);
+std::optional<QString> AskDatabasePassword(bool refused, QWidget* parent = nullptr);

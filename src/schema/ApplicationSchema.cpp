@@ -51,3 +51,12 @@ TApplicationSchema::TApplicationSchema() {
     catimle->AddIndex(QStringLiteral("vorder"), QStringLiteral("vorder"));
     AddTable(std::move(catimle));
 }
+
+FileOwner BudgetFileOwner() {
+    const TApplicationSchema schema;
+    FileOwner owner;
+    owner.applicationId = BudgetApplicationId;
+    for (int t = 0; t < schema.Tables.Count(); ++t)
+        owner.tables.append(schema.Tables.Objects(t)->Name);
+    return owner;
+}

@@ -1,10 +1,10 @@
 #include "BudgetFixture.h"
 
-#include "BudgetFixtures.h"
 #include "data/Tdm.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "settings/SettingsStore.h"
+#include "BudgetFixtures.h"
 
 namespace {
 

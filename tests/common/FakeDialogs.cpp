@@ -1,7 +1,9 @@
 #include "FakeDialogs.h"
 
-std::optional<QString> FakeDialogs::AskDatabasePassword() {
+std::optional<QString> FakeDialogs::AskDatabasePassword(bool refused) {
     ++passwordPrompts;
+    if (refused)
+        ++refusedPasswordPrompts;
     if (passwordAnswers.empty())
         return std::nullopt;
     std::optional<QString> answer = passwordAnswers.front();

@@ -28,6 +28,7 @@ public:
     QStringList messages;
     QStringList questions;
     int passwordPrompts = 0;
+    int refusedPasswordPrompts = 0; // prompts that said the password is wrong or the file damaged
     int fileManagerCalls = 0;
     TBudgetFile* fileManagerSelection = nullptr;
     int prepareCalls = 0;
@@ -35,7 +36,7 @@ public:
     int editCategoryCalls = 0;
     int approveCalls = 0;
 
-    std::optional<QString> AskDatabasePassword() override;
+    std::optional<QString> AskDatabasePassword(bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
     bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
     void ShowMessage(const QString& text) override;

@@ -1,10 +1,10 @@
-#include "BudgetFixtures.h"
 #include "data/Tdm.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "FakeDialogs.h"
 #include "model/Clock.h"
 #include "settings/SettingsStore.h"
+#include "BudgetFixtures.h"
+#include "FakeDialogs.h"
 #include "TestSupport.h"
 
 #include <QDir>

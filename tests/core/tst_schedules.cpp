@@ -1,12 +1,12 @@
-#include "BudgetFixture.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/TransactionList.h"
-#include "TestSupport.h"
 #include "text/Formats.h"
+#include "BudgetFixture.h"
+#include "TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>

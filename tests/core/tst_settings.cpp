@@ -1,9 +1,9 @@
-#include "BudgetFixtures.h"
 #include "data/CoreDialogs.h"
 #include "data/Tdm.h"
 #include "db/DbError.h"
-#include "FakeDialogs.h"
 #include "settings/SettingsStore.h"
+#include "BudgetFixtures.h"
+#include "FakeDialogs.h"
 #include "TestSupport.h"
 
 #include <QFile>

@@ -1,9 +1,12 @@
-#include "BudgetFixtures.h"
 #include "data/Tdm.h"
-#include "FakeDialogs.h"
+#include "db/Connection.h"
+#include "schema/ApplicationSchema.h"
 #include "settings/SettingsStore.h"
+#include "BudgetFixtures.h"
+#include "FakeDialogs.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,25 +131,33 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("answers"); // typed passwords; the prompt is cancelled after the last
         QTest::addColumn<bool>("connected");
         QTest::addColumn<int>("prompts");
-        QTest::newRow("the right password connects") << QStringList{"s3cret"} << true << 1;
+        QTest::addColumn<int>("refusedPrompts"); // prompts saying the password is wrong or the file damaged
+        QTest::addColumn<int>("managerCalls");
+        QTest::newRow("the right password connects") << QStringList{"s3cret"} << true << 1 << 0 << 0;
         QTest::newRow("a wrong password asks again and the right one connects")
-            << QStringList{"wrong", "", "s3cret"} << true << 3;
-        QTest::newRow("cancelling the prompt leaves the file closed") << QStringList{} << false << 1;
-        QTest::newRow("cancelling after a wrong password leaves the file closed") << QStringList{"wrong"} << false << 2;
+            << QStringList{"wrong", "", "s3cret"} << true << 3 << 2 << 0;
+        QTest::newRow("cancelling the prompt leaves the file closed") << QStringList{} << false << 1 << 0 << 0;
+        QTest::newRow("cancelling after a wrong password offers the file manager")
+            << QStringList{"wrong"} << false << 2 << 1 << 1;
     }
     void protectedFileAsksUntilThePasswordIsRight() {
         QFETCH(QStringList, answers);
         QFETCH(bool, connected);
         QFETCH(int, prompts);
+        QFETCH(int, refusedPrompts);
+        QFETCH(int, managerCalls);
         BudgetFixtures::createBudget(file(QStringLiteral("locked.tvdb")), QStringLiteral("s3cret"));
         registerFiles({QStringLiteral("locked.tvdb")}, {QStringLiteral("Locked")}, QStringLiteral("locked.tvdb"));
         for (const QString& answer : answers)
             dialogs().passwordAnswers.push_back(answer);
 
         Tdm dm(*m_settings, dialogs());
-        QVERIFY(dm.Start());
+        // The user leaves the file manager without choosing: the program ends.
+        QCOMPARE(dm.Start(), managerCalls == 0);
         QCOMPARE(dm.IsConnected(), connected);
         QCOMPARE(dialogs().passwordPrompts, prompts);
+        QCOMPARE(dialogs().refusedPasswordPrompts, refusedPrompts);
+        QCOMPARE(dialogs().fileManagerCalls, managerCalls);
         QCOMPARE(dm.IsPasswordFailure(), !connected);
         QCOMPARE(dialogs().messages, QStringList());
         if (connected)
@@ -183,12 +194,27 @@ private Q_SLOTS:
         QTest::newRow("a text file that is no database") << "text";
         QTest::newRow("a truncated database") << "truncated";
         QTest::newRow("a read-only database") << "readonly";
+        QTest::newRow("a budget in a read-only folder") << "readonlyfolder";
+        QTest::newRow("another program's file with a table of our name") << "foreign";
     }
     void badFilesAreReportedAndLeftUnchanged() {
         QFETCH(QString, kind);
-        const QString path = file(QStringLiteral("bad.tvdb"));
+        const QString name =
+            kind == QLatin1String("readonlyfolder") ? QStringLiteral("locked/bad.tvdb") : QStringLiteral("bad.tvdb");
+        const QString path = file(name);
         if (kind == QLatin1String("text")) {
             BudgetFixtures::writeBytes(path, "Date,Amount\n2024-01-01,12.50\n");
+        } else if (kind == QLatin1String("readonlyfolder")) {
+            QVERIFY(QDir().mkpath(file(QStringLiteral("locked"))));
+            BudgetFixtures::createBudget(path);
+            QVERIFY(QFile::setPermissions(file(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
+        } else if (kind == QLatin1String("foreign")) {
+            Connection::createEmpty(path);
+            Connection other;
+            other.open(path, QString());
+            other.execute(QStringLiteral("PRAGMA application_id = 305419896; PRAGMA journal_mode = WAL; "
+                                         "CREATE TABLE transactions (id INTEGER PRIMARY KEY, memo TEXT)"));
+            other.close();
         } else {
             BudgetFixtures::createBudget(path);
             if (kind == QLatin1String("truncated")) {
@@ -199,7 +225,7 @@ private Q_SLOTS:
             }
         }
         const QByteArray before = BudgetFixtures::readBytes(path);
-        registerFiles({QStringLiteral("bad.tvdb")}, {QStringLiteral("Bad")}, QStringLiteral("bad.tvdb"));
+        registerFiles({name}, {QStringLiteral("Bad")}, name);
 
         {
             Tdm dm(*m_settings, dialogs());
@@ -213,6 +239,107 @@ private Q_SLOTS:
         QCOMPARE(dialogs().passwordPrompts, 0);
         QCOMPARE(BudgetFixtures::readBytes(path), before);
         QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+        QFile::setPermissions(file(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void unmarkedFilesAreChangedOnlyAfterConfirming_data() {
+        QTest::addColumn<QString>("tables");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("an older budget opens without asking")
+            << "CREATE TABLE categories (catid INTEGER PRIMARY KEY, name TEXT(50))" << false << false << true;
+        QTest::newRow("another tool's tables, confirmed")
+            << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)" << true << true << true;
+        QTest::newRow("another tool's tables, declined")
+            << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)" << false << true << false;
+    }
+    void unmarkedFilesAreChangedOnlyAfterConfirming() {
+        QFETCH(QString, tables);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, asked);
+        QFETCH(bool, connected);
+        const QString path = file(QStringLiteral("other.db"));
+        Connection::createEmpty(path);
+        {
+            Connection other;
+            other.open(path, QString());
+            other.execute(tables);
+        }
+        const QByteArray before = BudgetFixtures::readBytes(path);
+        registerFiles({QStringLiteral("other.db")}, {QStringLiteral("Other")}, QStringLiteral("other.db"));
+        dialogs().confirmAnswers.push_back(confirmed);
+
+        {
+            Tdm dm(*m_settings, dialogs());
+            QVERIFY(dm.Start());
+            QCOMPARE(dm.IsConnected(), connected);
+            if (connected) {
+                QCOMPARE(dm.connection().applicationId(), BudgetApplicationId);
+                QVERIFY(dm.connection().tableNames().contains(QStringLiteral("transactions")));
+            }
+        }
+        QCOMPARE(dialogs().questions.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(
+                dialogs().questions.first(),
+                QStringLiteral("\"%1\" does not look like a Tallyvine budget; add the budget tables to it?").arg(path));
+        QCOMPARE(dialogs().messages, QStringList());
+        if (!connected)
+            QCOMPARE(BudgetFixtures::readBytes(path), before);
+    }
+
+    void failureWhileOpeningTheDefaultOffersTheFileManager_data() {
+        QTest::addColumn<bool>("chooseAnother");
+        QTest::newRow("another file is chosen and opened") << true;
+        QTest::newRow("the manager is left: the program ends cleanly") << false;
+    }
+    void failureWhileOpeningTheDefaultOffersTheFileManager() {
+        QFETCH(bool, chooseAnother);
+        // A colour text that is no colour, as another tool may have written it.
+        BudgetFixtures::createBudget(file(QStringLiteral("broken.tvdb")));
+        {
+            Connection other;
+            other.open(file(QStringLiteral("broken.tvdb")), QString());
+            other.execute(QStringLiteral("INSERT INTO categories (name, typeid, color, backcolor) "
+                                         "VALUES ('Food', 1, 'clNoSuchColour', 'clWindow')"));
+        }
+        BudgetFixtures::createBudget(file(QStringLiteral("good.tvdb")));
+        registerFiles({QStringLiteral("broken.tvdb"), QStringLiteral("good.tvdb")},
+                      {QStringLiteral("Broken"), QStringLiteral("Good")}, QStringLiteral("broken.tvdb"));
+        Tdm dm(*m_settings, dialogs());
+        TBudgetFile* offered = nullptr;
+        dialogs().fileManager = [&](TBudgetFile* select) {
+            offered = select;
+            return chooseAnother ? dm.BudgetFiles.Objects(1) : nullptr;
+        };
+
+        QCOMPARE(dm.Start(), chooseAnother);
+        QCOMPARE(dialogs().messages.size(), 1);
+        QVERIFY2(dialogs().messages.first().contains(QStringLiteral("clNoSuchColour")),
+                 qPrintable(dialogs().messages.first()));
+        QCOMPARE(dialogs().fileManagerCalls, 1);
+        QCOMPARE(offered, dm.BudgetFiles.Objects(0));
+        QCOMPARE(dm.IsConnected(), chooseAnother);
+        if (chooseAnother)
+            QCOMPARE(dm.CurrentFileName(), file(QStringLiteral("good.tvdb")));
+    }
+
+    void damagedEncryptedFileSaysSoAfterARefusedPassword() {
+        const QString path = file(QStringLiteral("locked.tvdb"));
+        BudgetFixtures::createBudget(path, QStringLiteral("s3cret"));
+        QByteArray bytes = BudgetFixtures::readBytes(path);
+        bytes[100] = char(bytes[100] ^ 0x5A);
+        BudgetFixtures::writeBytes(path, bytes);
+        registerFiles({QStringLiteral("locked.tvdb")}, {QStringLiteral("Locked")}, QStringLiteral("locked.tvdb"));
+        dialogs().passwordAnswers = {QStringLiteral("s3cret"), QStringLiteral("s3cret")};
+
+        Tdm dm(*m_settings, dialogs());
+        QVERIFY(!dm.Start());
+        QCOMPARE(dialogs().passwordPrompts, 3);
+        QCOMPARE(dialogs().refusedPasswordPrompts, 2);
+        QCOMPARE(dialogs().fileManagerCalls, 1);
+        QCOMPARE(BudgetFixtures::readBytes(path), bytes);
     }
 
     void missingFileLeavesTheProgramUnconnectedSilently() {

@@ -1,4 +1,3 @@
-#include "BudgetFixture.h"
 #include "data/ScheduleKinds.h"
 #include "data/Tdm.h"
 #include "db/Connection.h"
@@ -7,11 +6,12 @@
 #include "settings/SettingsStore.h"
 #include "support/MessageBox.h"
 #include "support/TvApplication.h"
-#include "TestSupport.h"
 #include "ui/BalanceColor.h"
 #include "ui/DataGrid.h"
 #include "ui/RoundedShape.h"
 #include "ui/TfmMain.h"
+#include "BudgetFixture.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QCalendarWidget>

@@ -621,7 +621,7 @@ private Q_SLOTS:
                 child<QPushButton>(dialog, qPrintable(button))->click();
         });
 
-        QCOMPARE(budget.dialogs.AskDatabasePassword(), answer);
+        QCOMPARE(budget.dialogs.AskDatabasePassword(false), answer);
     }
 
     void passwordPromptReturnKeyPressesOk() {
@@ -630,7 +630,7 @@ private Q_SLOTS:
             QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("pw"));
             QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
         });
-        QCOMPARE(budget.dialogs.AskDatabasePassword(), std::optional<QString>(QStringLiteral("pw")));
+        QCOMPARE(budget.dialogs.AskDatabasePassword(false), std::optional<QString>(QStringLiteral("pw")));
     }
 
     void messagesCarryTheProgramCaption() {

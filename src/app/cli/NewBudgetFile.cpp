@@ -43,7 +43,7 @@ int createBudgetFile(const QString& command, const QString& path, const QString&
         return ExitFailed;
     const QString prefix = prefixOf(command);
     try {
-        Connection::createEmpty(path, password);
+        Connection::createEmpty(path, password, BudgetApplicationId);
     } catch (const DbError& error) {
         streams.err << prefix << error.message() << '\n';
         return ExitFailed;
