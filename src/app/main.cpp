@@ -33,6 +33,7 @@ int main(int argc, char* argv[]) {
             return 0;
 
         TfmMain fmMain(dm);
+        dialogs.SetCategoriesChangedHandler([&fmMain] { fmMain.RefillCategoryBox(nullptr, 0); });
         QObject::connect(&instance, &SingleInstance::messageReceived, &fmMain, &TfmMain::BringToFront);
         fmMain.show();
         return app.exec();

@@ -109,10 +109,12 @@ QWidget* TfmMain::createTransactionsPage() {
     auto* layout = pageColumn(page);
 
     ToolBar2 = pageToolBar(QStringLiteral("ToolBar2"), page);
-    disabledAction(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
-    disabledAction(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
-                   QStyle::SP_FileDialogDetailedView);
-    disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    sbAddNewTransaction =
+        disabledAction(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
+    btTransactionEdit = disabledAction(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
+                                       QStyle::SP_FileDialogDetailedView);
+    btTransactionDelete =
+        disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
     edSearchTransactions = createSearchBox(QStringLiteral("edSearchTransactions"), 117);
     ToolBar2->addWidget(edSearchTransactions);
