@@ -226,7 +226,21 @@ void SettingsStore::save() {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("The folder of the settings file \"%1\" cannot be created.").arg(shown));
+    // Unbuffered and checked at every step: a full disk shows at the write that meets it, with the system's
+    // message, and the short copy is dropped instead of committed over the previous file.
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < text.size();) {
+        // A write that fits only in part is taken up again; the next one tells why it cannot go on.
+        const qint64 count = file.write(text.constData() + done, text.size() - done);
+        written = count > 0;
+        done += count;
+    }
+    if (!written || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, reason));
+    }
+    if (!file.commit())
         throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
 }

@@ -4,11 +4,17 @@
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -149,6 +155,31 @@ private Q_SLOTS:
         BudgetFixtures::writeBytes(folder, "a file where the folder should be");
         SettingsStore store(folder + QStringLiteral("/tallyvine.ini"));
         QVERIFY_THROWS_EXCEPTION(DbError, store.WriteString(QStringLiteral("DB"), QStringLiteral("x")));
+    }
+
+    // The disk fills up while the new text is written: the previous file stays whole and the failure carries
+    // the system's message. The change stays in memory and reaches the file with the next save that fits.
+    void aWriteThatDoesNotFitKeepsThePreviousFile() {
+        const QByteArray before = "[DM]\nDB=/home/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        const QString longer = QStringLiteral("/home/somebody/Documents/a budget with a much longer name.tvdb");
+        {
+            const FileSizeLimit full(rlim_t(before.size()));
+            try {
+                store.WriteString(QStringLiteral("DB"), longer);
+                QFAIL("the write that did not fit was not reported");
+            } catch (const DbError& error) {
+                QVERIFY2(error.message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                         qPrintable(error.message()));
+                QVERIFY2(error.message().contains(QStringLiteral("tallyvine.ini")), qPrintable(error.message()));
+            }
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+        QCOMPARE(QDir(QFileInfo(m_ini).path()).entryList(QDir::Files), QStringList{QStringLiteral("tallyvine.ini")});
+
+        store.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=%1\n\n[Backup]\nHistories=2\n").arg(longer));
     }
 
     // Start-up with each kind of stored registry, then SaveBudgetFiles: the whole file is compared.
