@@ -68,6 +68,18 @@ QByteArray itemKey(int index) {
     return QByteArrayLiteral("Item") + QByteArray::number(index);
 }
 
+// The number that follows prefix (in any letter case, as SimpleIni matches names) when it is written as the
+// program writes numbers, or -1.
+int numberAfter(const char* name, const QByteArray& prefix) {
+    const QByteArray text(name);
+    if (!text.toLower().startsWith(prefix.toLower()))
+        return -1;
+    const QByteArray digits = text.mid(prefix.size());
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    return ok && number >= 0 && QByteArray::number(number) == digits ? number : -1;
+}
+
 template <class List> std::vector<typename List::value_type> inLoadOrder(const List& entries) {
     std::vector<typename List::value_type> sorted(entries.begin(), entries.end());
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.nOrder < b.nOrder; });
@@ -159,8 +171,16 @@ QStringList SettingsStore::ReadStringList(const QString& path) const {
     const QByteArray section = listSection(path);
     const QString count = QString::fromUtf8(m_ini->GetValue(section.constData(), "Count", "0")).trimmed();
     const int n = count.toInt();
+    CSimpleIniA::TNamesDepend keys;
+    m_ini->GetAllKeys(section.constData(), keys);
+    int stored = 0;
+    for (const CSimpleIniA::Entry& key : keys) {
+        const int index = numberAfter(key.pItem, QByteArrayLiteral("Item"));
+        if (index >= 0 && index < n)
+            stored = std::max(stored, index + 1);
+    }
     QStringList list;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < stored; ++i)
         list << QString::fromUtf8(m_ini->GetValue(section.constData(), itemKey(i).constData(), ""));
     return list;
 }
@@ -184,6 +204,20 @@ void SettingsStore::WriteStringList(const QString& path, const QStringList& list
     for (const QByteArray& key : surplus)
         m_ini->Delete(section.constData(), key.constData(), false);
     save();
+}
+
+QList<int> SettingsStore::NumberedSections(const QString& path, int limit) const {
+    const QByteArray prefix = listSection(path) + '\\';
+    CSimpleIniA::TNamesDepend sections;
+    m_ini->GetAllSections(sections);
+    QList<int> numbers;
+    for (const CSimpleIniA::Entry& section : sections) {
+        const int number = numberAfter(section.pItem, prefix);
+        if (number >= 0 && number < limit)
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 // Written by hand rather than by SimpleIni's writer: one "Key=Value" per line and one blank line between

@@ -40,10 +40,17 @@ public:
     bool ReadBool(const QString& path, bool defaultValue = false) const;
     void WriteBool(const QString& path, bool value);
 
-    // A list lives in the section named by its whole path: Count, then Item0, Item1, ... in order.
+    // A list lives in the section named by its whole path: Count, then Item0, Item1, ... in order. Items are
+    // read up to the last one stored below Count, so a Count far beyond them costs nothing; an item missing
+    // before it reads as empty.
     QStringList ReadStringList(const QString& path) const;
     // Item keys beyond the new count are deleted, so a shorter list leaves nothing stale behind.
     void WriteStringList(const QString& path, const QStringList& list);
+
+    // The numbers n below limit, ascending, for which the section "<path>\<n>" is stored (n in decimal, as the
+    // program writes it). A list kept as numbered sections is read through these, never by counting up to a
+    // stored count that may be far beyond them.
+    QList<int> NumberedSections(const QString& path, int limit) const;
 
 private:
     class Ini;

@@ -141,6 +141,29 @@ private Q_SLOTS:
         QCOMPARE(store.ReadStringList(QStringLiteral("Backup\\HistoryList\\Nobody")), QStringList());
     }
 
+    void listsAreReadAsFarAsTheirItemsAreStored_data() {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a count far beyond the items reads the items there are")
+            << "Count=2000000000\nItem0=/b/1.tvdb\nItem1=/b/2.tvdb\n"
+            << QStringList{"/b/1.tvdb", "/b/2.tvdb"};
+        QTest::newRow("an item missing before the last one reads as empty")
+            << "Count=3\nItem0=/b/1.tvdb\nItem2=/b/3.tvdb\n"
+            << QStringList{"/b/1.tvdb", "", "/b/3.tvdb"};
+        QTest::newRow("items at or beyond the count are not read") << "Count=1\nItem0=/b/1.tvdb\nItem1=/b/2.tvdb\n"
+                                                                   << QStringList{"/b/1.tvdb"};
+        QTest::newRow("item names match in any letter case") << "Count=2\nitem0=/b/1.tvdb\nITEM1=/b/2.tvdb\n"
+                                                             << QStringList{"/b/1.tvdb", "/b/2.tvdb"};
+        QTest::newRow("a count that is no number reads no items") << "Count=many\nItem0=/b/1.tvdb\n" << QStringList();
+    }
+    void listsAreReadAsFarAsTheirItemsAreStored() {
+        QFETCH(QString, items);
+        QFETCH(QStringList, expected);
+        writeIni(m_ini, QStringLiteral("[Backup\\HistoryList\\Home]\n") + items);
+        const SettingsStore store(m_ini);
+        QCOMPARE(store.ReadStringList(QStringLiteral("Backup\\HistoryList\\Home")), expected);
+    }
+
     void deletingAValueRewritesTheFile() {
         writeIni(m_ini, QStringLiteral("[DM]\nDB=/a.tvdb\nOther=1\n"));
         SettingsStore store(m_ini);
@@ -255,6 +278,36 @@ private Q_SLOTS:
 
         dm.SaveBudgetFiles();
         QCOMPARE(iniText(m_ini), placed(after));
+    }
+
+    void registryIsReadAsFarAsItsSectionsAreStored_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("aliases");
+        QTest::newRow("the largest count reads the registrations there are")
+            << "[DBFiles]\nCount=2147483647\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n\n"
+               "[BudgetFile\\7]\nFileName=%DIR%/b.tvdb\n"
+            << QStringList{"A", "File7"};
+        QTest::newRow("registrations at or beyond the count stay unread")
+            << "[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n\n"
+               "[BudgetFile\\1]\nFileName=%DIR%/b.tvdb\nAlias=B\n"
+            << QStringList{"A"};
+        QTest::newRow("registrations come in the order of their numbers, not of their sections")
+            << "[DBFiles]\nCount=11\n\n[BudgetFile\\10]\nFileName=%DIR%/a.tvdb\nAlias=Ten\n\n"
+               "[budgetfile\\2]\nFileName=%DIR%/b.tvdb\nAlias=Two\n\n[BudgetFile\\03]\nFileName=%DIR%/c.tvdb\n"
+            << QStringList{"Two", "Ten"};
+    }
+    void registryIsReadAsFarAsItsSectionsAreStored() {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, aliases);
+        writeIni(m_ini, placed(ini));
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        dm.LoadBudgetFiles();
+        QStringList loaded;
+        for (int i = 0; i < dm.BudgetFiles.Count(); ++i)
+            loaded << dm.BudgetFiles.Objects(i)->Alias;
+        QCOMPARE(loaded, aliases);
     }
 
     void findOperationsCompareExactlyAndSkipTheExcludedEntry() {
