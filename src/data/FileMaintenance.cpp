@@ -65,9 +65,11 @@ void FileMaintenance::LoadBackupSettings(bool force) {
 
 void FileMaintenance::SaveBackupSettings() {
     SettingsStore& settings = m_dm.settings();
+    SettingsStore::Batch batch(settings);
     settings.WriteString(LocationKey, m_dm.BackupSettings.Location);
     settings.WriteString(SuffixKey, m_dm.BackupSettings.Suffix);
     settings.WriteInteger(HistoriesKey, m_dm.BackupSettings.Histories);
+    batch.commit();
     m_dm.BackupConfigured = true;
 }
 

@@ -1,6 +1,7 @@
 #include "files/TfmBudgetFileManager.h"
 
 #include "data/Tdm.h"
+#include "settings/SettingsStore.h"
 #include "files/TfmWelcome.h"
 #include "model/Records.h"
 
@@ -184,6 +185,7 @@ void TfmBudgetFileManager::btDeleteClick() {
     const int row = selectedRow();
     if (row < 0)
         return;
+    SettingsStore::Batch batch(m_dm.settings());
     if (cbMarkDefault->isChecked())
         m_dm.WriteDefaultFile(nullptr);
     // The open file's registration goes away with its entry: close it rather than keep a released entry current.
@@ -193,6 +195,7 @@ void TfmBudgetFileManager::btDeleteClick() {
     }
     m_dm.BudgetFiles.Delete(row);
     m_dm.SaveBudgetFiles();
+    batch.commit();
     FillFileList(nullptr);
 }
 

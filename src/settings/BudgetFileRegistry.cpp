@@ -47,12 +47,14 @@ void BudgetFileRegistry::LoadBudgetFiles() {
 }
 
 void BudgetFileRegistry::SaveBudgetFiles() {
+    SettingsStore::Batch batch(m_settings);
     for (int i = 0; i < m_files.Count(); ++i) {
         const TBudgetFile* file = m_files.Objects(i);
         m_settings.WriteString(entryKey(i, QStringLiteral("FileName")), file->FileName);
         m_settings.WriteString(entryKey(i, QStringLiteral("Alias")), file->Alias);
     }
     m_settings.WriteInteger(CountKey, m_files.Count());
+    batch.commit();
 }
 
 TBudgetFile* BudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* excluded) const {

@@ -124,7 +124,7 @@ bool SettingsStore::ValueExists(const QString& path) const {
 void SettingsStore::DeleteValue(const QString& path) {
     const Address address = addressOf(path);
     if (m_ini->Delete(address.section.constData(), address.key.constData(), false))
-        save();
+        changed();
 }
 
 QString SettingsStore::ReadString(const QString& path, const QString& defaultValue) const {
@@ -136,7 +136,7 @@ QString SettingsStore::ReadString(const QString& path, const QString& defaultVal
 void SettingsStore::WriteString(const QString& path, const QString& value) {
     const Address address = addressOf(path);
     m_ini->SetValue(address.section.constData(), address.key.constData(), storedText(value).constData());
-    save();
+    changed();
 }
 
 int SettingsStore::ReadInteger(const QString& path, int defaultValue) const {
@@ -203,7 +203,7 @@ void SettingsStore::WriteStringList(const QString& path, const QStringList& list
     }
     for (const QByteArray& key : surplus)
         m_ini->Delete(section.constData(), key.constData(), false);
-    save();
+    changed();
 }
 
 QList<int> SettingsStore::NumberedSections(const QString& path, int limit) const {
@@ -218,6 +218,26 @@ QList<int> SettingsStore::NumberedSections(const QString& path, int limit) const
     }
     std::sort(numbers.begin(), numbers.end());
     return numbers;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store)
+    : m_store(store) {
+    ++m_store.m_openBatches;
+}
+
+SettingsStore::Batch::~Batch() {
+    --m_store.m_openBatches;
+}
+
+void SettingsStore::Batch::commit() {
+    if (m_store.m_openBatches == 1 && m_store.m_unsaved)
+        m_store.save();
+}
+
+void SettingsStore::changed() {
+    m_unsaved = true;
+    if (m_openBatches == 0)
+        save();
 }
 
 // Written by hand rather than by SimpleIni's writer: one "Key=Value" per line and one blank line between
@@ -277,4 +297,5 @@ void SettingsStore::save() {
     }
     if (!file.commit())
         throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
+    m_unsaved = false;
 }

@@ -10,10 +10,27 @@
 // of the section "BudgetFile\0"); a path without a section goes to the section "DM". Leading separators are
 // ignored. Values are UTF-8 text; booleans are "TRUE"/"FALSE", integers decimal.
 //
-// The whole file is held in memory and rewritten atomically after every change, keeping every section and key
-// the program does not know of. A failed write throws DbError with the system's message.
+// The whole file is held in memory and rewritten atomically after every change, or once at the end of a Batch,
+// keeping every section and key the program does not know of. A failed write throws DbError with the system's
+// message and leaves the previous file whole.
 class SettingsStore {
 public:
+    // The writes of one operation, saved together: while a batch is open, writes change the settings in memory
+    // only, and committing the outermost batch saves them all at once (throwing DbError when that fails).
+    // Batches nest. A batch left without commit, by a failure on the way, saves nothing: the file keeps its
+    // previous contents, and the writes made so far go with the next save.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        void commit();
+
+    private:
+        SettingsStore& m_store;
+    };
+
     explicit SettingsStore(const QString& filePath);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -54,8 +71,12 @@ public:
 
 private:
     class Ini;
+    // Saves at once unless a batch is open.
+    void changed();
     void save();
 
     QString m_filePath;
     std::unique_ptr<Ini> m_ini;
+    int m_openBatches = 0;
+    bool m_unsaved = false;
 };

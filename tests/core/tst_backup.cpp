@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -285,6 +286,23 @@ private Q_SLOTS:
         QCOMPARE(dm->BackupSettings.Histories, 9);
         dm->LoadBackupSettings(true);
         QCOMPARE(dm->BackupSettings.Histories, 4);
+    }
+
+    // The backup settings go to the file in one save: when they do not all fit on the disk, none is stored.
+    void backupSettingsThatDoNotFitLeaveThePreviousFile() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        const QByteArray before = BudgetFixtures::readBytes(m_settings->filePath());
+        const QString location = QStringLiteral("/srv/backups/of/the/household/budget/");
+        dm->BackupSettings = TBackupSettings{location, QStringLiteral("_b"), 4};
+        {
+            // Exactly the file with the new location fits.
+            const FileSizeLimit full(
+                rlim_t(before.size() + QByteArray("\n[Backup]\nLocation=\n").size() + location.toUtf8().size()));
+            QVERIFY_THROWS_EXCEPTION(DbError, dm->SaveBackupSettings());
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_settings->filePath()), before);
+        QVERIFY(!dm->BackupConfigured);
     }
 };
 

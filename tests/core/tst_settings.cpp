@@ -205,6 +205,67 @@ private Q_SLOTS:
         QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=%1\n\n[Backup]\nHistories=2\n").arg(longer));
     }
 
+    // The writes of one operation reach the file together, at the commit of the outermost batch.
+    void batchedWritesReachTheFileAtTheOutermostCommit() {
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        {
+            SettingsStore::Batch outer(store);
+            store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+            {
+                SettingsStore::Batch inner(store);
+                store.WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
+                store.DeleteValue(QStringLiteral("fmMain\\Left"));
+                inner.commit();
+            }
+            store.WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {QStringLiteral("/b/1.tvdb")});
+            QCOMPARE(store.ReadString(QStringLiteral("DB")), QStringLiteral("/new.tvdb"));
+            QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+            outer.commit();
+        }
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n\n[DBFiles]\nCount=1\n\n"
+                                                "[Backup\\HistoryList\\Home]\nCount=1\nItem0=/b/1.tvdb\n"));
+    }
+
+    // A failure inside a batch leaves the file as it was; what was written goes with the next save.
+    void aBatchLeftByAFailureSavesNothing() {
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        try {
+            SettingsStore::Batch batch(store);
+            store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+            throw DbError(QStringLiteral("failed on the way"));
+        } catch (const DbError&) {
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+        store.WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n\n[DBFiles]\nCount=1\n"));
+    }
+
+    // Saving the registry is one save: when the new registrations do not all fit on the disk, the file keeps
+    // the previous registry whole instead of the first of them under the old count.
+    void aRegistrySaveThatDoesNotFitKeepsThePreviousRegistry() {
+        const QByteArray before =
+            placed("[DM]\nDB=%DIR%/a.tvdb\n\n[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n")
+                .toUtf8();
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        dm.LoadBudgetFiles();
+        const QString name = m_dir->filePath(QStringLiteral("the household budget of the years to come.tvdb"));
+        dm.BudgetFiles.AddObject(QStringLiteral("Later"), new TBudgetFile{name, QStringLiteral("Later")});
+        {
+            // Exactly the file with the new file name of the first new registration fits.
+            const FileSizeLimit full(
+                rlim_t(before.size() + QByteArray("\n[BudgetFile\\1]\nFileName=\n").size() + name.toUtf8().size()));
+            QVERIFY_THROWS_EXCEPTION(DbError, dm.SaveBudgetFiles());
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+    }
+
     // Start-up with each kind of stored registry, then SaveBudgetFiles: the whole file is compared.
     void registryWritesExactlyTheRegistryKeys_data() {
         QTest::addColumn<QString>("before");
