@@ -39,8 +39,10 @@ FileMaintenance::FileMaintenance(Tdm& dm)
 
 QString FileMaintenance::HistoryPath(const QString& alias) {
     // The alias becomes part of a section name, which ends at the first ']': such characters are written
-    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home".
-    QString escaped = alias;
+    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home". A section name is
+    // one line; line breaks become blanks as in the stored alias, so the history follows the alias that the
+    // next run reads back.
+    QString escaped = SettingsStore::OneLine(alias);
     escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
         .replace(QLatin1Char('['), QLatin1String("%5B"))
         .replace(QLatin1Char(']'), QLatin1String("%5D"));

@@ -55,13 +55,23 @@ QByteArray listSection(const QString& path) {
     return withoutLeadingSeparators(path).toUtf8();
 }
 
-// One line per value: a line break inside a value would end it and start a bogus key.
+// A section or key name is part of one line of the file: a line break would end it and leave the rest as a
+// stray line, which the next read takes for a key of another section.
+void requireOneLine(const QByteArray& name, const QString& path) {
+    if (name.contains('\n') || name.contains('\r'))
+        throw DbError(QStringLiteral("The setting \"%1\" cannot be stored: its name holds a line break.")
+                          .arg(SettingsStore::OneLine(path)));
+}
+
+Address writableAddress(const QString& path) {
+    const Address address = addressOf(path);
+    requireOneLine(address.section, path);
+    requireOneLine(address.key, path);
+    return address;
+}
+
 QByteArray storedText(const QString& value) {
-    QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.toUtf8();
+    return SettingsStore::OneLine(value).toUtf8();
 }
 
 QByteArray itemKey(int index) {
@@ -112,6 +122,14 @@ SettingsStore::SettingsStore(const QString& filePath)
 
 SettingsStore::~SettingsStore() = default;
 
+QString SettingsStore::OneLine(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
 QString SettingsStore::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tallyvine.ini");
 }
@@ -134,7 +152,7 @@ QString SettingsStore::ReadString(const QString& path, const QString& defaultVal
 }
 
 void SettingsStore::WriteString(const QString& path, const QString& value) {
-    const Address address = addressOf(path);
+    const Address address = writableAddress(path);
     m_ini->SetValue(address.section.constData(), address.key.constData(), storedText(value).constData());
     changed();
 }
@@ -187,6 +205,7 @@ QStringList SettingsStore::ReadStringList(const QString& path) const {
 
 void SettingsStore::WriteStringList(const QString& path, const QStringList& list) {
     const QByteArray section = listSection(path);
+    requireOneLine(section, path);
     m_ini->SetValue(section.constData(), "Count", QByteArray::number(list.size()).constData());
     for (int i = 0; i < list.size(); ++i)
         m_ini->SetValue(section.constData(), itemKey(i).constData(), storedText(list.at(i)).constData());

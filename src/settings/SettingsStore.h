@@ -8,7 +8,9 @@
 // The per-user settings file tallyvine.ini. A setting is addressed by a path whose parts are separated by "\":
 // the last part is the key, the parts before it name the section ("BudgetFile\0\FileName" is the key FileName
 // of the section "BudgetFile\0"); a path without a section goes to the section "DM". Leading separators are
-// ignored. Values are UTF-8 text; booleans are "TRUE"/"FALSE", integers decimal.
+// ignored. Values are UTF-8 text; booleans are "TRUE"/"FALSE", integers decimal. Every value, section and key
+// is one line of the file: line breaks in a value are stored as blanks, and a write to a section or key whose
+// name holds one is refused with DbError.
 //
 // The whole file is held in memory and rewritten atomically after every change, or once at the end of a Batch,
 // keeping every section and key the program does not know of. A failed write throws DbError with the system's
@@ -41,6 +43,9 @@ public:
     static QString defaultPath();
 
     QString filePath() const { return m_filePath; }
+
+    // The text as a value holding it reads back: each line break (CR LF, CR or LF) becomes a blank.
+    static QString OneLine(const QString& text);
 
     bool ValueExists(const QString& path) const;
     void DeleteValue(const QString& path);

@@ -136,6 +136,28 @@ private Q_SLOTS:
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]"))), QStringList{"c"});
     }
 
+    // A pasted line break in the alias must not break the history's section: the history is kept under the
+    // alias as the next run reads it back, and the rest of the settings file stays as it was.
+    void anAliasWithALineBreakKeepsItsHistory() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        dm->CurrentFile->Alias = QStringLiteral("Home\nAway");
+        dm->SaveBudgetFiles();
+        change(*dm);
+        dm->CloseDatabase();
+        const QString backup = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QVERIFY(QFile::exists(backup));
+
+        const SettingsStore reread(m_settings->filePath());
+        QCOMPARE(reread.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("Home Away"));
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home Away"))), QStringList{backup});
+        QCOMPARE(reread.ReadString(QStringLiteral("DB")), file(QStringLiteral("home.tvdb")));
+        for (const QString& key : {QStringLiteral("Count"), QStringLiteral("Item0")}) {
+            QVERIFY(!reread.ValueExists(key));
+            QVERIFY(!reread.ValueExists(QStringLiteral("BudgetFile\\0\\") + key));
+        }
+    }
+
     void closeTimeBackupCopiesTheFileThatWasOpen() {
         // The registration of the open file was edited to name another file; the backup at the next close
         // must still copy the changed file that was open.

@@ -173,6 +173,28 @@ private Q_SLOTS:
         QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nOther=1\n"));
     }
 
+    void namesWithALineBreakAreRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("a line break in a section") << "Backup\\HistoryList\\Home\nAway\\Count" << false;
+        QTest::newRow("a carriage return in a key") << "fmMain\\Left\r" << false;
+        QTest::newRow("a Windows line end in a key without a section") << "Home\r\nAway" << false;
+        QTest::newRow("a line break in the section of a list") << "Backup\\HistoryList\\Home\nAway" << true;
+    }
+    void namesWithALineBreakAreRefused() {
+        QFETCH(QString, path);
+        QFETCH(bool, list);
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        if (list)
+            QVERIFY_THROWS_EXCEPTION(DbError, store.WriteStringList(path, {QStringLiteral("/b/1.tvdb")}));
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, store.WriteString(path, QStringLiteral("1")));
+        store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n"));
+    }
+
     void anUnwritableFileThrowsWithTheSystemMessage() {
         const QString folder = m_dir->filePath(QStringLiteral("blocked"));
         BudgetFixtures::writeBytes(folder, "a file where the folder should be");
