@@ -34,6 +34,7 @@ void AmountEdit::setAmount(double value) {
 }
 
 void AmountEdit::showRefusal(bool refused) {
+    m_refused = refused;
     if (!refused) {
         if (!styleSheet().isEmpty()) {
             setStyleSheet(QString());

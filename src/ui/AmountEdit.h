@@ -16,10 +16,14 @@ public:
     // The typed amount, or nothing (and the hint shows) when the text is no amount.
     std::optional<double> amount();
     void setAmount(double value);
+    // The last reading refused the text; it stays marked until the text changes.
+    bool isRefused() const { return m_refused; }
 
     // The amount of a text in the locale; nothing when it is no amount. Empty text is 0.
     static std::optional<double> ParseAmount(const QString& text, const QLocale& locale);
 
 private:
     void showRefusal(bool refused);
+
+    bool m_refused = false;
 };

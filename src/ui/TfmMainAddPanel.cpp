@@ -96,10 +96,13 @@ QWidget* TfmMain::createAddTransactionSheet() {
     edNotes->setFixedHeight(71);
     edAmount = new AmountEdit(sheet);
     edAmount->setObjectName(QStringLiteral("edAmount"));
+    edAmount->setAmount(0.0);
     edAmount->installEventFilter(new AmountEnterFilter(edAmount, [this] {
         Guarded([this] {
             btAddTransaction->click();
-            cbCategory->setFocus();
+            // A refused amount keeps the focus for the correction.
+            if (!edAmount->isRefused())
+                cbCategory->setFocus();
         });
     }));
     btAddTransaction =

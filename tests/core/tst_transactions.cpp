@@ -105,6 +105,8 @@ private Q_SLOTS:
     void editOnAnotherList();
     void deleteReselectsTheNeighbour();
     void deleteSeveralIsAllOrNone();
+    void recategoriseSeveralIsAllOrNone();
+    void editKeepsWhatTheDialogDoesNotShow();
     void recategoriseReselectsTheRow();
     void neighbourKey_data();
     void neighbourKey();
@@ -477,6 +479,48 @@ void TestTransactions::deleteSeveralIsAllOrNone() {
     dm.connection().execute(str("DROP TRIGGER refuse"));
     QCOMPARE(dm.DeleteTransactions({first, 0, refused, last}), 3);
     QCOMPARE(count(), total - 2);
+}
+
+void TestTransactions::recategoriseSeveralIsAllOrNone() {
+    BudgetFixture fixture;
+    Tdm& dm = fixture.dm();
+    const auto inSalary = [&] {
+        return dm.QueryValue(str("select count(*) from transactions where catid=:c"), {{str("c"), fixture.salary}})
+            .toInt();
+    };
+    const int before = inSalary();
+    const int first = tidOn(dm, QDate(2024, 1, 5), 1);
+    const int refused = tidOn(dm, QDate(2024, 1, 12), 3);
+    dm.connection().execute(str("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF catid ON transactions WHEN old.tid = %1 "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                .arg(refused));
+    QVERIFY_THROWS_EXCEPTION(DbError, dm.SetTransactionsCategory({first, refused}, fixture.salary));
+    QCOMPARE(inSalary(), before);
+    dm.connection().execute(str("DROP TRIGGER refuse"));
+    QCOMPARE(dm.SetTransactionsCategory({first, 0, refused}, fixture.salary), 2);
+    QCOMPARE(inSalary(), before + 2);
+    QCOMPARE(dm.SetTransactionsCategory({first}, 0), 0);
+}
+
+void TestTransactions::editKeepsWhatTheDialogDoesNotShow() {
+    BudgetFixture fixture;
+    Tdm& dm = fixture.dm();
+    const int tid = insertRow(dm, QDate(2024, 1, 20), 1, QVariant(), amount(8), QVariant(), str("card"));
+    dm.connection().execute(
+        str("UPDATE transactions SET reference='FITID-9', account='ACC-1', atid=4 WHERE tid=%1").arg(tid));
+    // A list that does not load the statement's columns, as a category's transactions.
+    std::unique_ptr<Dataset> range = dm.OpenTransactionsRange(-1, QDate(2024, 1, 20), QDate(2024, 1, 20));
+    QVERIFY(range->locate(str("tid"), tid));
+    TTransaction record;
+    QVERIFY(dm.ReadTransaction(record, range.get()));
+    record.reference.clear();
+    record.notes = str("card, edited");
+    QVERIFY(dm.UpdateTransaction(record, *range));
+    const QVariantMap key{{str("tid"), tid}};
+    QCOMPARE(dm.QueryValue(str("select reference from transactions where tid=:tid"), key).toString(), str("FITID-9"));
+    QCOMPARE(dm.QueryValue(str("select account from transactions where tid=:tid"), key).toString(), str("ACC-1"));
+    QCOMPARE(dm.QueryValue(str("select atid from transactions where tid=:tid"), key).toInt(), 4);
+    QCOMPARE(dm.QueryValue(str("select notes from transactions where tid=:tid"), key).toString(), str("card, edited"));
 }
 
 void TestTransactions::recategoriseReselectsTheRow() {

@@ -1,0 +1,257 @@
+#include "data/Tdm.h"
+#include "model/Clock.h"
+#include "model/Records.h"
+#include "ui/AmountEdit.h"
+#include "ui/CategoryBox.h"
+#include "ui/DataGrid.h"
+#include "ui/TfmMain.h"
+#include "ui/TfmTransaction.h"
+#include "BudgetFixture.h"
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QDate Today(2024, 3, 12);
+
+template <class T> T* child(QWidget* window, const char* name) {
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("No child %s", name);
+    return found;
+}
+
+// Chooses the box's entry with the text, as the user does from its list.
+void choose(CategoryBox* box, const QString& text) {
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->showPopup();
+    box->hidePopup();
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+} // namespace
+
+class TestTransactionEntry : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BudgetFixture> m_budget;
+    std::unique_ptr<TfmMain> m_window;
+
+    Tdm& dm() { return m_budget->dm(); }
+    qint64 count() { return m_budget->scalar(QStringLiteral("SELECT count(*) FROM transactions")); }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+    void init() {
+        Clock::setFixed(QDateTime(Today, QTime(10, 0)));
+        m_budget = std::make_unique<BudgetFixture>();
+        m_window = std::make_unique<TfmMain>(dm());
+        m_window->show();
+    }
+    void cleanup() {
+        m_window.reset();
+        m_budget.reset();
+        Clock::reset();
+    }
+
+    void refundIntoAnExpenseCategoryKeepsTypeDateAndCategory() {
+        auto* box = child<CategoryBox>(m_window.get(), "cbCategory");
+        auto* amount = child<AmountEdit>(m_window.get(), "edAmount");
+        auto* notes = child<QPlainTextEdit>(m_window.get(), "edNotes");
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rbRefund"), Qt::LeftButton);
+        choose(box, QStringLiteral("Groceries"));
+        child<QDateEdit>(m_window.get(), "edDate")->setDate(QDate(2024, 3, 9));
+        QTest::keyClicks(notes, QStringLiteral("returned bottles"));
+        amount->clear();
+        QTest::keyClicks(amount, QLocale().toString(12.5, 'f', 2));
+        const qint64 before = count();
+        QTest::keyClick(amount, Qt::Key_Return);
+
+        QCOMPARE(count(), before + 1);
+        const qint64 tid = m_budget->scalar(QStringLiteral("SELECT max(tid) FROM transactions"));
+        TTransaction stored;
+        QVERIFY(dm().tmTransactions.locate(QStringLiteral("tid"), int(tid)));
+        QVERIFY(dm().ReadTransaction(stored));
+        QCOMPARE(stored.typeId, 3);
+        QCOMPARE(stored.inflow, 12.5);
+        QCOMPARE(stored.outflow, 0.0);
+        QCOMPARE(stored.catid, m_budget->groceries);
+        QCOMPARE(stored.date, QDate(2024, 3, 9));
+        QCOMPARE(stored.notes, QStringLiteral("returned bottles"));
+        // Ready for the next entry: the type, date and category stay, amount and notes are cleared.
+        QVERIFY(child<QRadioButton>(m_window.get(), "rbRefund")->isChecked());
+        QCOMPARE(box->currentText(), QStringLiteral("Groceries"));
+        QCOMPARE(child<QDateEdit>(m_window.get(), "edDate")->date(), QDate(2024, 3, 9));
+        QCOMPARE(amount->text(), QLocale().toString(0.0, 'f', 2));
+        QCOMPARE(notes->toPlainText(), QString());
+        QVERIFY(box->hasFocus() || !m_window->isActiveWindow());
+    }
+
+    void amountsThatAreNoAmountAreRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("letters") << "12x" << false;
+        QTest::newRow("two decimal points") << "1.2.3" << false;
+        QTest::newRow("zero stays allowed") << "0" << true;
+        QTest::newRow("a negative amount stays allowed") << "-4.25" << true;
+    }
+    void amountsThatAreNoAmountAreRefused() {
+        QFETCH(QString, typed);
+        QFETCH(bool, stored);
+        auto* amount = child<AmountEdit>(m_window.get(), "edAmount");
+        amount->clear();
+        QTest::keyClicks(amount, typed);
+        const qint64 before = count();
+        QTest::mouseClick(child<QPushButton>(m_window.get(), "btAddTransaction"), Qt::LeftButton);
+        QCOMPARE(count(), before + (stored ? 1 : 0));
+        // A refused amount stays in the box, marked, for the user to correct.
+        QCOMPARE(amount->toolTip().isEmpty(), stored);
+        if (!stored)
+            QCOMPARE(amount->text(), typed);
+    }
+
+    void changingTheTypeStartsOverAtUnknown() {
+        auto* box = child<CategoryBox>(m_window.get(), "cbCategory");
+        choose(box, QStringLiteral("Rent"));
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rbInFlow"), Qt::LeftButton);
+        QCOMPARE(box->currentText(), QStringLiteral("Unknown"));
+        QVERIFY(box->findText(QStringLiteral("Salary")) > 0);
+        choose(box, QStringLiteral("Salary"));
+        QTest::mouseClick(child<QRadioButton>(m_window.get(), "rbOutFlow"), Qt::LeftButton);
+        QCOMPARE(box->currentText(), QStringLiteral("Unknown"));
+        QCOMPARE(box->findText(QStringLiteral("Salary")), -1);
+    }
+
+    void cancelledAddNewGoesBackToTheChosenCategory() {
+        auto* box = child<CategoryBox>(m_window.get(), "cbCategory");
+        choose(box, QStringLiteral("Rent"));
+        m_budget->dialogs().editCategory = [](TCategory&, const TUniStringList<TCategory>&) { return false; };
+        choose(box, QStringLiteral("Add new..."));
+        QCOMPARE(m_budget->dialogs().editCategoryCalls, 1);
+        QCOMPARE(box->currentText(), QStringLiteral("Rent"));
+    }
+
+    void addNewChoosesTheNewCategory() {
+        auto* box = child<CategoryBox>(m_window.get(), "cbCategory");
+        m_budget->dialogs().editCategory = [](TCategory& category, const TUniStringList<TCategory>&) {
+            category.name = QStringLiteral("Books");
+            return true;
+        };
+        choose(box, QStringLiteral("Add new..."));
+        QCOMPARE(box->currentText(), QStringLiteral("Books"));
+        QVERIFY(dm().CategoryById(1, box->CurrentCategoryId()) != nullptr);
+    }
+
+    void dialogRemembersTheCategoryOfEachType() {
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.typeId = 1;
+        actOnModal<TfmTransaction>([](TfmTransaction* shown) {
+            auto* box = child<CategoryBox>(shown, "cbCategory");
+            QCOMPARE(box->currentText(), QStringLiteral("Unknown"));
+            choose(box, QStringLiteral("Rent"));
+            QTest::mouseClick(child<QRadioButton>(shown, "rbInFlow"), Qt::LeftButton);
+            QCOMPARE(box->currentText(), QStringLiteral("Unknown"));
+            choose(box, QStringLiteral("Salary"));
+            QTest::mouseClick(child<QRadioButton>(shown, "rbOutFlow"), Qt::LeftButton);
+            QCOMPARE(box->currentText(), QStringLiteral("Rent"));
+            QTest::mouseClick(child<QRadioButton>(shown, "rbInFlow"), Qt::LeftButton);
+            QCOMPARE(box->currentText(), QStringLiteral("Salary"));
+            // Expense and Refund share their list and keep the position.
+            QTest::mouseClick(child<QRadioButton>(shown, "rbRefund"), Qt::LeftButton);
+            QTest::mouseClick(child<QRadioButton>(shown, "rbOutFlow"), Qt::LeftButton);
+            QCOMPARE(box->currentText(), QStringLiteral("Rent"));
+            shown->reject();
+        });
+        QVERIFY(!dialog.ExecuteTransactionDialog(record));
+    }
+
+    void newShowsTodayExpenseAndUnknown() {
+        bool checked = false;
+        actOnModal<TfmTransaction>([&checked](TfmTransaction* shown) {
+            QCOMPARE(child<QDateEdit>(shown, "edDate")->date(), Today);
+            QVERIFY(child<QRadioButton>(shown, "rbOutFlow")->isChecked());
+            QCOMPARE(child<CategoryBox>(shown, "cbCategory")->currentText(), QStringLiteral("Unknown"));
+            checked = true;
+            shown->reject();
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        QVERIFY(!dialog.ExecuteTransactionDialog(record));
+        QVERIFY(checked);
+        QCOMPARE(record.typeId, 1);
+    }
+
+    void editingAnIncomeAsExpenseMovesTheAmount() {
+        TTransaction record;
+        record.id = 41;
+        record.typeId = 2;
+        record.inflow = 3200.0;
+        record.catid = m_budget->salary;
+        record.date = QDate(2024, 3, 1);
+        record.reference = QStringLiteral("FITID-7");
+        actOnModal<TfmTransaction>([](TfmTransaction* shown) {
+            auto* amount = child<AmountEdit>(shown, "edAmount");
+            QCOMPARE(amount->text(), QLocale().toString(3200.0, 'f', 2));
+            QCOMPARE(child<CategoryBox>(shown, "cbCategory")->currentText(), QStringLiteral("Salary"));
+            QTest::mouseClick(child<QRadioButton>(shown, "rbOutFlow"), Qt::LeftButton);
+            choose(child<CategoryBox>(shown, "cbCategory"), QStringLiteral("Rent"));
+            QTest::mouseClick(child<QPushButton>(shown, "btSave"), Qt::LeftButton);
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        QVERIFY(dialog.ExecuteTransactionDialog(record));
+        QCOMPARE(record.typeId, 1);
+        QCOMPARE(record.outflow, 3200.0);
+        QCOMPARE(record.inflow, 0.0);
+        QCOMPARE(record.catid, m_budget->rent);
+        QCOMPARE(record.id, 41);
+        QCOMPARE(record.reference, QStringLiteral("FITID-7"));
+    }
+
+    void editThroughTheToolbarUpdatesTheRow() {
+        QVERIFY(dm().tmTransactions.currentRow() >= 0);
+        const int tid = dm().tmTransactions.value(QStringLiteral("tid")).toInt();
+        m_budget->dialogs().transactionDialog = [](TTransaction& record) {
+            record.notes = QStringLiteral("edited");
+            return true;
+        };
+        child<QAction>(m_window.get(), "btTransactionEdit")->trigger();
+        QCOMPARE(m_budget->dialogs().transactionDialogCalls, 1);
+        QCOMPARE(dm().QueryValue(QStringLiteral("SELECT notes FROM transactions WHERE tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                     .toString(),
+                 QStringLiteral("edited"));
+        QCOMPARE(dm().tmTransactions.value(QStringLiteral("notes")).toString(), QStringLiteral("edited"));
+    }
+
+    void newThroughTheToolbarAddsWhatWasSaved() {
+        m_budget->dialogs().transactionDialog = [](TTransaction& record) {
+            record.date = Today;
+            record.typeId = 1;
+            record.outflow = 9.99;
+            return true;
+        };
+        const qint64 before = count();
+        child<QAction>(m_window.get(), "sbAddNewTransaction")->trigger();
+        QCOMPARE(count(), before + 1);
+        m_budget->dialogs().transactionDialog = [](TTransaction&) { return false; };
+        child<QAction>(m_window.get(), "sbAddNewTransaction")->trigger();
+        QCOMPARE(count(), before + 1);
+    }
+};
+
+QTEST_MAIN(TestTransactionEntry)
+#include "tst_transactionentry.moc"
