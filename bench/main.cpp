@@ -1,9 +1,11 @@
 #include "BenchBudgets.h"
 #include "BenchFigures.h"
+#include "BenchPairs.h"
 #include "BenchSettings.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
+#include "model/Records.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int Repeats = 7;
+// Pairs of the two budget sizes taken in turns for the per-pair ratios.
+constexpr int AddPairs = 15;
 // A month's refresh may cost a little more in a long history, never in proportion to it.
 constexpr double MaxRefreshRatio = 1.5;
 // Ten times the schedules (ten times the occurrences) may cost at most twenty times as much: linear, within a
@@ -54,6 +58,17 @@ RefreshTimes timeRefreshes(const QString& path, const DemoBudgetOptions& options
     return times;
 }
 
+// What entering one transaction in the add panel costs: the insert, then the refresh of the transactions page
+// (the period copy, the month's totals with the running balance, the expected totals, the category totals).
+void addTransactionAndRefresh(Tdm& dm, const QDate& day) {
+    TTransaction record;
+    dm.FillTransaction(record, 1, QStringLiteral("bench"), 12.5, 0, day);
+    if (!dm.AddTransaction(record))
+        throw DbError(QStringLiteral("The transaction was not added."));
+    refreshMonth(dm, day);
+    dm.ComputeExpectedTotals();
+}
+
 struct ScheduleTimes {
     double expectedTotals = 0;
     double collectDue = 0;
@@ -82,15 +97,27 @@ int run(bool quick) {
     const int sizes[2] = {10000, quick ? 100000 : 1000000};
     double generation[2] = {};
     RefreshTimes refresh[2];
+    QString paths[2];
+    QDate lastDates[2];
     for (int i = 0; i < 2; ++i) {
-        const QString path = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
+        paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
         DemoBudgetCounts counts;
-        generation[i] = makeDemoBudget(path, sizes[i], counts);
+        generation[i] = makeDemoBudget(paths[i], sizes[i], counts);
         DemoBudgetOptions options;
         options.transactions = sizes[i];
-        refresh[i] = timeRefreshes(path, options, counts.lastDate);
-        QFile::remove(path);
+        refresh[i] = timeRefreshes(paths[i], options, counts.lastDate);
+        lastDates[i] = counts.lastDate;
     }
+    PairedTimes adding;
+    {
+        OpenedBudget smaller(paths[0]);
+        OpenedBudget larger(paths[1]);
+        adding = pairedMilliseconds(
+            AddPairs, [&] { addTransactionAndRefresh(smaller.dm(), lastDates[0]); },
+            [&] { addTransactionAndRefresh(larger.dm(), lastDates[1]); });
+    }
+    for (const QString& path : paths)
+        QFile::remove(path);
     const QString small = sizeLabel(sizes[0]);
     const QString large = sizeLabel(sizes[1]);
     const QString seconds = QStringLiteral("s");
@@ -105,6 +132,13 @@ int run(bool quick) {
                 QStringLiteral("reference"));
     printRatioFigure(QStringLiteral("month_refresh_middle_") + large, refresh[1].middleMonth, ms,
                      refresh[1].middleMonth / refresh[0].middleMonth, MaxRefreshRatio);
+
+    printFigure(QStringLiteral("add_transaction_") + small, adding.first, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("add_transaction_") + large, adding.second, ms, adding.ratio, MaxRefreshRatio);
+    printFigure(QStringLiteral("add_transaction_ratio_lowest"), adding.lowestRatio, QStringLiteral("ratio"), 1,
+                QStringLiteral("info"));
+    printFigure(QStringLiteral("add_transaction_ratio_highest"), adding.highestRatio, QStringLiteral("ratio"), 1,
+                QStringLiteral("info"));
 
     // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.
     const QString path = folder.filePath(QStringLiteral("schedules.tvdb"));

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+// Two measurements taken in turns (A, B, A, B, ...) so that the machine's moods hit both alike: the median of
+// each, and the median, lowest and highest of the per-pair ratios B / A.
+struct PairedTimes {
+    double first = 0;
+    double second = 0;
+    double ratio = 0;
+    double lowestRatio = 0;
+    double highestRatio = 0;
+};
+
+// Runs each once untimed first, then pairs times.
+PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second);
