@@ -132,14 +132,29 @@ void Tdm::Connect() {
         }
     }
     CheckSchema();
-    if (!IsConnected())
+    if (!IsConnected()) {
+        ForgetFileData();
         return;
+    }
     try {
         RunningTotalCache::Install(connection());
     } catch (const DbError&) {
         // The cache only speeds up the running total, which reads the table itself without it; a file whose
         // tables could not be brought up to date must still get its lists loaded.
     }
+}
+
+void Tdm::ForgetFileData() {
+    for (Dataset* list : {&quTransactions, &quCategories, &quTransCat, &quSchedule, &quNetIncome})
+        list->close();
+    tmTransactions.close();
+    MonthIncome = Money();
+    MonthExpenses = Money();
+    MonthNet = Money();
+    RunningTotal = Money();
+    DailyTotals.Clear();
+    ExpectedIncome = Money();
+    ExpectedExpense = Money();
 }
 
 void Tdm::CheckSchema() {

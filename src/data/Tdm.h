@@ -90,6 +90,8 @@ private:
 
     // Opens CurrentFile at start-up; false when the program should offer another file.
     bool OpenStartupFile();
+    // Without a connection the lists are empty and the totals zero: nothing of the file left behind shows.
+    void ForgetFileData();
 
     BudgetFileRegistry m_registry;
     bool m_passwordFailure = false;

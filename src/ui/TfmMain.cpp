@@ -85,6 +85,10 @@ void TfmMain::connectEvents() {
         m_calendarDoubleClick = false;
         Guarded([this] { mcActivityCalendarDblClick(); });
     });
+    // The arrows, the month and year menus and the keyboard move the calendar to another month too. Queued,
+    // so that a click on a grey day of another month is handled as the click it is first.
+    connect(mcActivityCalendar, &QCalendarWidget::currentPageChanged, this,
+            GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
     connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
     connect(edSearchTransactions, &QLineEdit::textChanged, this,

@@ -147,6 +147,7 @@ private:
     void FormActivate();
     void mcActivityCalendarClick();
     void mcActivityCalendarDblClick();
+    void mcActivityCalendarPageChange(int year, int month);
     void pcMainChange();
     void Overview1Click(int page);
     void File1Click();
@@ -182,6 +183,8 @@ private:
     void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
+    // ReopenViews, with or without connecting to the current file again first.
+    void reloadViews(bool reconnect);
 
     Tdm& m_dm;
     int m_refreshMarks = 0;

@@ -9,6 +9,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
+
 void TfmMain::SetShownMonth(const QDate& date) {
     ShownMonth = date.year() * 100 + date.month();
     ShownMonthFirstDay = Dates::firstOfMonth(date);
@@ -36,6 +38,18 @@ void TfmMain::mcActivityCalendarClick() {
         m_dm.SetDaysPeriod(date);
         MarkForRefresh(RefreshAll, true, false);
     }
+}
+
+void TfmMain::mcActivityCalendarPageChange(int year, int month) {
+    if (year * 100 + month == ShownMonth)
+        return;
+    // The calendar and the lists always show the same month: the same day of the new month is chosen.
+    const QDate selected = mcActivityCalendar->selectedDate();
+    if (selected.year() != year || selected.month() != month) {
+        const QDate first(year, month, 1);
+        mcActivityCalendar->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
+    }
+    mcActivityCalendarClick();
 }
 
 // The calendar reports the double click after the click of the same gesture, so a double click whose first

@@ -34,9 +34,14 @@ void TfmMain::SuspendViews() {
 }
 
 void TfmMain::ReopenViews() {
+    reloadViews(true);
+}
+
+void TfmMain::reloadViews(bool reconnect) {
     std::exception_ptr failure;
     try {
-        m_dm.OpenCurrentFile();
+        if (reconnect)
+            m_dm.OpenCurrentFile();
         if (m_dm.IsConnected()) {
             m_dm.SetMonthPeriod(mcActivityCalendar->selectedDate());
             // The period copy is read for the new period at once; the other lists are opened when closed and
@@ -84,7 +89,8 @@ void TfmMain::mnOpenManagerClick() {
     } catch (...) {
         failure = std::current_exception();
     }
-    ReopenViews();
+    // SwitchToFile has just connected (or asked for the password and been cancelled): not again.
+    reloadViews(false);
     if (failure)
         std::rethrow_exception(failure);
 }

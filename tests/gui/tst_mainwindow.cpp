@@ -11,6 +11,8 @@
 #include "ui/RoundedShape.h"
 #include "ui/TfmMain.h"
 #include "BudgetFixture.h"
+#include "BudgetFixtures.h"
+#include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QAction>
@@ -25,9 +27,12 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -186,9 +191,12 @@ private Q_SLOTS:
     void creationShowsTheCurrentMonth();
     void expectedPanelCountsTheMonthsSchedules();
     void viewMenuChoosesThePage();
+    void cancelledPasswordOfAnotherFileLeavesNothingOfTheFirstShown();
     void viewsRepaintAgainAfterAFileOperation();
 
     void clickIntoAnotherMonthChangesThePeriod();
+    void calendarArrowsAndKeysMoveTheListsAlong_data();
+    void calendarArrowsAndKeysMoveTheListsAlong();
     void clickOnAnotherDayOfTheShownMonthChangesOnlyTheDate();
     void doubleClickEntersDayModeAndReturnsToTheMonth();
     void doubleClickIntoAnotherMonthOnlyMovesThere();
@@ -303,6 +311,37 @@ void TestMainWindow::viewMenuChoosesThePage() {
     QCOMPARE(recomputedSections(recomputed), (QList<int>{16, 32}));
 }
 
+void TestMainWindow::cancelledPasswordOfAnotherFileLeavesNothingOfTheFirstShown() {
+    MainWindow main;
+    main.open();
+    QVERIFY(main.listedTransactions() > 0);
+    const QString locked = main.budget.filePath(QStringLiteral("locked.tvdb"));
+    BudgetFixtures::createBudget(locked, QStringLiteral("s3cret"));
+    auto file = std::make_unique<TBudgetFile>();
+    file->FileName = locked;
+    file->Alias = QStringLiteral("Locked");
+    main.dm().AddBudgetFile(std::move(file));
+
+    // The user opens the protected file from the manager and cancels the password prompt.
+    actOnModal<QDialog>([](QDialog* manager) {
+        auto* list = manager->findChild<QTableWidget*>(QStringLiteral("ListView1"));
+        list->selectRow(list->rowCount() - 1);
+        manager->findChild<QPushButton*>(QStringLiteral("btOpenSelected"))->click();
+    });
+    main.child<QAction>(QStringLiteral("mnOpenManager"))->trigger();
+
+    QCOMPARE(main.budget.dialogs().passwordPrompts, 1);
+    QVERIFY(!main.dm().IsConnected());
+    QCOMPARE(main.window->windowTitle(), QStringLiteral("Tallyvine - Locked"));
+    QCOMPARE(main.listedTransactions(), 0);
+    QCOMPARE(main.dm().quCategories.rowCount(), 0);
+    QCOMPARE(main.dm().quSchedule.rowCount(), 0);
+    const QString zero = QStringLiteral("0.00");
+    for (const char* label : {"laIncome", "laExpenses", "laNetIncome", "laRunningTotal", "laExpectedIncome",
+                              "laExpectedExpense", "laExpectedTotal"})
+        QCOMPARE(main.text(QString::fromLatin1(label)), zero);
+}
+
 void TestMainWindow::viewsRepaintAgainAfterAFileOperation() {
     MainWindow main;
     main.open();
@@ -340,6 +379,35 @@ void TestMainWindow::clickIntoAnotherMonthChangesThePeriod() {
     QCOMPARE(main.currentTransactionDate(), QDate(2024, 2, 25));
     QCOMPARE(recomputedSections(recomputed), (QList<int>{16, 1, 2, 32}));
     QVERIFY(main.window->IsMarkedForRefresh(TfmMain::RefreshCategories));
+}
+
+void TestMainWindow::calendarArrowsAndKeysMoveTheListsAlong_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("the next-month arrow") << "arrow" << QDate(2024, 4, 12);
+    QTest::newRow("Page Up on the days") << "pageup" << QDate(2024, 2, 12);
+    QTest::newRow("the year moved by the program's calendar") << "page" << QDate(2023, 3, 12);
+}
+void TestMainWindow::calendarArrowsAndKeysMoveTheListsAlong() {
+    QFETCH(QString, how);
+    QFETCH(QDate, shown);
+    MainWindow main;
+    main.open();
+    QCalendarWidget* calendar = main.calendar();
+    if (how == QLatin1String("arrow"))
+        QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")), Qt::LeftButton);
+    else if (how == QLatin1String("pageup"))
+        QTest::keyClick(calendarDays(calendar)->parentWidget(), Qt::Key_PageUp);
+    else
+        calendar->setCurrentPage(2023, 3);
+    QTRY_COMPARE(main.window->ShownMonth, shown.year() * 100 + shown.month());
+    QCOMPARE(calendar->selectedDate(), shown);
+    QCOMPARE(main.dm().PeriodFrom, QDate(shown.year(), shown.month(), 1));
+    QCOMPARE(main.dm().PeriodTo, QDate(shown.year(), shown.month(), 1).addMonths(1));
+    for (int row = 0; row < main.listedTransactions(); ++row) {
+        const QDate date = main.dm().tmTransactions.value(row, QStringLiteral("tdate")).toDate();
+        QCOMPARE(date.month(), shown.month());
+    }
 }
 
 void TestMainWindow::clickOnAnotherDayOfTheShownMonthChangesOnlyTheDate() {
