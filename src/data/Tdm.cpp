@@ -12,12 +12,15 @@
 #include <optional>
 
 Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
+    // While the bases are built the object is no Tdm yet: each store gets the parts built before it by
+    // conversion, never through a member call.
     : DataContext(settings, dialogs)
-    , CategoryStore(context())
-    , TransactionStore(context(), *this)
-    , MonthTotals(context(), *this)
-    , ScheduleEngine(context(), *this, *this)
-    , FileMaintenance(context())
+    , CategoryStore(static_cast<DataContext&>(*this))
+    , TransactionStore(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
+    , MonthTotals(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
+    , ScheduleEngine(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this),
+                     static_cast<TransactionStore&>(*this))
+    , FileMaintenance(static_cast<DataContext&>(*this))
     , m_registry(settings, BudgetFiles) {}
 
 Tdm::~Tdm() {

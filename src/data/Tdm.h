@@ -85,9 +85,6 @@ public:
     void SetSearchFilter(SearchList list, const QString& text);
 
 private:
-    // The context base, named so that the stores are not mistaken for copies of the module.
-    DataContext& context() { return *this; }
-
     // Opens CurrentFile at start-up; false when the program should offer another file.
     bool OpenStartupFile();
     // Without a connection the lists are empty and the totals zero: nothing of the file left behind shows.
