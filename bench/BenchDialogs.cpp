@@ -46,3 +46,8 @@ bool BenchDialogs::ApproveOccurrences(TTransactionList&) {
     print("approval window", QStringLiteral("cancelled"));
     return false;
 }
+
+bool BenchDialogs::ShowTransactionDialog(TTransaction&) {
+    print("transaction dialog", QStringLiteral("cancelled"));
+    return false;
+}

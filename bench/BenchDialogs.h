@@ -13,4 +13,5 @@ public:
     bool Confirm(const QString& text) override;
     bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
     bool ApproveOccurrences(TTransactionList& occurrences) override;
+    bool ShowTransactionDialog(TTransaction& record) override;
 };

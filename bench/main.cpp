@@ -1,6 +1,8 @@
 #include "BenchBudgets.h"
 #include "BenchFigures.h"
+#include "BenchSettings.h"
 
+#include "db/Connection.h"
 #include "model/Dates.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,10 @@ constexpr double MaxRefreshRatio = 1.5;
 // Ten times the schedules (ten times the occurrences) may cost at most twenty times as much: linear, within a
 // factor of two for the caches a bigger walk no longer fits in.
 constexpr double MaxScheduleRatio = 20;
+// Ten times the registered files may cost at most twenty times as much at start-up: linear, within a factor of two.
+constexpr double MaxRegistryRatio = 20;
+// A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
+constexpr double MaxClaimedCountRatio = 2;
 
 struct RefreshTimes {
     double lastMonth = 0;
@@ -116,6 +122,20 @@ int run(bool quick) {
                      thousand.collectDue / hundred.collectDue, MaxScheduleRatio);
     printFigure(QStringLiteral("collect_due_1000_occurrences"), thousand.occurrences, QStringLiteral("count"),
                 double(thousand.occurrences) / hundred.occurrences, QStringLiteral("info"));
+
+    // Start-up with the settings file: an empty budget opened as the default file.
+    const QString empty = folder.filePath(QStringLiteral("empty.tvdb"));
+    Connection::createEmpty(empty);
+    const double registry500 = registryStartupMilliseconds(empty, 500);
+    const double registry5000 = registryStartupMilliseconds(empty, 5000);
+    printFigure(QStringLiteral("startup_registry_500"), registry500, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("startup_registry_5000"), registry5000, ms, registry5000 / registry500,
+                     MaxRegistryRatio);
+    const double claimedOne = claimedCountStartupMilliseconds(empty, 1);
+    const double claimedMost = claimedCountStartupMilliseconds(empty, 2147483647);
+    printFigure(QStringLiteral("startup_count_1"), claimedOne, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
+                     MaxClaimedCountRatio);
     return 0;
 }
 

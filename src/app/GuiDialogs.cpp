@@ -7,6 +7,7 @@
 #include "support/MessageBox.h"
 #include "ui/TfmApproveTransactions.h"
 #include "ui/TfmCategory.h"
+#include "ui/TfmTransaction.h"
 
 #include <QApplication>
 
@@ -45,6 +46,11 @@ bool GuiDialogs::EditCategoryDialog(TCategory& category, const TUniStringList<TC
 
 bool GuiDialogs::ApproveOccurrences(TTransactionList& occurrences) {
     return ::ApproveOccurrences(dataModule(), occurrences, parentWindow());
+}
+
+bool GuiDialogs::ShowTransactionDialog(TTransaction& record) {
+    TfmTransaction dialog(dataModule(), m_categoriesChanged, parentWindow());
+    return dialog.ExecuteTransactionDialog(record);
 }
 
 QWidget* GuiDialogs::parentWindow() {

@@ -2,6 +2,8 @@
 
 #include "data/CoreDialogs.h"
 
+#include <functional>
+
 class QWidget;
 class Tdm;
 
@@ -21,10 +23,15 @@ public:
 
     bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
     bool ApproveOccurrences(TTransactionList& occurrences) override;
+    bool ShowTransactionDialog(TTransaction& record) override;
+
+    // Runs after the transaction dialog created a category, so that the main window's boxes refill.
+    void SetCategoriesChangedHandler(std::function<void()> handler) { m_categoriesChanged = std::move(handler); }
 
 private:
     static QWidget* parentWindow();
     Tdm& dataModule() const;
 
     Tdm* m_dm = nullptr;
+    std::function<void()> m_categoriesChanged;
 };

@@ -1,12 +1,7 @@
-#include "app/GuiDialogs.h"
-#include "data/Tdm.h"
-#include "db/DbError.h"
+#include "app/Program.h"
 #include "settings/SettingsStore.h"
 #include "support/SingleInstance.h"
 #include "support/TvApplication.h"
-#include "ui/TfmMain.h"
-
-#include <exception>
 
 int main(int argc, char* argv[]) {
     TvApplication app(argc, argv);
@@ -21,25 +16,5 @@ int main(int argc, char* argv[]) {
         return 0;
     instance.listen();
 
-    SettingsStore settings(SettingsStore::defaultPath());
-    GuiDialogs dialogs;
-    Tdm dm(settings, dialogs);
-    dialogs.SetDataModule(&dm);
-
-    // Failures before the event loop runs end the program after the user has seen them.
-    try {
-        // No budget file chosen: the program ends without a message.
-        if (!dm.Start())
-            return 0;
-
-        TfmMain fmMain(dm);
-        QObject::connect(&instance, &SingleInstance::messageReceived, &fmMain, &TfmMain::BringToFront);
-        fmMain.show();
-        return app.exec();
-    } catch (const DbError& error) {
-        TvApplication::ShowFailure(error.message());
-    } catch (const std::exception& error) {
-        TvApplication::ShowFailure(QString::fromLocal8Bit(error.what()));
-    }
-    return 1;
+    return runProgram(SettingsStore::defaultPath(), instance);
 }

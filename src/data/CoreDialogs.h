@@ -7,6 +7,7 @@
 class TBudgetFile;
 class TCategory;
 template <class T> class TUniStringList;
+class TTransaction;
 class TTransactionList;
 
 // The windows the data module opens. The GUI implements it with real dialogs; tests script a fake.
@@ -34,6 +35,10 @@ public:
     // The category dialog: shows the record, refuses a name in names; on OK writes name, typeid, color and
     // backcolor back and returns true.
     virtual bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) = 0;
+
+    // "Transaction": shows the record for editing; on "Save" writes date, type, category, amount and notes back
+    // into it and returns true. Every other field stays.
+    virtual bool ShowTransactionDialog(TTransaction& record) = 0;
 
     // "Approve Scheduled Transactions": the list holds the due occurrences, all checked; the window may
     // uncheck or change them. True for "Proceed"; the checked ones are then processed.

@@ -40,8 +40,10 @@ FileMaintenance::FileMaintenance(DataContext& context)
 
 QString FileMaintenance::HistoryPath(const QString& alias) {
     // The alias becomes part of a section name, which ends at the first ']': such characters are written
-    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home".
-    QString escaped = alias;
+    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home". A section name is
+    // one line; line breaks become blanks as in the stored alias, so the history follows the alias that the
+    // next run reads back.
+    QString escaped = SettingsStore::OneLine(alias);
     escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
         .replace(QLatin1Char('['), QLatin1String("%5B"))
         .replace(QLatin1Char(']'), QLatin1String("%5D"));
@@ -66,9 +68,11 @@ void FileMaintenance::LoadBackupSettings(bool force) {
 
 void FileMaintenance::SaveBackupSettings() {
     SettingsStore& settings = m_ctx.settings();
+    SettingsStore::Batch batch(settings);
     settings.WriteString(LocationKey, BackupSettings.Location);
     settings.WriteString(SuffixKey, BackupSettings.Suffix);
     settings.WriteInteger(HistoriesKey, BackupSettings.Histories);
+    batch.commit();
     BackupConfigured = true;
 }
 

@@ -189,6 +189,7 @@ void Tdm::RemoveBudgetFile(int position) {
     if (position < 0 || position >= BudgetFiles.Count())
         return;
     TBudgetFile* file = BudgetFiles.Objects(position);
+    SettingsStore::Batch batch(settings());
     if (IsDefaultFile(*file))
         WriteDefaultFile(nullptr);
     // The open file's registration goes away with its entry: close it rather than keep a released entry current.
@@ -198,6 +199,7 @@ void Tdm::RemoveBudgetFile(int position) {
     }
     BudgetFiles.Delete(position);
     SaveBudgetFiles();
+    batch.commit();
 }
 
 void Tdm::SetSearchFilter(SearchList list, const QString& text) {

@@ -2,6 +2,7 @@
 #include "data/TransactionStore.h"
 
 #include "data/CategoryStore.h"
+#include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -102,11 +103,17 @@ bool TransactionStore::UpdateTransaction(TTransaction& record, Dataset& dataset)
 void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
     if (record.id <= 0)
         return;
+    // Only what the user edits: the schedule link, the statement's reference and account stay as stored, also
+    // when the list the record was read from does not load them.
     Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
-                                    "catid=:catid, notes=:notes, typeid=:typeid, atid=:atid, reference=:reference "
-                                    "WHERE tid=:tid"));
-    bindTransaction(update, record);
+                                    "catid=:catid, notes=:notes, typeid=:typeid WHERE tid=:tid"));
+    update.bindDate(QStringLiteral(":tdate"), record.date);
+    update.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(record.inflow));
+    update.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(record.outflow));
+    update.bindInt(QStringLiteral(":catid"), record.catid);
+    update.bindText(QStringLiteral(":notes"), record.notes);
+    update.bindInt(QStringLiteral(":typeid"), record.typeId);
     update.bindInt(QStringLiteral(":tid"), record.id);
     update.exec();
 }
@@ -118,6 +125,27 @@ void TransactionStore::SetTransactionCategory(int tid, int catid) {
     update.bindInt(QStringLiteral(":catid"), catid);
     update.bindInt(QStringLiteral(":tid"), tid);
     update.exec();
+}
+
+int TransactionStore::SetTransactionsCategory(const QVector<int>& tids, int catid) {
+    if (!m_ctx.IsConnected() || catid <= 0)
+        return 0;
+    TransactionGuard guard(m_ctx.connection());
+    Statement update(m_ctx.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
+    update.bindInt(QStringLiteral(":catid"), catid);
+    int changed = 0;
+    for (int tid : tids) {
+        if (tid <= 0)
+            continue;
+        update.bindInt(QStringLiteral(":tid"), tid);
+        changed += update.exec();
+    }
+    guard.commit();
+    return changed;
+}
+
+bool TransactionStore::ShowTransactionDialog(TTransaction& record) {
+    return m_ctx.dialogs().ShowTransactionDialog(record);
 }
 
 void TransactionStore::DeleteTransaction(int tid) {

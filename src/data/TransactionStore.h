@@ -99,9 +99,15 @@ public:
     // Stores an edited record: in the database by its id and in the dataset's current row (the period copy,
     // or another list over the transactions table such as quTransCat). False when not connected.
     bool UpdateTransaction(TTransaction& record, Dataset& dataset);
-    // Rewrites the database row of the record's id (nothing when the id is not above 0).
+    // Rewrites what the user edits in the database row of the record's id: date, amounts, category, notes and
+    // type (nothing when the id is not above 0). The schedule link, reference and account stay as stored.
     void UpdateTransactionRow(const TTransaction& record);
     void SetTransactionCategory(int tid, int catid); // when connected
+    // Moves the transactions to the category together: all of them, or none when one fails. Nothing without a
+    // connection or for a catid of 0 or below; ids of 0 or below are skipped. Returns how many rows changed.
+    int SetTransactionsCategory(const QVector<int>& tids, int catid);
+    // The transaction dialog on the record; true when the user saved it into the record.
+    bool ShowTransactionDialog(TTransaction& record);
     void DeleteTransaction(int tid);
     // Deletes the transactions together: all of them, or none when one fails. Ids of 0 or below are skipped.
     // Returns how many rows went.

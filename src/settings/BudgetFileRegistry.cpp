@@ -35,7 +35,8 @@ bool BudgetFileRegistry::IsDefaultFile(const TBudgetFile& file) const {
 void BudgetFileRegistry::LoadBudgetFiles() {
     m_files.Clear();
     const int count = m_settings.ReadInteger(CountKey, 0);
-    for (int i = 0; i < count; ++i) {
+    // Only the registrations that are stored are visited: a count far beyond them must not hold up the start.
+    for (const int i : m_settings.NumberedSections(QStringLiteral("BudgetFile"), count)) {
         const QString fileName = m_settings.ReadString(entryKey(i, QStringLiteral("FileName")));
         if (fileName.isEmpty())
             continue;
@@ -46,12 +47,14 @@ void BudgetFileRegistry::LoadBudgetFiles() {
 }
 
 void BudgetFileRegistry::SaveBudgetFiles() {
+    SettingsStore::Batch batch(m_settings);
     for (int i = 0; i < m_files.Count(); ++i) {
         const TBudgetFile* file = m_files.Objects(i);
         m_settings.WriteString(entryKey(i, QStringLiteral("FileName")), file->FileName);
         m_settings.WriteString(entryKey(i, QStringLiteral("Alias")), file->Alias);
     }
     m_settings.WriteInteger(CountKey, m_files.Count());
+    batch.commit();
 }
 
 TBudgetFile* BudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* excluded) const {

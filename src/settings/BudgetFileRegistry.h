@@ -24,7 +24,8 @@ public:
     // Replaces the list by the stored registrations. Registrations with an empty file name are skipped; a
     // missing alias reads as "File" and the registration's number.
     void LoadBudgetFiles();
-    // Writes every entry and the count. Sections of higher numbers left from a longer list stay unread.
+    // Writes every entry and the count in one save. Sections of higher numbers left from a longer list stay
+    // unread.
     void SaveBudgetFiles();
 
     // The first entry other than excluded whose alias (or file name) equals the text exactly, or nullptr.

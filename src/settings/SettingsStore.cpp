@@ -55,17 +55,39 @@ QByteArray listSection(const QString& path) {
     return withoutLeadingSeparators(path).toUtf8();
 }
 
-// One line per value: a line break inside a value would end it and start a bogus key.
+// A section or key name is part of one line of the file: a line break would end it and leave the rest as a
+// stray line, which the next read takes for a key of another section.
+void requireOneLine(const QByteArray& name, const QString& path) {
+    if (name.contains('\n') || name.contains('\r'))
+        throw DbError(QStringLiteral("The setting \"%1\" cannot be stored: its name holds a line break.")
+                          .arg(SettingsStore::OneLine(path)));
+}
+
+Address writableAddress(const QString& path) {
+    const Address address = addressOf(path);
+    requireOneLine(address.section, path);
+    requireOneLine(address.key, path);
+    return address;
+}
+
 QByteArray storedText(const QString& value) {
-    QString text = value;
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.toUtf8();
+    return SettingsStore::OneLine(value).toUtf8();
 }
 
 QByteArray itemKey(int index) {
     return QByteArrayLiteral("Item") + QByteArray::number(index);
+}
+
+// The number that follows prefix (in any letter case, as SimpleIni matches names) when it is written as the
+// program writes numbers, or -1.
+int numberAfter(const char* name, const QByteArray& prefix) {
+    const QByteArray text(name);
+    if (!text.toLower().startsWith(prefix.toLower()))
+        return -1;
+    const QByteArray digits = text.mid(prefix.size());
+    bool ok = false;
+    const int number = digits.toInt(&ok);
+    return ok && number >= 0 && QByteArray::number(number) == digits ? number : -1;
 }
 
 template <class List> std::vector<typename List::value_type> inLoadOrder(const List& entries) {
@@ -100,6 +122,14 @@ SettingsStore::SettingsStore(const QString& filePath)
 
 SettingsStore::~SettingsStore() = default;
 
+QString SettingsStore::OneLine(const QString& text) {
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
 QString SettingsStore::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/tallyvine.ini");
 }
@@ -112,7 +142,7 @@ bool SettingsStore::ValueExists(const QString& path) const {
 void SettingsStore::DeleteValue(const QString& path) {
     const Address address = addressOf(path);
     if (m_ini->Delete(address.section.constData(), address.key.constData(), false))
-        save();
+        changed();
 }
 
 QString SettingsStore::ReadString(const QString& path, const QString& defaultValue) const {
@@ -122,9 +152,9 @@ QString SettingsStore::ReadString(const QString& path, const QString& defaultVal
 }
 
 void SettingsStore::WriteString(const QString& path, const QString& value) {
-    const Address address = addressOf(path);
+    const Address address = writableAddress(path);
     m_ini->SetValue(address.section.constData(), address.key.constData(), storedText(value).constData());
-    save();
+    changed();
 }
 
 int SettingsStore::ReadInteger(const QString& path, int defaultValue) const {
@@ -159,14 +189,23 @@ QStringList SettingsStore::ReadStringList(const QString& path) const {
     const QByteArray section = listSection(path);
     const QString count = QString::fromUtf8(m_ini->GetValue(section.constData(), "Count", "0")).trimmed();
     const int n = count.toInt();
+    CSimpleIniA::TNamesDepend keys;
+    m_ini->GetAllKeys(section.constData(), keys);
+    int stored = 0;
+    for (const CSimpleIniA::Entry& key : keys) {
+        const int index = numberAfter(key.pItem, QByteArrayLiteral("Item"));
+        if (index >= 0 && index < n)
+            stored = std::max(stored, index + 1);
+    }
     QStringList list;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < stored; ++i)
         list << QString::fromUtf8(m_ini->GetValue(section.constData(), itemKey(i).constData(), ""));
     return list;
 }
 
 void SettingsStore::WriteStringList(const QString& path, const QStringList& list) {
     const QByteArray section = listSection(path);
+    requireOneLine(section, path);
     m_ini->SetValue(section.constData(), "Count", QByteArray::number(list.size()).constData());
     for (int i = 0; i < list.size(); ++i)
         m_ini->SetValue(section.constData(), itemKey(i).constData(), storedText(list.at(i)).constData());
@@ -183,7 +222,41 @@ void SettingsStore::WriteStringList(const QString& path, const QStringList& list
     }
     for (const QByteArray& key : surplus)
         m_ini->Delete(section.constData(), key.constData(), false);
-    save();
+    changed();
+}
+
+QList<int> SettingsStore::NumberedSections(const QString& path, int limit) const {
+    const QByteArray prefix = listSection(path) + '\\';
+    CSimpleIniA::TNamesDepend sections;
+    m_ini->GetAllSections(sections);
+    QList<int> numbers;
+    for (const CSimpleIniA::Entry& section : sections) {
+        const int number = numberAfter(section.pItem, prefix);
+        if (number >= 0 && number < limit)
+            numbers << number;
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store)
+    : m_store(store) {
+    ++m_store.m_openBatches;
+}
+
+SettingsStore::Batch::~Batch() {
+    --m_store.m_openBatches;
+}
+
+void SettingsStore::Batch::commit() {
+    if (m_store.m_openBatches == 1 && m_store.m_unsaved)
+        m_store.save();
+}
+
+void SettingsStore::changed() {
+    m_unsaved = true;
+    if (m_openBatches == 0)
+        save();
 }
 
 // Written by hand rather than by SimpleIni's writer: one "Key=Value" per line and one blank line between
@@ -226,7 +299,22 @@ void SettingsStore::save() {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder))
         throw DbError(QStringLiteral("The folder of the settings file \"%1\" cannot be created.").arg(shown));
+    // Unbuffered and checked at every step: a full disk shows at the write that meets it, with the system's
+    // message, and the short copy is dropped instead of committed over the previous file.
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < text.size();) {
+        // A write that fits only in part is taken up again; the next one tells why it cannot go on.
+        const qint64 count = file.write(text.constData() + done, text.size() - done);
+        written = count > 0;
+        done += count;
+    }
+    if (!written || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, reason));
+    }
+    if (!file.commit())
         throw DbError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(shown, file.errorString()));
+    m_unsaved = false;
 }

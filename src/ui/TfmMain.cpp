@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
+#include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
 
 #include <QAbstractItemView>
@@ -68,6 +69,7 @@ void TfmMain::FormCreate() {
 
     DayMode = false;
     SelectedDay = QDate();
+    rbClicked(rbOutFlow);
     pcMain->setCurrentIndex(PageTransactions);
     MarkForRefresh(RefreshAll, true, true);
     UpdateTitle();
@@ -100,6 +102,12 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
+    connect(cbCategory, &QComboBox::currentTextChanged, grTransactions, &DataGrid::setHighlightText);
+    connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
+    connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
+    connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
+    connect(grTransactions, &QAbstractItemView::doubleClicked, this,
+            GuardedSlot(this, &TfmMain::grTransactionsDblClick));
     for (DataGrid* grid : {grTransactions, grTransCat})
         connect(grid, &DataGrid::deleteKeyReleased, this,
                 [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });

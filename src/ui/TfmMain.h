@@ -8,10 +8,17 @@
 #include <QString>
 #include <QStringList>
 
+class AmountEdit;
+class CategoryBox;
 class DataGrid;
+class Dataset;
 class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
+class QDateEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -82,6 +89,24 @@ public:
     // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
     // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
     bool DeleteSelectedTransactions(DataGrid* grid);
+    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
+    // the window refreshed. False when there is no current row or the user cancelled.
+    bool EditCurrentTransaction(Dataset& dataset);
+    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
+    void SetCategoryOfSelected(DataGrid* grid, int catid);
+
+    // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
+    int EntryType() const;
+    // Checks the type button and runs its click handler once, whether or not it was checked already.
+    void rbClicked(QRadioButton* button);
+    // Fills a category box with the kind's list, choosing catid, else the category chosen before, else the item
+    // at defaultPosition.
+    void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
+    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
+    // panel's current category; the panel's own box chooses catid.
+    void RefillCategoryBox(CategoryBox* box, int catid);
+    // Without a connected budget file, offers the budget file manager.
+    void EnsureConnected();
 
     // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
     // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
@@ -116,6 +141,7 @@ protected:
 private:
     // Building the window (TfmMainLayout.cpp, TfmMainPages.cpp, TfmMainMenus.cpp).
     void createSideBar();
+    QWidget* createAddTransactionSheet();
     // names: the income, expenses and net labels and the shape.
     QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
                                QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
@@ -149,6 +175,14 @@ private:
     void edSearchCategoriesChange();
     void searchBoxChanged(QLineEdit* box, SearchList list);
     void dsTransactionsDataChange();
+    void UpdateTransactionCommands();
+    void rbOutFlowClick(QRadioButton* button);
+    void cbCategorySelect(int index);
+    void btAddTransactionClick();
+    void sbAddNewTransactionClick();
+    void btTransactionEditClick();
+    void btTransactionDeleteClick();
+    void grTransactionsDblClick();
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
@@ -159,6 +193,9 @@ private:
     void btCategoryEditClick();
     void btCategoryDeleteClick();
     void grCategoriesDblClick(const QModelIndex& index);
+    void dsCategoriesTotalDataChange();
+    void ToolButton2Click();
+    void grTransCatDblClick(const QModelIndex& index);
     void ToolButton5Click();
 
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
@@ -184,6 +221,14 @@ private:
     QStackedWidget* pcAdd = nullptr;
     QWidget* tsAddTransaction = nullptr;
     QWidget* tsAddSchedule = nullptr;
+    QRadioButton* rbOutFlow = nullptr;
+    QRadioButton* rbInFlow = nullptr;
+    QRadioButton* rbRefund = nullptr;
+    QDateEdit* edDate = nullptr;
+    CategoryBox* cbCategory = nullptr;
+    QPlainTextEdit* edNotes = nullptr;
+    AmountEdit* edAmount = nullptr;
+    QPushButton* btAddTransaction = nullptr;
     QWidget* paActualTotals = nullptr;
     QLabel* laIncome = nullptr;
     QLabel* laExpenses = nullptr;
@@ -200,6 +245,9 @@ private:
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
+    QAction* sbAddNewTransaction = nullptr;
+    QAction* btTransactionEdit = nullptr;
+    QAction* btTransactionDelete = nullptr;
     QToolBar* ToolBar4 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
@@ -208,6 +256,7 @@ private:
     QAction* Income1 = nullptr;
     QAction* btCategoryEdit = nullptr;
     QAction* btCategoryDelete = nullptr;
+    QAction* ToolButton2 = nullptr;
     QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
     QLineEdit* edSearchSchedule = nullptr;

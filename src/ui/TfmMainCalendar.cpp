@@ -5,6 +5,7 @@
 #include "model/Dates.h"
 
 #include <QCalendarWidget>
+#include <QDateEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -17,6 +18,8 @@ void TfmMain::SetShownMonth(const QDate& date) {
 void TfmMain::mcActivityCalendarClick() {
     MonthChangedByClick = false;
     const QDate date = mcActivityCalendar->selectedDate();
+    // New entries go to the day the user points at.
+    edDate->setDate(date);
     const int key = date.year() * 100 + date.month();
 
     if (key != ShownMonth) {

@@ -1,11 +1,12 @@
-// The Categories page's commands: new, edit and delete a category, the transactions behind a totals cell, and
-// deleting the selected category's transactions.
+// The Categories page's commands: new, edit and delete a category, the transactions behind a totals cell, the
+// add panel following the chosen category, and editing and deleting the selected category's transactions.
 #include "ui/TfmMain.h"
 
 #include "data/Tdm.h"
 #include "model/Dates.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
+#include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmCategory.h"
 #include "ui/TfmTransactionView.h"
@@ -27,7 +28,7 @@ void showInformation(const QString& text) {
 } // namespace
 
 void TfmMain::connectCategoryCommands() {
-    for (QAction* command : {Expense1, Income1, btCategoryEdit, btCategoryDelete, ToolButton5})
+    for (QAction* command : {Expense1, Income1, btCategoryEdit, btCategoryDelete, ToolButton2, ToolButton5})
         command->setEnabled(true);
     sbNewCategory->setEnabled(true);
     connect(Expense1, &QAction::triggered, this, [this] { Guarded([this] { Income1Click(1); }); });
@@ -35,17 +36,23 @@ void TfmMain::connectCategoryCommands() {
     connect(btCategoryEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btCategoryEditClick));
     connect(btCategoryDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btCategoryDeleteClick));
     connect(grCategories, &DataGrid::doubleClicked, this, GuardedSlot(this, &TfmMain::grCategoriesDblClick));
+    connect(ToolButton2, &QAction::triggered, this, GuardedSlot(this, &TfmMain::ToolButton2Click));
+    connect(grTransCat, &DataGrid::doubleClicked, this, GuardedSlot(this, &TfmMain::grTransCatDblClick));
     connect(ToolButton5, &QAction::triggered, this, GuardedSlot(this, &TfmMain::ToolButton5Click));
+    const auto totalsChange = GuardedSlot(this, &TfmMain::dsCategoriesTotalDataChange);
+    connect(&m_dm.quCategories, &Dataset::currentRowChanged, this, totalsChange);
+    connect(&m_dm.quCategories, &Dataset::dataReset, this, totalsChange);
+    connect(&m_dm.quCategories, &QAbstractItemModel::dataChanged, this, totalsChange);
 }
 
 void TfmMain::Income1Click(int type) {
-    if (!m_dm.IsConnected())
-        mnOpenManagerClick();
+    EnsureConnected();
     if (!m_dm.IsConnected())
         return;
     const int catid = m_dm.CreateCategory(type);
     if (catid <= 0)
         return;
+    RefillCategoryBox(nullptr, catid);
     MarkForRefresh(RefreshCategories, true, false);
     m_dm.LocateCategory(catid);
 }
@@ -66,7 +73,7 @@ void TfmMain::btCategoryEditClick() {
     if (!EditCategoryDialog(edited, m_dm.AllCategories, this))
         return;
     m_dm.UpdateCategory(edited);
-    m_dm.RebuildCategoryLists();
+    RefillCategoryBox(nullptr, 0);
     MarkForRefresh(RefreshAll, true, false);
 }
 
@@ -96,7 +103,7 @@ void TfmMain::btCategoryDeleteClick() {
     const DatasetSuspender suspended(totals);
     const int neighbour = m_dm.NeighbourKey(totals, QStringLiteral("catid"));
     m_dm.DeleteCategory(catid);
-    m_dm.RebuildCategoryLists();
+    RefillCategoryBox(nullptr, 0);
     MarkForRefresh(RefreshCategories, true, false);
     if (neighbour > 0)
         m_dm.LocateCategory(neighbour);
@@ -117,6 +124,29 @@ void TfmMain::grCategoriesDblClick(const QModelIndex& index) {
         btCategoryEdit->trigger();
     else
         ShowCategoryTransactions(1, catid, mcActivityCalendar->selectedDate());
+}
+
+void TfmMain::dsCategoriesTotalDataChange() {
+    // The category chart belongs to the charts, which are not part of this window yet.
+    const Dataset& totals = m_dm.quCategories;
+    if (!m_dm.IsConnected() || pcMain->currentIndex() != PageCategories || totals.currentRow() < 0)
+        return;
+    // Choosing a category row preselects it for the next "Add Transaction" when the panel shows its type.
+    if (EntryType() != totals.value(QStringLiteral("ctypeid")).toInt())
+        return;
+    const int position = m_dm.CategoryIndex(EntryType(), totals.value(QStringLiteral("catid")).toInt());
+    if (position >= 0 && position < cbCategory->count() && position != cbCategory->currentIndex())
+        cbCategory->setCurrentIndex(position);
+}
+
+void TfmMain::ToolButton2Click() {
+    if (m_dm.IsConnected() && EditCurrentTransaction(m_dm.quTransCat))
+        MarkForRefresh(RefreshAll, true, false);
+}
+
+void TfmMain::grTransCatDblClick(const QModelIndex& index) {
+    if (m_dm.IsConnected() && index.isValid())
+        ToolButton2->trigger();
 }
 
 void TfmMain::ToolButton5Click() {

@@ -47,6 +47,8 @@ void TfmMain::ReopenViews() {
             if (!m_dm.quSchedule.isOpen())
                 m_dm.RefreshScheduleList(0);
         }
+        // The category lists are the new file's: the add panel starts over at "Unknown".
+        rbClicked(EntryType() == 2 ? rbInFlow : EntryType() == 3 ? rbRefund : rbOutFlow);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -113,10 +113,12 @@ QWidget* TfmMain::createTransactionsPage() {
     auto* layout = pageColumn(page);
 
     ToolBar2 = pageToolBar(QStringLiteral("ToolBar2"), page);
-    disabledAction(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
-    disabledAction(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
-                   QStyle::SP_FileDialogDetailedView);
-    disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    sbAddNewTransaction =
+        disabledAction(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
+    btTransactionEdit = disabledAction(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
+                                       QStyle::SP_FileDialogDetailedView);
+    btTransactionDelete =
+        disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
     edSearchTransactions = createSearchBox(QStringLiteral("edSearchTransactions"), 117);
     ToolBar2->addWidget(edSearchTransactions);
@@ -212,7 +214,8 @@ QWidget* TfmMain::createCategoriesPage() {
     auto* transactions = new QWidget(splCategoriesBottom);
     auto* transactionsColumn = pageColumn(transactions);
     ToolBar3 = pageToolBar(QStringLiteral("ToolBar3"), transactions);
-    disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
+    ToolButton2 = disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"),
+                                 QStyle::SP_FileDialogDetailedView);
     auto* pmCategory = new QMenu(this);
     pmCategory->setObjectName(QStringLiteral("pmCategory"));
     disabledMenuButton(ToolBar3, QStringLiteral("ToolButton3"), QStringLiteral("Set Category"),

@@ -81,6 +81,7 @@ void TfmMain::UpdateExpectedNet() {
 
 void TfmMain::dsTransactionsDataChange() {
     UpdateDaySummary();
+    UpdateTransactionCommands();
 }
 
 void TfmMain::UpdateDaySummary() {

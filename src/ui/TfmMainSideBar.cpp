@@ -98,7 +98,7 @@ void TfmMain::createSideBar() {
     pcAdd = new QStackedWidget(paSideBar);
     pcAdd->setObjectName(QStringLiteral("pcAdd"));
     pcAdd->setFixedHeight(224);
-    tsAddTransaction = addPanelSheet(QStringLiteral("tsAddTransaction"), QStringLiteral("Add Transaction"), pcAdd);
+    tsAddTransaction = createAddTransactionSheet();
     tsAddSchedule = addPanelSheet(QStringLiteral("tsAddSchedule"), QStringLiteral("Add Schedule"), pcAdd);
     pcAdd->addWidget(tsAddTransaction);
     pcAdd->addWidget(tsAddSchedule);

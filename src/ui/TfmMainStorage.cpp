@@ -43,6 +43,7 @@ void TfmMain::RestorePlacement() {
 
 void TfmMain::SavePlacement() {
     SettingsStore& settings = m_dm.settings();
+    SettingsStore::Batch batch(settings);
     settings.WriteString(storageKey("Placement"), QString::fromLatin1(saveGeometry().toBase64()));
     settings.WriteInteger(storageKey("Chart1.Width"), m_chart1Width);
     settings.WriteInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight);
@@ -53,4 +54,5 @@ void TfmMain::SavePlacement() {
         grid->saveAlternateRowColor(settings, StoragePath);
     for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
         grid->SaveGridSort(settings);
+    batch.commit();
 }

@@ -54,8 +54,6 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<D
     btTransactionEdit =
         ToolBar2->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Edit"));
     btTransactionEdit->setObjectName(QStringLiteral("btTransactionEdit"));
-    // Editing needs the transaction dialog of the main window, which is not part of the program yet.
-    btTransactionEdit->setEnabled(false);
     btTransactionDelete = ToolBar2->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Delete"));
     btTransactionDelete->setObjectName(QStringLiteral("btTransactionDelete"));
     edSearchTransactions = new QLineEdit(ToolBar2);
@@ -93,6 +91,8 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<D
     m_main.edSearchTransactionsExit(edSearchTransactions);
     m_transactions->last();
 
+    connect(btTransactionEdit, &QAction::triggered, this,
+            GuardedSlot(this, &TfmTransactionView::btTransactionEditClick));
     connect(btTransactionDelete, &QAction::triggered, this,
             GuardedSlot(this, &TfmTransactionView::btTransactionDeleteClick));
     connect(edSearchTransactions, &QLineEdit::textChanged, this,
@@ -172,6 +172,12 @@ void TfmTransactionView::edSearchTransactionsChange() {
     if (!m_dm.IsConnected() || m_main.isPlaceholderShown(edSearchTransactions))
         return;
     ViewSearchText = m_dm.ApplyOwnSearchFilter(*m_transactions, edSearchTransactions->text());
+}
+
+void TfmTransactionView::btTransactionEditClick() {
+    // The edit goes into the list's row as well; the row stays listed as edited until the window is reopened.
+    if (m_dm.IsConnected())
+        m_main.EditCurrentTransaction(*m_transactions);
 }
 
 void TfmTransactionView::btTransactionDeleteClick() {

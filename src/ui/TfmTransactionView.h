@@ -40,6 +40,7 @@ protected:
     void done(int result) override;
 
 private:
+    void btTransactionEditClick();
     void btTransactionDeleteClick();
     void grTransactionsViewDblClick(const QModelIndex& index);
     void edSearchTransactionsChange();

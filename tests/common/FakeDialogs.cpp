@@ -45,3 +45,8 @@ bool FakeDialogs::ApproveOccurrences(TTransactionList& occurrences) {
     ++approveCalls;
     return approveOccurrences ? approveOccurrences(occurrences) : false;
 }
+
+bool FakeDialogs::ShowTransactionDialog(TTransaction& record) {
+    ++transactionDialogCalls;
+    return transactionDialog ? transactionDialog(record) : false;
+}

@@ -23,6 +23,8 @@ public:
     std::deque<bool> confirmAnswers;
     std::function<bool(TCategory& category, const TUniStringList<TCategory>& names)> editCategory;
     std::function<bool(TTransactionList& occurrences)> approveOccurrences;
+    // The transaction dialog; without a script the user cancels.
+    std::function<bool(TTransaction& record)> transactionDialog;
 
     // What the program showed and asked.
     QStringList messages;
@@ -35,6 +37,7 @@ public:
     int lastPrepareMode = 0;
     int editCategoryCalls = 0;
     int approveCalls = 0;
+    int transactionDialogCalls = 0;
 
     std::optional<QString> AskDatabasePassword(bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
@@ -43,4 +46,5 @@ public:
     bool Confirm(const QString& text) override;
     bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
     bool ApproveOccurrences(TTransactionList& occurrences) override;
+    bool ShowTransactionDialog(TTransaction& record) override;
 };

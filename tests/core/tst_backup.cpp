@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -133,6 +134,28 @@ private Q_SLOTS:
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home"))), QStringList{"a"});
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home]1"))), QStringList{"b"});
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]"))), QStringList{"c"});
+    }
+
+    // A pasted line break in the alias must not break the history's section: the history is kept under the
+    // alias as the next run reads it back, and the rest of the settings file stays as it was.
+    void anAliasWithALineBreakKeepsItsHistory() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        dm->CurrentFile->Alias = QStringLiteral("Home\nAway");
+        dm->SaveBudgetFiles();
+        change(*dm);
+        dm->CloseDatabase();
+        const QString backup = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QVERIFY(QFile::exists(backup));
+
+        const SettingsStore reread(m_settings->filePath());
+        QCOMPARE(reread.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("Home Away"));
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home Away"))), QStringList{backup});
+        QCOMPARE(reread.ReadString(QStringLiteral("DB")), file(QStringLiteral("home.tvdb")));
+        for (const QString& key : {QStringLiteral("Count"), QStringLiteral("Item0")}) {
+            QVERIFY(!reread.ValueExists(key));
+            QVERIFY(!reread.ValueExists(QStringLiteral("BudgetFile\\0\\") + key));
+        }
     }
 
     void closeTimeBackupCopiesTheFileThatWasOpen() {
@@ -285,6 +308,23 @@ private Q_SLOTS:
         QCOMPARE(dm->BackupSettings.Histories, 9);
         dm->LoadBackupSettings(true);
         QCOMPARE(dm->BackupSettings.Histories, 4);
+    }
+
+    // The backup settings go to the file in one save: when they do not all fit on the disk, none is stored.
+    void backupSettingsThatDoNotFitLeaveThePreviousFile() {
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        const QByteArray before = BudgetFixtures::readBytes(m_settings->filePath());
+        const QString location = QStringLiteral("/srv/backups/of/the/household/budget/");
+        dm->BackupSettings = TBackupSettings{location, QStringLiteral("_b"), 4};
+        {
+            // Exactly the file with the new location fits.
+            const FileSizeLimit full(
+                rlim_t(before.size() + QByteArray("\n[Backup]\nLocation=\n").size() + location.toUtf8().size()));
+            QVERIFY_THROWS_EXCEPTION(DbError, dm->SaveBackupSettings());
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_settings->filePath()), before);
+        QVERIFY(!dm->BackupConfigured);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -20,6 +21,20 @@ class TestCli : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+
+    QStringList filesInFolder() const {
+        return QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    // Starts a demo budget big enough to take seconds and waits until its first file is in the folder.
+    bool startDemoAndWaitForItsFile(QProcess& process, const QString& path) {
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral(TV_CLI_PATH),
+                      {QStringLiteral("demo"), path, QStringLiteral("--transactions"), QStringLiteral("300000")});
+        if (!process.waitForStarted())
+            return false;
+        return QTest::qWaitFor([&] { return !filesInFolder().isEmpty(); }, 60000);
+    }
 
 private Q_SLOTS:
     void initTestCase() { TestSupport::pinEnvironment(); }
@@ -89,6 +104,65 @@ private Q_SLOTS:
         QCOMPARE(lineCount(run.err), 1);
         QCOMPARE(run.out, QString());
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("x.tvdb"))));
+    }
+
+    void createSaysWhichFolderCannotTakeTheFileAndWhy_data() {
+        QTest::addColumn<QString>("folder"); // relative to the fixture folder, or absolute
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a missing folder") << "no/such/folder"
+                                          << "does not exist";
+        QTest::newRow("a file where the folder should be") << "notes.txt"
+                                                           << "is not a folder";
+        // Not even root can make a file among the kernel's objects.
+        QTest::newRow("a folder that takes no new file") << "/sys"
+                                                         << "no file can be created in the folder";
+    }
+    void createSaysWhichFolderCannotTakeTheFileAndWhy() {
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        BudgetFixtures::writeBytes(m_dir->filePath(QStringLiteral("notes.txt")), "my own notes");
+        const QString where = QDir(m_dir->path()).filePath(folder);
+        const QString path = where + QStringLiteral("/b.tvdb");
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("create"), path});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(lineCount(run.err), 1);
+        QVERIFY2(run.err.contains(QLatin1Char('"') + where + QLatin1Char('"')), qPrintable(run.err));
+        QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+        // The system's reason follows the folder.
+        QVERIFY2(!run.err.trimmed().endsWith(QLatin1Char('"')), qPrintable(run.err));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(BudgetFixtures::readBytes(m_dir->filePath(QStringLiteral("notes.txt"))), QByteArray("my own notes"));
+    }
+
+    // A run stopped midway leaves the name free: the next run makes the budget.
+    void aDemoStoppedMidwayLeavesTheNameFree() {
+        const QString path = m_dir->filePath(QStringLiteral("demo.tvdb"));
+        QProcess demo;
+        QVERIFY(startDemoAndWaitForItsFile(demo, path));
+        demo.kill();
+        QVERIFY(demo.waitForFinished());
+        QVERIFY(!QFile::exists(path));
+
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("create"), path});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(BudgetFixtures::opensWith(path, QString()));
+    }
+
+    // A file that appears at the name while the budget is made is never overwritten, and nothing is left over.
+    void aFileThatAppearsMeanwhileIsKept() {
+        const QString path = m_dir->filePath(QStringLiteral("demo.tvdb"));
+        QProcess demo;
+        QVERIFY(startDemoAndWaitForItsFile(demo, path));
+        QVERIFY(!QFile::exists(path));
+        BudgetFixtures::writeBytes(path, "my own notes");
+        QVERIFY(demo.waitForFinished(300000));
+        QCOMPARE(demo.exitCode(), 1);
+        const QString err = QString::fromUtf8(demo.readAllStandardError());
+        QCOMPARE(lineCount(err), 1);
+        QVERIFY2(err.contains(QStringLiteral("already exists")), qPrintable(err));
+        QCOMPARE(BudgetFixtures::readBytes(path), QByteArray("my own notes"));
+        QCOMPARE(filesInFolder(), QStringList{QStringLiteral("demo.tvdb")});
     }
 
     void createInAMissingFolderFails() {

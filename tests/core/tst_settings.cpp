@@ -4,11 +4,17 @@
 #include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -135,6 +141,29 @@ private Q_SLOTS:
         QCOMPARE(store.ReadStringList(QStringLiteral("Backup\\HistoryList\\Nobody")), QStringList());
     }
 
+    void listsAreReadAsFarAsTheirItemsAreStored_data() {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a count far beyond the items reads the items there are")
+            << "Count=2000000000\nItem0=/b/1.tvdb\nItem1=/b/2.tvdb\n"
+            << QStringList{"/b/1.tvdb", "/b/2.tvdb"};
+        QTest::newRow("an item missing before the last one reads as empty")
+            << "Count=3\nItem0=/b/1.tvdb\nItem2=/b/3.tvdb\n"
+            << QStringList{"/b/1.tvdb", "", "/b/3.tvdb"};
+        QTest::newRow("items at or beyond the count are not read") << "Count=1\nItem0=/b/1.tvdb\nItem1=/b/2.tvdb\n"
+                                                                   << QStringList{"/b/1.tvdb"};
+        QTest::newRow("item names match in any letter case") << "Count=2\nitem0=/b/1.tvdb\nITEM1=/b/2.tvdb\n"
+                                                             << QStringList{"/b/1.tvdb", "/b/2.tvdb"};
+        QTest::newRow("a count that is no number reads no items") << "Count=many\nItem0=/b/1.tvdb\n" << QStringList();
+    }
+    void listsAreReadAsFarAsTheirItemsAreStored() {
+        QFETCH(QString, items);
+        QFETCH(QStringList, expected);
+        writeIni(m_ini, QStringLiteral("[Backup\\HistoryList\\Home]\n") + items);
+        const SettingsStore store(m_ini);
+        QCOMPARE(store.ReadStringList(QStringLiteral("Backup\\HistoryList\\Home")), expected);
+    }
+
     void deletingAValueRewritesTheFile() {
         writeIni(m_ini, QStringLiteral("[DM]\nDB=/a.tvdb\nOther=1\n"));
         SettingsStore store(m_ini);
@@ -144,11 +173,119 @@ private Q_SLOTS:
         QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nOther=1\n"));
     }
 
+    void namesWithALineBreakAreRefused_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("a line break in a section") << "Backup\\HistoryList\\Home\nAway\\Count" << false;
+        QTest::newRow("a carriage return in a key") << "fmMain\\Left\r" << false;
+        QTest::newRow("a Windows line end in a key without a section") << "Home\r\nAway" << false;
+        QTest::newRow("a line break in the section of a list") << "Backup\\HistoryList\\Home\nAway" << true;
+    }
+    void namesWithALineBreakAreRefused() {
+        QFETCH(QString, path);
+        QFETCH(bool, list);
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        if (list)
+            QVERIFY_THROWS_EXCEPTION(DbError, store.WriteStringList(path, {QStringLiteral("/b/1.tvdb")}));
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, store.WriteString(path, QStringLiteral("1")));
+        store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n"));
+    }
+
     void anUnwritableFileThrowsWithTheSystemMessage() {
         const QString folder = m_dir->filePath(QStringLiteral("blocked"));
         BudgetFixtures::writeBytes(folder, "a file where the folder should be");
         SettingsStore store(folder + QStringLiteral("/tallyvine.ini"));
         QVERIFY_THROWS_EXCEPTION(DbError, store.WriteString(QStringLiteral("DB"), QStringLiteral("x")));
+    }
+
+    // The disk fills up while the new text is written: the previous file stays whole and the failure carries
+    // the system's message. The change stays in memory and reaches the file with the next save that fits.
+    void aWriteThatDoesNotFitKeepsThePreviousFile() {
+        const QByteArray before = "[DM]\nDB=/home/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        const QString longer = QStringLiteral("/home/somebody/Documents/a budget with a much longer name.tvdb");
+        {
+            const FileSizeLimit full(rlim_t(before.size()));
+            try {
+                store.WriteString(QStringLiteral("DB"), longer);
+                QFAIL("the write that did not fit was not reported");
+            } catch (const DbError& error) {
+                QVERIFY2(error.message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                         qPrintable(error.message()));
+                QVERIFY2(error.message().contains(QStringLiteral("tallyvine.ini")), qPrintable(error.message()));
+            }
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+        QCOMPARE(QDir(QFileInfo(m_ini).path()).entryList(QDir::Files), QStringList{QStringLiteral("tallyvine.ini")});
+
+        store.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=%1\n\n[Backup]\nHistories=2\n").arg(longer));
+    }
+
+    // The writes of one operation reach the file together, at the commit of the outermost batch.
+    void batchedWritesReachTheFileAtTheOutermostCommit() {
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        {
+            SettingsStore::Batch outer(store);
+            store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+            {
+                SettingsStore::Batch inner(store);
+                store.WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
+                store.DeleteValue(QStringLiteral("fmMain\\Left"));
+                inner.commit();
+            }
+            store.WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {QStringLiteral("/b/1.tvdb")});
+            QCOMPARE(store.ReadString(QStringLiteral("DB")), QStringLiteral("/new.tvdb"));
+            QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+            outer.commit();
+        }
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n\n[DBFiles]\nCount=1\n\n"
+                                                "[Backup\\HistoryList\\Home]\nCount=1\nItem0=/b/1.tvdb\n"));
+    }
+
+    // A failure inside a batch leaves the file as it was; what was written goes with the next save.
+    void aBatchLeftByAFailureSavesNothing() {
+        const QByteArray before = "[DM]\nDB=/old.tvdb\n";
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore store(m_ini);
+        try {
+            SettingsStore::Batch batch(store);
+            store.WriteString(QStringLiteral("DB"), QStringLiteral("/new.tvdb"));
+            throw DbError(QStringLiteral("failed on the way"));
+        } catch (const DbError&) {
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
+        store.WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
+        QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=/new.tvdb\n\n[DBFiles]\nCount=1\n"));
+    }
+
+    // Saving the registry is one save: when the new registrations do not all fit on the disk, the file keeps
+    // the previous registry whole instead of the first of them under the old count.
+    void aRegistrySaveThatDoesNotFitKeepsThePreviousRegistry() {
+        const QByteArray before =
+            placed("[DM]\nDB=%DIR%/a.tvdb\n\n[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n")
+                .toUtf8();
+        BudgetFixtures::writeBytes(m_ini, before);
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        dm.LoadBudgetFiles();
+        const QString name = m_dir->filePath(QStringLiteral("the household budget of the years to come.tvdb"));
+        dm.BudgetFiles.AddObject(QStringLiteral("Later"), new TBudgetFile{name, QStringLiteral("Later")});
+        {
+            // Exactly the file with the new file name of the first new registration fits.
+            const FileSizeLimit full(
+                rlim_t(before.size() + QByteArray("\n[BudgetFile\\1]\nFileName=\n").size() + name.toUtf8().size()));
+            QVERIFY_THROWS_EXCEPTION(DbError, dm.SaveBudgetFiles());
+        }
+        QCOMPARE(BudgetFixtures::readBytes(m_ini), before);
     }
 
     // Start-up with each kind of stored registry, then SaveBudgetFiles: the whole file is compared.
@@ -224,6 +361,36 @@ private Q_SLOTS:
 
         dm.SaveBudgetFiles();
         QCOMPARE(iniText(m_ini), placed(after));
+    }
+
+    void registryIsReadAsFarAsItsSectionsAreStored_data() {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("aliases");
+        QTest::newRow("the largest count reads the registrations there are")
+            << "[DBFiles]\nCount=2147483647\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n\n"
+               "[BudgetFile\\7]\nFileName=%DIR%/b.tvdb\n"
+            << QStringList{"A", "File7"};
+        QTest::newRow("registrations at or beyond the count stay unread")
+            << "[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/a.tvdb\nAlias=A\n\n"
+               "[BudgetFile\\1]\nFileName=%DIR%/b.tvdb\nAlias=B\n"
+            << QStringList{"A"};
+        QTest::newRow("registrations come in the order of their numbers, not of their sections")
+            << "[DBFiles]\nCount=11\n\n[BudgetFile\\10]\nFileName=%DIR%/a.tvdb\nAlias=Ten\n\n"
+               "[budgetfile\\2]\nFileName=%DIR%/b.tvdb\nAlias=Two\n\n[BudgetFile\\03]\nFileName=%DIR%/c.tvdb\n"
+            << QStringList{"Two", "Ten"};
+    }
+    void registryIsReadAsFarAsItsSectionsAreStored() {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, aliases);
+        writeIni(m_ini, placed(ini));
+        SettingsStore settings(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(settings, dialogs);
+        dm.LoadBudgetFiles();
+        QStringList loaded;
+        for (int i = 0; i < dm.BudgetFiles.Count(); ++i)
+            loaded << dm.BudgetFiles.Objects(i)->Alias;
+        QCOMPARE(loaded, aliases);
     }
 
     void findOperationsCompareExactlyAndSkipTheExcludedEntry() {

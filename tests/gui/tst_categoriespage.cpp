@@ -6,17 +6,21 @@
 #include "data/Tdm.h"
 #include "db/Statement.h"
 #include "model/Clock.h"
+#include "model/Records.h"
 #include "support/MessageBox.h"
 #include "support/TvApplication.h"
+#include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmCategory.h"
 #include "ui/TfmMain.h"
+#include "ui/TfmTransaction.h"
 #include "ui/TfmTransactionView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -48,6 +52,7 @@ struct CategoriesPage {
         budget.dialogs().editCategory = [this](TCategory& record, const TUniStringList<TCategory>& names) {
             return gui.EditCategoryDialog(record, names);
         };
+        budget.dialogs().transactionDialog = [this](TTransaction& record) { return gui.ShowTransactionDialog(record); };
         window = std::make_unique<TfmMain>(budget.dm());
         window->show();
         window->activateWindow();
@@ -167,6 +172,10 @@ private Q_SLOTS:
     void viewSearchKeepsMatchingRows_data();
     void viewSearchKeepsMatchingRows();
     void viewDeleteRemovesTheRowHereAndInTheMainList();
+    void editingATransactionOfTheCategory_data();
+    void editingATransactionOfTheCategory();
+    void choosingACategoryRowPreselectsItForAdding_data();
+    void choosingACategoryRowPreselectsItForAdding();
     void searchHintStaysWhenThePageIsEntered_data();
     void searchHintStaysWhenThePageIsEntered();
 };
@@ -279,10 +288,15 @@ void TestCategoriesPage::newIncomeCategoryMovesTheTotalsToIt() {
         QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("edName")), QStringLiteral("Bonus"));
         QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btOk")), Qt::LeftButton);
     });
+    auto* panelBox = child<CategoryBox>(page.window.get(), QStringLiteral("cbCategory"));
+    const int panelCategory = panelBox->CurrentCategoryId();
     page.action(QStringLiteral("Income1"))->trigger();
     const int bonus = page.currentCatid();
     QCOMPARE(page.dm().CategoryName(2, bonus), QStringLiteral("Bonus"));
     QCOMPARE(page.dm().quCategories.value(QStringLiteral("name")).toString(), QStringLiteral("Bonus"));
+    // The add panel shows expenses and keeps its category.
+    QCOMPARE(panelBox->kind(), 1);
+    QCOMPARE(panelBox->CurrentCategoryId(), panelCategory);
 }
 
 void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell_data() {
@@ -402,6 +416,79 @@ void TestCategoriesPage::viewDeleteRemovesTheRowHereAndInTheMainList() {
     // The main list follows when its page is shown.
     child<QTabWidget>(page.window.get(), QStringLiteral("pcMain"))->setCurrentIndex(TfmMain::PageTransactions);
     QCOMPARE(page.dm().tmTransactions.findRow(QStringLiteral("tdate"), QDate(2024, 3, 5)), -1);
+}
+
+// Edits the notes of the current transaction in the real transaction dialog.
+void editNotesInTheDialog(const QString& notes) {
+    actOnModal<TfmTransaction>([notes](TfmTransaction* dialog) {
+        child<QPlainTextEdit>(dialog, QStringLiteral("edNotes"))->setPlainText(notes);
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+    });
+}
+
+void TestCategoriesPage::editingATransactionOfTheCategory_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Edit of the category's transactions") << "ToolButton2";
+    QTest::newRow("Edit of the transactions view") << "btTransactionEdit";
+    QTest::newRow("a double click in the transactions view") << "grTransactionsView";
+}
+
+void TestCategoriesPage::editingATransactionOfTheCategory() {
+    QFETCH(QString, where);
+    CategoriesPage page;
+    page.select(page.budget.rent);
+    Dataset& transCat = page.dm().quTransCat;
+    QCOMPARE(transCat.rowCount(), 1);
+    const int tid = transCat.value(QStringLiteral("tid")).toInt();
+    QString listed;
+    if (where == QLatin1String("ToolButton2")) {
+        editNotesInTheDialog(QStringLiteral("new lease"));
+        page.action(where)->trigger();
+        listed = transCat.value(QStringLiteral("notes")).toString();
+    } else {
+        ViewSeen seen;
+        onTransactionView(seen, [&](TfmTransactionView* view, Dataset& rows) {
+            editNotesInTheDialog(QStringLiteral("new lease"));
+            if (where == QLatin1String("btTransactionEdit")) {
+                child<QAction>(view, where)->trigger();
+            } else {
+                auto* grid = child<DataGrid>(view, where);
+                const QModelIndex index =
+                    grid->model()->index(rows.currentRow(), grid->columnOfField(QStringLiteral("tdate")));
+                const QPoint cell = grid->visualRect(index).center();
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+                QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell);
+            }
+            listed = rows.value(QStringLiteral("notes")).toString();
+        });
+        page.window->ShowCategoryTransactions(1, page.budget.rent, Today);
+    }
+    QCOMPARE(listed, QStringLiteral("new lease"));
+    QCOMPARE(page.budget.scalar(
+                 QStringLiteral("SELECT count(*) FROM transactions WHERE tid = %1 AND notes = 'new lease'").arg(tid)),
+             qint64(1));
+}
+
+void TestCategoriesPage::choosingACategoryRowPreselectsItForAdding_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("an expense row is chosen for an expense") << "Groceries"
+                                                             << "Groceries";
+    QTest::newRow("an income row leaves the expense panel alone") << "Salary"
+                                                                  << "Rent";
+}
+
+void TestCategoriesPage::choosingACategoryRowPreselectsItForAdding() {
+    QFETCH(QString, row);
+    QFETCH(QString, chosen);
+    CategoriesPage page;
+    page.select(page.budget.rent);
+    auto* panelBox = child<CategoryBox>(page.window.get(), QStringLiteral("cbCategory"));
+    QCOMPARE(panelBox->currentText(), QStringLiteral("Rent"));
+    page.select(row == QLatin1String("Groceries") ? page.budget.groceries : page.budget.salary);
+    QCOMPARE(panelBox->currentText(), chosen);
 }
 
 void TestCategoriesPage::searchHintStaysWhenThePageIsEntered_data() {

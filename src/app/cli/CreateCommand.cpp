@@ -1,6 +1,5 @@
 #include "CliCommands.h"
 
-#include "db/Connection.h"
 #include "NewBudgetFile.h"
 
 #include <QDir>
@@ -34,10 +33,9 @@ int runCreate(const QStringList& arguments, CliStreams& streams) {
     if (!budgetPathIsFree(QStringLiteral("create"), path, streams))
         return ExitFailed;
     const QString password = passwordFromStdin ? readPasswordLine() : QString();
-    Connection connection;
-    const int code = createBudgetFile(QStringLiteral("create"), path, password, connection, streams);
-    if (code != ExitOk)
-        return code;
+    NewBudgetFile budget(QStringLiteral("create"), path, streams);
+    if (!budget.create(password) || !budget.publish())
+        return ExitFailed;
     streams.out << "Created " << (password.isEmpty() ? "" : "encrypted ") << "budget file \""
                 << QDir::toNativeSeparators(path) << "\".\n";
     return ExitOk;

@@ -1,12 +1,10 @@
 #include "CliCommands.h"
 
-#include "db/Connection.h"
 #include "demo/DemoBudget.h"
 #include "model/Dates.h"
 #include "NewBudgetFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <optional>
 
@@ -100,21 +98,19 @@ int runDemo(const QStringList& arguments, CliStreams& streams) {
     options.seed = quint32(seed.value.value_or(options.seed));
 
     const QString password = passwordFromStdin ? readPasswordLine() : QString();
-    Connection connection;
-    const int code = createBudgetFile(QStringLiteral("demo"), path, password, connection, streams);
-    if (code != ExitOk)
-        return code;
+    NewBudgetFile budget(QStringLiteral("demo"), path, streams);
+    if (!budget.create(password))
+        return ExitFailed;
     DemoBudgetCounts counts;
     try {
-        counts = FillDemoBudget(connection, options);
-        connection.close();
+        counts = FillDemoBudget(budget.connection(), options);
     } catch (const DbError& error) {
-        // A budget without its demo data is not what was asked for.
-        connection.close();
-        QFile::remove(path);
-        streams.err << Prefix << error.message() << '\n';
+        // A budget without its demo data is not what was asked for: it is never put in place.
+        budget.fail(error.message());
         return ExitFailed;
     }
+    if (!budget.publish())
+        return ExitFailed;
     streams.out << "Created " << (password.isEmpty() ? "" : "encrypted ") << "demo budget file \""
                 << QDir::toNativeSeparators(path) << "\": " << counts.transactions << " transactions";
     if (counts.firstDate.isValid())

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QComboBox>
+
+class Tdm;
+
+// A category box: the names of one of the data module's category lists ("Unknown" first, "Add new..." last),
+// each category drawn with its colour swatch. Its kind is the list it shows (1 expense, 2 income, as a
+// transaction type). The list drops down one and a half times as wide as the box; the item chosen before it
+// dropped down is kept in PreviousIndex, so a cancelled "Add new..." can go back to it.
+class CategoryBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    CategoryBox(Tdm& dm, int itemHeight, int visibleRows, QWidget* parent = nullptr);
+
+    int kind() const { return m_kind; }
+    // The kind becomes the given one and the items a copy of its list's names; nothing is selected then.
+    void ShowList(int kind);
+    // The catid of the chosen item in the kind's list; 0 when nothing is chosen.
+    int CurrentCategoryId() const;
+    // Shows the kind's list and chooses the category catid when it is 1 or more; otherwise the category chosen
+    // before, when the new list has it. When that finds nothing, the item at defaultPosition (0 or more; the
+    // first item when past the end) is chosen.
+    void Fill(int kind, int defaultPosition, int catid);
+
+    int PreviousIndex = -1;
+
+    void showPopup() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Tdm& m_dm;
+    int m_kind = 1;
+};

@@ -1,0 +1,183 @@
+#include "ui/TfmTransaction.h"
+
+#include "data/Tdm.h"
+#include "model/Clock.h"
+#include "model/Records.h"
+#include "support/Guarded.h"
+#include "ui/AmountEdit.h"
+#include "ui/CategoryBox.h"
+#include "ui/RoundedShape.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The category kind a type button shows: Refund shares the expense categories.
+int kindOf(const QRadioButton* button) {
+    return button->property("tag").toInt();
+}
+
+QLabel* fieldLabel(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent)
+    : QDialog(parent)
+    , m_dm(dm)
+    , m_categoriesChanged(std::move(categoriesChanged)) {
+    setObjectName(QStringLiteral("fmTransaction"));
+    setWindowTitle(QStringLiteral("Transaction"));
+
+    auto* shape = new RoundedShape(this);
+    shape->setObjectName(QStringLiteral("Shape1"));
+    shape->setFixedSize(17, 17);
+    shape->setBrushColor(QColor(Qt::green));
+    rbOutFlow = new QRadioButton(QStringLiteral("&Expense"), this);
+    rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
+    rbOutFlow->setProperty("tag", 1);
+    rbInFlow = new QRadioButton(QStringLiteral("&Income"), this);
+    rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
+    rbInFlow->setProperty("tag", 2);
+    rbRefund = new QRadioButton(QStringLiteral("&Refund"), this);
+    rbRefund->setObjectName(QStringLiteral("rbRefund"));
+    rbRefund->setProperty("tag", 1);
+    auto* types = new QButtonGroup(this);
+    for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
+        types->addButton(button);
+        connect(button, &QRadioButton::clicked, this, [this, button] { Guarded([&] { rbOutFlowClick(button); }); });
+    }
+    rbOutFlow->setChecked(true);
+
+    edDate = new QDateEdit(this);
+    edDate->setObjectName(QStringLiteral("edDate"));
+    edDate->setCalendarPopup(true);
+    edDate->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat));
+    cbCategory = new CategoryBox(dm, 13, 10, this);
+    cbCategory->setObjectName(QStringLiteral("cbCategory"));
+    connect(cbCategory, &QComboBox::activated, this, GuardedSlot(this, &TfmTransaction::cbCategorySelect));
+    edNotes = new QPlainTextEdit(this);
+    edNotes->setObjectName(QStringLiteral("edNotes"));
+    edNotes->setTabChangesFocus(true);
+    edNotes->setFixedHeight(61);
+    edAmount = new AmountEdit(this);
+    edAmount->setObjectName(QStringLiteral("edAmount"));
+
+    btSave = new QPushButton(QStringLiteral("&Save"), this);
+    btSave->setObjectName(QStringLiteral("btSave"));
+    btSave->setDefault(true);
+    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    connect(btSave, &QPushButton::clicked, this, GuardedSlot(this, &TfmTransaction::btSaveClick));
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(rbOutFlow);
+    typeRow->addWidget(rbInFlow);
+    typeRow->addWidget(rbRefund);
+    typeRow->addStretch(1);
+    auto* grid = new QGridLayout;
+    grid->addWidget(shape, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addLayout(typeRow, 0, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("laDate"), QStringLiteral("&Date:"), edDate, this), 1, 0);
+    grid->addWidget(edDate, 1, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("laSecond"), QStringLiteral("&Category:"), cbCategory, this), 2, 0);
+    grid->addWidget(cbCategory, 2, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Label5"), QStringLiteral("&Notes:"), edNotes, this), 3, 0,
+                    Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(edNotes, 3, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Label4"), QStringLiteral("&Amount:"), edAmount, this), 4, 0);
+    grid->addWidget(edAmount, 4, 1);
+    grid->setColumnMinimumWidth(1, 173);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btSave);
+    buttons->addStretch(1);
+    buttons->addWidget(btCancel);
+    grid->addLayout(buttons, 5, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FormCreate();
+}
+
+void TfmTransaction::FormCreate() {
+    TypeIndexMemory.fill(0);
+    m_lastKind = 0;
+}
+
+int TfmTransaction::EntryType() const {
+    if (rbInFlow->isChecked())
+        return 2;
+    if (rbRefund->isChecked())
+        return 3;
+    return 1;
+}
+
+void TfmTransaction::rbClicked(QRadioButton* button) {
+    button->setChecked(true);
+    rbOutFlowClick(button);
+}
+
+void TfmTransaction::rbOutFlowClick(QRadioButton* button) {
+    const int kind = kindOf(button);
+    // The item of the list left is remembered under the new kind and the one remembered under the kind left
+    // comes back: the two lists swap their positions, and Expense <-> Refund keeps its position.
+    TypeIndexMemory[size_t(kind)] = cbCategory->currentIndex();
+    cbCategory->ShowList(kind);
+    const int position = m_lastKind == 0 ? 0 : std::max(0, TypeIndexMemory[size_t(m_lastKind)]);
+    m_lastKind = kind;
+    if (position < cbCategory->count() && cbCategory->currentIndex() < 0)
+        cbCategory->setCurrentIndex(position);
+}
+
+void TfmTransaction::cbCategorySelect(int index) {
+    if (index != cbCategory->count() - 1)
+        return;
+    const int id = m_dm.CreateCategory(EntryType());
+    if (id <= 0) {
+        cbCategory->setCurrentIndex(cbCategory->PreviousIndex);
+        return;
+    }
+    cbCategory->Fill(EntryType(), cbCategory->PreviousIndex, id);
+    if (m_categoriesChanged)
+        m_categoriesChanged();
+}
+
+void TfmTransaction::btSaveClick() {
+    if (!edAmount->amount())
+        return;
+    accept();
+}
+
+bool TfmTransaction::ExecuteTransactionDialog(TTransaction& record) {
+    edDate->setDate(record.date.isValid() ? record.date : Clock::today());
+    if (record.typeId <= 0 || record.typeId > 3)
+        record.typeId = 1;
+    rbClicked(record.typeId == 2 ? rbInFlow : record.typeId == 3 ? rbRefund : rbOutFlow);
+    cbCategory->setCurrentIndex(m_dm.CategoryIndex(record.typeId, record.catid));
+    cbCategory->PreviousIndex = cbCategory->currentIndex();
+    edAmount->setAmount(record.typeId == 2 || record.typeId == 3 ? record.inflow : record.outflow);
+    edNotes->setPlainText(record.notes);
+    edAmount->setFocus();
+    edAmount->selectAll();
+    if (exec() != QDialog::Accepted)
+        return false;
+    m_dm.FillTransaction(record, EntryType(), edNotes->toPlainText(), edAmount->amount().value_or(0.0),
+                         cbCategory->currentIndex(), edDate->date());
+    return true;
+}
