@@ -174,6 +174,8 @@ private Q_SLOTS:
     void viewDeleteRemovesTheRowHereAndInTheMainList();
     void editingATransactionOfTheCategory_data();
     void editingATransactionOfTheCategory();
+    void viewKeepsItsSizeAndColumns();
+    void addNewInTheAddPanelCreatesAndChoosesTheCategory();
     void choosingACategoryRowPreselectsItForAdding_data();
     void choosingACategoryRowPreselectsItForAdding();
     void searchHintStaysWhenThePageIsEntered_data();
@@ -468,6 +470,47 @@ void TestCategoriesPage::editingATransactionOfTheCategory() {
     QCOMPARE(listed, QStringLiteral("new lease"));
     QCOMPARE(page.budget.scalar(
                  QStringLiteral("SELECT count(*) FROM transactions WHERE tid = %1 AND notes = 'new lease'").arg(tid)),
+             qint64(1));
+}
+
+void TestCategoriesPage::viewKeepsItsSizeAndColumns() {
+    CategoriesPage page;
+    ViewSeen seen;
+    onTransactionView(seen, [](TfmTransactionView* view, Dataset&) {
+        view->resize(640, 380);
+        auto* grid = child<DataGrid>(view, QStringLiteral("grTransactionsView"));
+        grid->setColumnWidth(grid->columnOfField(QStringLiteral("notes")), 201);
+    });
+    page.window->ShowCategoryTransactions(1, page.budget.rent, Today);
+    QSize reopenedSize;
+    int reopenedWidth = 0;
+    onTransactionView(seen, [&](TfmTransactionView* view, Dataset&) {
+        reopenedSize = view->size();
+        auto* grid = child<DataGrid>(view, QStringLiteral("grTransactionsView"));
+        reopenedWidth = grid->columnWidth(grid->columnOfField(QStringLiteral("notes")));
+    });
+    page.window->ShowCategoryTransactions(1, page.budget.groceries, Today);
+    QCOMPARE(reopenedSize, QSize(640, 380));
+    QCOMPARE(reopenedWidth, 201);
+}
+
+void TestCategoriesPage::addNewInTheAddPanelCreatesAndChoosesTheCategory() {
+    CategoriesPage page;
+    auto* box = child<CategoryBox>(page.window.get(), QStringLiteral("cbCategory"));
+    QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("Add new..."));
+    actOnModal<TfmCategory>([](TfmCategory* dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("edName")), QStringLiteral("Books"));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btOk")), Qt::LeftButton);
+    });
+    // The user moves to the last item with the keyboard, which chooses it.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QCOMPARE(box->currentText(), QStringLiteral("Books"));
+    const int books = box->CurrentCategoryId();
+    QVERIFY(books > 0);
+    QCOMPARE(page.budget.scalar(QStringLiteral("SELECT count(*) FROM categories WHERE catid = %1 AND name = 'Books' "
+                                               "AND typeid = 1")
+                                    .arg(books)),
              qint64(1));
 }
 
