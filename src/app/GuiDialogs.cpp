@@ -6,6 +6,7 @@
 #include "files/TfmWelcome.h"
 #include "support/MessageBox.h"
 #include "ui/TfmApproveTransactions.h"
+#include "ui/TfmCategory.h"
 #include "ui/TfmTransaction.h"
 
 #include <QApplication>
@@ -15,11 +16,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Tallyvine");
-
-void showNotAvailable() {
-    ShowMessageBox(QStringLiteral("This window is not available yet."), kCaption, QMessageBox::Ok,
-                   QMessageBox::Information);
-}
 
 } // namespace
 
@@ -45,10 +41,7 @@ bool GuiDialogs::Confirm(const QString& text) {
 }
 
 bool GuiDialogs::EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) {
-    Q_UNUSED(category);
-    Q_UNUSED(names);
-    showNotAvailable();
-    return false;
+    return ::EditCategoryDialog(category, names, parentWindow());
 }
 
 bool GuiDialogs::ApproveOccurrences(TTransactionList& occurrences) {

@@ -21,7 +21,6 @@ public:
     void ShowMessage(const QString& text) override;
     bool Confirm(const QString& text) override;
 
-    // The category dialog is not part of this version yet: it tells the user so and answers false.
     bool EditCategoryDialog(TCategory& category, const TUniStringList<TCategory>& names) override;
     bool ApproveOccurrences(TTransactionList& occurrences) override;
     bool ShowTransactionDialog(TTransaction& record) override;

@@ -5,7 +5,11 @@
 #include "model/Colors.h"
 #include "text/ColorText.h"
 
+#include <QCollator>
+
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,10 +53,10 @@ void CategoryStore::readCategoryRows() {
     else
         tbCategories.open();
 
+    std::vector<std::unique_ptr<TCategory>> categories;
     for (int row = 0; row < tbCategories.rowCount(); ++row) {
         const int typeId = tbCategories.value(row, QStringLiteral("typeid")).toInt();
-        TUniStringList<TCategory>* list = CategoryList(typeId);
-        if (!list)
+        if (!CategoryList(typeId))
             continue;
         auto category = std::make_unique<TCategory>();
         category->catid = tbCategories.value(row, QStringLiteral("catid")).toInt();
@@ -60,6 +64,16 @@ void CategoryStore::readCategoryRows() {
         category->typeId = typeId;
         category->color = TextToColor(tbCategories.value(row, QStringLiteral("color")).toString(), clWindowText);
         category->backcolor = TextToColor(tbCategories.value(row, QStringLiteral("backcolor")).toString(), clWindow);
+        categories.push_back(std::move(category));
+    }
+
+    // Names sort as the user's language sorts them, so "Épicerie" stands among the E's and not after "Z".
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(categories.begin(), categories.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(a->name, b->name) < 0; });
+    for (std::unique_ptr<TCategory>& category : categories) {
+        TUniStringList<TCategory>* list = CategoryList(category->typeId);
         TCategory* record = category.release();
         AllCategories.AddObject(record->name, record);
         if (list != &AllCategories)
@@ -70,12 +84,8 @@ void CategoryStore::readCategoryRows() {
 void CategoryStore::RebuildCategoryLists() {
     clearCategoryLists();
     try {
-        if (m_ctx.IsConnected()) {
+        if (m_ctx.IsConnected())
             readCategoryRows();
-            ExpenseCategories.Sort();
-            IncomeCategories.Sort();
-            AllCategories.Sort();
-        }
     } catch (...) {
         putBackExtraEntries();
         throw;

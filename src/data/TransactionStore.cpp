@@ -74,6 +74,18 @@ void TransactionStore::ApplySearchFilter(Dataset& dataset, const QString& text) 
         dataset.setFiltered(true);
 }
 
+QString TransactionStore::ApplyOwnSearchFilter(Dataset& dataset, const QString& text) {
+    const QString search = NormalizeSearchText(text);
+    dataset.setFilter([search](const Dataset& rows, int sourceRow) {
+        return MatchesSearch(search, rows.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+                             rows.sourceValue(sourceRow, QStringLiteral("notes")).toString(),
+                             amountOf(rows.sourceValue(sourceRow, QStringLiteral("inflow"))),
+                             amountOf(rows.sourceValue(sourceRow, QStringLiteral("outflow"))));
+    });
+    ApplySearchFilter(dataset, search);
+    return search;
+}
+
 bool TransactionStore::tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const {
     return MatchesSearch(m_ctx.SearchText(SearchList::Transactions),
                          dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),

@@ -81,6 +81,10 @@ public:
 
     // Search. Filtering off, then on again when the text is not empty; each switch moves to the first visible row.
     void ApplySearchFilter(Dataset& dataset, const QString& text);
+    // A list's own search, kept apart from the main lists' search texts (the transactions view): the list's record
+    // filter becomes MatchesSearch with the normalized text, and is switched on while that is not empty. Returns
+    // the normalized text.
+    QString ApplyOwnSearchFilter(Dataset& dataset, const QString& text);
     // The copy's record filter: MatchesSearch with the transactions' search text on name, notes, inflow and outflow.
     bool tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const;
 

@@ -115,6 +115,7 @@ void TfmMain::connectEvents() {
     for (DataGrid* grid : {grTransactions, grTransCat})
         connect(grid, &DataGrid::deleteKeyReleased, this,
                 [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
+    connectCategoryCommands();
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
             [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });

@@ -24,10 +24,12 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
 class QToolBar;
+class QToolButton;
 class QWheelEvent;
 class RoundedShape;
 class Tdm;
@@ -78,6 +80,11 @@ public:
 
     // The box's text, or empty text while the box shows its placeholder "Search...".
     static QString SearchText(const QLineEdit* box);
+    // The placeholder rule of the search boxes, also for the search boxes of other windows: entering a box
+    // that shows "Search..." empties it, leaving an empty box shows "Search..." again in grey italics.
+    void edSearchTransactionsEnter(QLineEdit* box);
+    void edSearchTransactionsExit(QLineEdit* box);
+    bool isPlaceholderShown(const QLineEdit* box) const;
 
     // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
     // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
@@ -100,6 +107,13 @@ public:
     void RefillCategoryBox(CategoryBox* box, int catid);
     // Without a connected budget file, offers the budget file manager.
     void EnsureConnected();
+
+    // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
+    // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
+    // mode the date alone.
+    void ShowCategoryTransactions(int mode, int selector, const QDate& date);
+    // Shows the transactions view modally for from..to, both days included.
+    void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
@@ -157,8 +171,6 @@ private:
     void GridColor1Click();
     void grTransactionsKeyUp(DataGrid* grid);
     void Change1Click(DataGrid* grid);
-    void edSearchTransactionsEnter(QLineEdit* box);
-    void edSearchTransactionsExit(QLineEdit* box);
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
     void edSearchCategoriesChange();
@@ -175,7 +187,17 @@ private:
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
-    bool isPlaceholderShown(const QLineEdit* box) const;
+
+    // The Categories page's commands (TfmMainCategories.cpp).
+    void connectCategoryCommands();
+    void Income1Click(int type);
+    void btCategoryEditClick();
+    void btCategoryDeleteClick();
+    void grCategoriesDblClick(const QModelIndex& index);
+    void dsCategoriesTotalDataChange();
+    void ToolButton2Click();
+    void grTransCatDblClick(const QModelIndex& index);
+    void ToolButton5Click();
 
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
@@ -232,6 +254,13 @@ private:
     QToolBar* ToolBar4 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
+    QToolButton* sbNewCategory = nullptr;
+    QAction* Expense1 = nullptr;
+    QAction* Income1 = nullptr;
+    QAction* btCategoryEdit = nullptr;
+    QAction* btCategoryDelete = nullptr;
+    QAction* ToolButton2 = nullptr;
+    QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
     QLineEdit* edSearchSchedule = nullptr;
     QLineEdit* edSearchCategories = nullptr;

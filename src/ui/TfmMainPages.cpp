@@ -87,6 +87,10 @@ void TfmMain::createPages() {
     pcMain->addTab(createRecurringPage(), QStringLiteral("Rec&urring"));
     pcMain->addTab(createCategoriesPage(), QStringLiteral("Cate&gories"));
     pcMain->addTab(createOverviewPage(), QStringLiteral("&Overview"));
+    // An entered page gives the focus to its list rather than to the first box of its toolbar, whose "Search..."
+    // hint would go; the transactions list comes last, so that it has the focus at start.
+    for (DataGrid* grid : {grSchedule, grCategories, grTransactions})
+        grid->setFocus(Qt::OtherFocusReason);
 }
 
 QLineEdit* TfmMain::createSearchBox(const QString& objectName, int width) {
@@ -176,13 +180,16 @@ QWidget* TfmMain::createCategoriesPage() {
     ToolBar1 = pageToolBar(QStringLiteral("ToolBar1"), page);
     auto* pmNewCategory = new QMenu(this);
     pmNewCategory->setObjectName(QStringLiteral("pmNewCategory"));
-    pmNewCategory->addAction(QStringLiteral("Expense"))->setObjectName(QStringLiteral("Expense1"));
-    pmNewCategory->addAction(QStringLiteral("Income"))->setObjectName(QStringLiteral("Income1"));
-    disabledMenuButton(ToolBar1, QStringLiteral("sbNewCategory"), QStringLiteral("New"), QStyle::SP_FileIcon,
-                       pmNewCategory);
-    disabledAction(ToolBar1, QStringLiteral("btCategoryEdit"), QStringLiteral("Edit"),
-                   QStyle::SP_FileDialogDetailedView);
-    disabledAction(ToolBar1, QStringLiteral("btCategoryDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    Expense1 = pmNewCategory->addAction(QStringLiteral("Expense"));
+    Expense1->setObjectName(QStringLiteral("Expense1"));
+    Income1 = pmNewCategory->addAction(QStringLiteral("Income"));
+    Income1->setObjectName(QStringLiteral("Income1"));
+    sbNewCategory = disabledMenuButton(ToolBar1, QStringLiteral("sbNewCategory"), QStringLiteral("New"),
+                                       QStyle::SP_FileIcon, pmNewCategory);
+    btCategoryEdit = disabledAction(ToolBar1, QStringLiteral("btCategoryEdit"), QStringLiteral("Edit"),
+                                    QStyle::SP_FileDialogDetailedView);
+    btCategoryDelete =
+        disabledAction(ToolBar1, QStringLiteral("btCategoryDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     edSearchCategories = createSearchBox(QStringLiteral("edSearchCategories"), 121);
     ToolBar1->addWidget(edSearchCategories);
     disabledAction(ToolBar1, QStringLiteral("sbPrintCategories"), QStringLiteral("Print"),
@@ -207,12 +214,14 @@ QWidget* TfmMain::createCategoriesPage() {
     auto* transactions = new QWidget(splCategoriesBottom);
     auto* transactionsColumn = pageColumn(transactions);
     ToolBar3 = pageToolBar(QStringLiteral("ToolBar3"), transactions);
-    disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
+    ToolButton2 = disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"),
+                                 QStyle::SP_FileDialogDetailedView);
     auto* pmCategory = new QMenu(this);
     pmCategory->setObjectName(QStringLiteral("pmCategory"));
     disabledMenuButton(ToolBar3, QStringLiteral("ToolButton3"), QStringLiteral("Set Category"),
                        QStyle::SP_FileDialogListView, pmCategory);
-    disabledAction(ToolBar3, QStringLiteral("ToolButton5"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    ToolButton5 =
+        disabledAction(ToolBar3, QStringLiteral("ToolButton5"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     transactionsColumn->addWidget(ToolBar3);
     grTransCat = new DataGrid(transactions);
     grTransCat->setObjectName(QStringLiteral("grTransCat"));

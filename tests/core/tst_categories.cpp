@@ -142,6 +142,11 @@ private Q_SLOTS:
             << QStringList({"bank", "Auto", "cash"}) << 1 << QStringList({Unknown, "Auto", "bank", "cash", AddNew});
         QTest::newRow("income names in mixed case") << QStringList({"salary", "Bonus", "INTEREST"}) << 2
                                                     << QStringList({Unknown, "Bonus", "INTEREST", "salary", AddNew});
+        QTest::newRow("accented names stand among their letter")
+            << QStringList({"Zoo", QString::fromUtf8("\u00c9picerie"), "Food", "eau", QString::fromUtf8("\u00e9cole")})
+            << 1
+            << QStringList({Unknown, "eau", QString::fromUtf8("\u00e9cole"), QString::fromUtf8("\u00c9picerie"), "Food",
+                            "Zoo", AddNew});
     }
     void listsSortByNameWithoutCase() {
         QFETCH(QStringList, names);
