@@ -116,6 +116,7 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::deleteKeyReleased, this,
                 [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
     connectCategoryCommands();
+    connectSetCategoryMenu();
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
             [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });

@@ -205,6 +205,10 @@ private:
     void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
+    // The "Set Category" menu of the category's transactions (TfmMainSetCategory.cpp).
+    void connectSetCategoryMenu();
+    void pmCategoryPopup();
+    void SetCategoryItemClick(int catid);
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
 
@@ -248,6 +252,8 @@ private:
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
+    QMenu* pmCategory = nullptr;
+    QToolButton* ToolButton3 = nullptr;
     QAction* sbAddNewTransaction = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;

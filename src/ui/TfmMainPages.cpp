@@ -216,10 +216,12 @@ QWidget* TfmMain::createCategoriesPage() {
     ToolBar3 = pageToolBar(QStringLiteral("ToolBar3"), transactions);
     ToolButton2 = disabledAction(ToolBar3, QStringLiteral("ToolButton2"), QStringLiteral("Edit"),
                                  QStyle::SP_FileDialogDetailedView);
-    auto* pmCategory = new QMenu(this);
+    pmCategory = new QMenu(this);
     pmCategory->setObjectName(QStringLiteral("pmCategory"));
-    disabledMenuButton(ToolBar3, QStringLiteral("ToolButton3"), QStringLiteral("Set Category"),
-                       QStyle::SP_FileDialogListView, pmCategory);
+    // A placeholder until the menu first opens; pmCategoryPopup fills it each time.
+    pmCategory->addAction(QStringLiteral("dummy"));
+    ToolButton3 = disabledMenuButton(ToolBar3, QStringLiteral("ToolButton3"), QStringLiteral("Set Category"),
+                                     QStyle::SP_FileDialogListView, pmCategory);
     ToolButton5 =
         disabledAction(ToolBar3, QStringLiteral("ToolButton5"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     transactionsColumn->addWidget(ToolBar3);

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -235,6 +237,25 @@ private Q_SLOTS:
                      .toString(),
                  QStringLiteral("edited"));
         QCOMPARE(dm().tmTransactions.value(QStringLiteral("notes")).toString(), QStringLiteral("edited"));
+    }
+
+    void setCategoryMovesTheCategorysTransaction() {
+        child<QTabWidget>(m_window.get(), "pcMain")->setCurrentIndex(TfmMain::PageCategories);
+        QVERIFY(dm().quCategories.locate(QStringLiteral("catid"), m_budget->groceries));
+        QVERIFY(dm().quTransCat.rowCount() > 0);
+        const int tid = dm().quTransCat.value(QStringLiteral("tid")).toInt();
+        auto* menu = child<QMenu>(m_window.get(), "pmCategory");
+        Q_EMIT menu->aboutToShow();
+        QStringList captions;
+        for (QAction* item : menu->actions())
+            captions << item->text();
+        // The expense categories but the one shown; no "Unknown", no "Add new...".
+        QCOMPARE(captions, QStringList{QStringLiteral("Rent")});
+        menu->actions().first()->trigger();
+        QCOMPARE(dm().QueryValue(QStringLiteral("SELECT catid FROM transactions WHERE tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                     .toInt(),
+                 m_budget->rent);
     }
 
     void newThroughTheToolbarAddsWhatWasSaved() {
