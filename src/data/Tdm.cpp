@@ -18,6 +18,7 @@ Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
     , MonthTotals(context(), *this)
     , ScheduleEngine(context(), *this, *this)
     , FileMaintenance(context())
+    , ImportStore(context(), *this)
     , m_registry(settings, BudgetFiles) {}
 
 Tdm::~Tdm() {
@@ -85,9 +86,11 @@ TBudgetFile* Tdm::ChooseStartupFile() {
 
 void Tdm::OpenCurrentFile() {
     Connect();
-    // The schedule-kind names and the category lists are reloaded here, whether or not the file opened.
+    // The schedule-kind names, the category lists and the learned import patterns are reloaded here, whether or
+    // not the file opened.
     LoadScheduleKindNames();
     RebuildCategoryLists();
+    LoadImportPatterns();
 }
 
 void Tdm::Connect() {

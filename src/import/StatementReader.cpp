@@ -75,6 +75,11 @@ private:
         return m_tags.next(m_tag);
     }
 
+    static bool isStatementBoundary(QByteArrayView tag) {
+        return TagIs(tag, "</STMTRS>") || TagIs(tag, "</CCSTMTRS>") || TagIs(tag, "<STMTRS>") ||
+               TagIs(tag, "<CCSTMTRS>");
+    }
+
     QString text(QByteArrayView value) const { return DecodeAmpersand(DecodeStatementBytes(value, m_encoding)); }
 
     void readStatement() {
@@ -127,7 +132,8 @@ private:
                 entry = true;
             } else if (TagIs(tag, "</STMTTRN>")) {
                 break;
-            } else if (TagIs(tag, "<STMTTRN>")) {
+            } else if (TagIs(tag, "<STMTTRN>") || isStatementBoundary(tag)) {
+                // The next block, or the statement's end or a new statement, where a block was left open.
                 m_reuse = true;
                 break;
             }

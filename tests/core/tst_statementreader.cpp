@@ -73,6 +73,11 @@ private Q_SLOTS:
             << str("loose-tags.ofx")
             << QStringList{str("555|1|2024-03-07|1200.00|0.00|Employer Inc: Salary March|2001"),
                            str("555|1|2025-06-30|0.00|3.20|Coffee|2002")};
+        QTest::newRow("a block left open ends at its statement's end or at the next statement")
+            << str("unclosed-blocks.ofx")
+            << QStringList{str("A-1|1|2024-03-01|0.00|1.00|Left open|8001"),
+                           str("B-2|1|2024-03-02|0.00|2.00|Also left open|8002"),
+                           str("C-3|1|2025-06-30|3.00|0.00||8003")};
         QTest::newRow("a second statement without its own account carries the first one's")
             << str("two-statements.ofx")
             << QStringList{str("111|1|2024-03-01|0.00|10.00|First|3001"),
