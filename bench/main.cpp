@@ -1,5 +1,6 @@
 #include "BenchBudgets.h"
 #include "BenchFigures.h"
+#include "ImportBench.h"
 
 #include "model/Dates.h"
 
@@ -116,6 +117,8 @@ int run(bool quick) {
                      thousand.collectDue / hundred.collectDue, MaxScheduleRatio);
     printFigure(QStringLiteral("collect_due_1000_occurrences"), thousand.occurrences, QStringLiteral("count"),
                 double(thousand.occurrences) / hundred.occurrences, QStringLiteral("info"));
+
+    runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
     return 0;
 }
 

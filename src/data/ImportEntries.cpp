@@ -9,6 +9,8 @@
 #include "db/TransactionGuard.h"
 #include "model/Money.h"
 
+#include <memory>
+
 namespace {
 
 // The two lookups of an earlier import, prepared once for a whole statement.
@@ -46,6 +48,11 @@ private:
     Statement m_byContent;
 };
 
+// A transaction of our own, unless the caller's is already running.
+std::unique_ptr<TransactionGuard> ownTransaction(Connection& connection) {
+    return connection.inTransaction() ? nullptr : std::make_unique<TransactionGuard>(connection);
+}
+
 } // namespace
 
 int ImportStore::IsAlreadyImported(const TTransaction& entry) {
@@ -60,6 +67,8 @@ void ImportStore::MarkImportStates(const std::vector<TTransaction*>& entries) {
             entry->importState = 2;
         return;
     }
+    // One transaction for all lookups: outside one, every query locks and checks the file anew.
+    const std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     ImportedLookup lookup(m_ctx.connection());
     for (TTransaction* entry : entries)
         entry->importState = lookup.find(*entry) > 0 ? 1 : 2;
@@ -91,7 +100,7 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
     if (!m_ctx.IsConnected() || entries.empty())
         return 0;
     Connection& connection = m_ctx.connection();
-    TransactionGuard guard(connection);
+    std::unique_ptr<TransactionGuard> guard = ownTransaction(connection);
     Statement insert(connection,
                      QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
                                     "reference, account) VALUES (:tdate, :inflow, :outflow, :catid, :notes, :typeid, "
@@ -109,11 +118,16 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
         insert.exec();
         entry->id = int(connection.lastInsertId());
     }
-    guard.commit();
+    if (guard)
+        guard->commit();
     return int(entries.size());
 }
 
 ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& entries) {
+    if (!m_ctx.IsConnected())
+        return {};
+    // Checking and storing in one transaction: nothing can store the same entries in between.
+    std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     MarkImportStates(entries);
     std::vector<TTransaction*> fresh;
     fresh.reserve(entries.size());
@@ -125,5 +139,7 @@ ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& ent
     counts.alreadyImported = int(entries.size() - fresh.size());
     counts.categorised = ProposeCategories(fresh);
     counts.added = StoreImportedEntries(fresh);
+    if (guard)
+        guard->commit();
     return counts;
 }

@@ -8,14 +8,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
 // Problems beyond this many are counted, not listed: one is enough to act on, a screenful is too many.
 constexpr int ListedProblems = 10;
 
-// The tags of a file, one after the other, with the line each stands on.
+// The tags of a file, one after the other.
 class TagStream {
 public:
     explicit TagStream(QByteArrayView bytes)
@@ -23,27 +23,20 @@ public:
 
     // The next tag; false at the end of the file.
     bool next(TagValue& tag) {
-        while (m_next >= m_line.size()) {
-            if (m_lineStart > m_bytes.size())
-                return false;
-            const void* newline = std::memchr(m_bytes.data() + m_lineStart, '\n', size_t(m_bytes.size() - m_lineStart));
-            const qsizetype end = newline ? static_cast<const char*>(newline) - m_bytes.data() : m_bytes.size();
-            m_line = m_bytes.sliced(m_lineStart, end - m_lineStart);
-            m_lineStart = end + 1;
-            m_next = 0;
-            ++m_lineNumber;
-        }
-        tag = SplitTagLine(m_line, m_next, &m_next);
+        if (m_next >= m_bytes.size())
+            return false;
+        tag = SplitTagLine(m_bytes, m_next, &m_next);
         return true;
     }
-    int lineNumber() const { return m_lineNumber; }
+    // The line the tag stands on, counted from 1. Counted only when asked, for a message.
+    int lineNumber(const TagValue& tag) const {
+        const qsizetype offset = tag.tag.data() - m_bytes.data();
+        return 1 + int(std::count(m_bytes.data(), m_bytes.data() + offset, '\n'));
+    }
 
 private:
     QByteArrayView m_bytes;
-    QByteArrayView m_line;
-    qsizetype m_lineStart = 0;
     qsizetype m_next = 0;
-    int m_lineNumber = 0;
 };
 
 // The three nested loops over a file: outside a statement, inside one, inside a transaction block.
@@ -109,7 +102,7 @@ private:
         QString memo;
         bool entry = false;
         // A wrong amount is reported at its own line, a missing one at the block's.
-        int line = m_tags.lineNumber();
+        TagValue where = m_tag;
         while (nextTag()) {
             const QByteArrayView tag = m_tag.tag;
             if (TagIs(tag, "<TRNTYPE>")) {
@@ -119,7 +112,7 @@ private:
                 entry = true;
             } else if (TagIs(tag, "<TRNAMT>")) {
                 amount = m_tag.value;
-                line = m_tags.lineNumber();
+                where = m_tag;
                 entry = true;
             } else if (TagIs(tag, "<FITID>")) {
                 fitid = text(m_tag.value);
@@ -143,7 +136,7 @@ private:
         const std::optional<Money> money = ReadStatementAmount(amount);
         if (!money) {
             addProblem(QStringLiteral("line %1: the amount \"%2\" of the transaction \"%3\" is not a number")
-                           .arg(line)
+                           .arg(m_tags.lineNumber(where))
                            .arg(text(amount), fitid));
             return;
         }
@@ -207,6 +200,9 @@ int ReadStatementFile(const QString& fileName, const StatementEntrySink& sink) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+    // Mapped, the file is read once, by the parser; an empty file or one that cannot be mapped is read whole.
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return ReadStatementText(QByteArrayView(mapped, file.size()), shown, sink);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));

@@ -10,6 +10,10 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
+
 QByteArrayView trimmedEnd(QByteArrayView text) {
     qsizetype end = text.size();
     while (end > 0 && isBlank(text[end - 1]))
@@ -53,24 +57,42 @@ char32_t referencedCharacter(QStringView name) {
 
 } // namespace
 
-TagValue SplitTagLine(QByteArrayView line, qsizetype from, qsizetype* next) {
-    while (from < line.size() && isBlank(line[from]))
-        ++from;
+TagValue SplitTagLine(QByteArrayView text, qsizetype from, qsizetype* next) {
     TagValue result;
-    const qsizetype open = indexOf(line, '<', from);
-    const qsizetype close = open < 0 ? -1 : indexOf(line, '>', open);
-    if (close < 0) {
-        result.tag = trimmedEnd(line.sliced(from));
+    const qsizetype size = text.size();
+    const qsizetype open = indexOf(text, '<', from);
+    if (open < 0) {
+        // No tag follows: the rest of the line, which no reader takes for a tag.
+        while (from < size && isBlank(text[from]))
+            ++from;
+        qsizetype end = from;
+        while (end < size && !isLineEnd(text[end]))
+            ++end;
+        result.tag = trimmedEnd(text.sliced(from, end - from));
         if (next)
-            *next = line.size();
+            *next = size;
         return result;
     }
-    result.tag = line.sliced(open, close + 1 - open);
-    const qsizetype following = indexOf(line, '<', close + 1);
-    const qsizetype valueEnd = following < 0 ? line.size() : following;
-    result.value = trimmedEnd(line.sliced(close + 1, valueEnd - close - 1));
-    if (next)
+    // A tag ends at its ">", or unclosed where the next tag or the line begins.
+    qsizetype close = open + 1;
+    while (close < size && text[close] != '>' && text[close] != '<' && !isLineEnd(text[close]))
+        ++close;
+    if (close >= size || text[close] != '>') {
+        result.tag = text.sliced(open, close - open);
+        if (next)
+            *next = close;
+        return result;
+    }
+    result.tag = text.sliced(open, close + 1 - open);
+    qsizetype valueEnd = close + 1;
+    while (valueEnd < size && text[valueEnd] != '<' && !isLineEnd(text[valueEnd]))
+        ++valueEnd;
+    result.value = trimmedEnd(text.sliced(close + 1, valueEnd - close - 1));
+    if (next) {
+        while (valueEnd < size && isBlank(text[valueEnd]))
+            ++valueEnd;
         *next = valueEnd;
+    }
     return result;
 }
 

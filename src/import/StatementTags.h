@@ -10,13 +10,13 @@ struct TagValue {
     QByteArrayView value;
 };
 
-// The first tag of the line at or after from, and its value: the text after the tag's ">" up to the next "<"
-// or the end of the line, without the blanks and control characters at its end. The leading blanks of the
-// line do not matter, and a closing tag never belongs to a value, so the form with one tag per line and the
-// form where a value is followed by its closing tag (or several tags share a line) read alike. A line without
-// a tag gives the trimmed line as its tag and an empty value. next gets where the following tag of the line
-// starts, or the line's length when there is none.
-TagValue SplitTagLine(QByteArrayView line, qsizetype from = 0, qsizetype* next = nullptr);
+// The first tag at or after from in the text (a line, or the rest of a file) and its value: the text after
+// the tag's ">" up to the next "<" or the end of its line, without the blanks and control characters at its
+// end. Text before the tag is skipped, so indentation does not matter; a closing tag never belongs to a value,
+// so the form with one tag per line and the form where a value is followed by its closing tag (or several tags
+// share a line) read alike. Without a following tag, the tag is the rest of the line, trimmed, and the value
+// is empty. next gets where to look for the following tag: after the value, or the text's end.
+TagValue SplitTagLine(QByteArrayView text, qsizetype from = 0, qsizetype* next = nullptr);
 
 // The tag equals name ("<STMTTRN>") in any letter case.
 bool TagIs(QByteArrayView tag, QByteArrayView name);
