@@ -48,6 +48,31 @@ private:
     Statement m_byContent;
 };
 
+// A page cache large enough for one import: with the default one, inserting into the date index of a long
+// history spills dirty pages, and each spill syncs the journal. The cache returns to its size afterwards.
+class ImportCache {
+public:
+    explicit ImportCache(Connection& connection)
+        : m_connection(connection) {
+        Statement size(connection, QStringLiteral("PRAGMA cache_size"));
+        m_previous = size.step() ? size.integer(0) : 0;
+        connection.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    }
+    ImportCache(const ImportCache&) = delete;
+    ImportCache& operator=(const ImportCache&) = delete;
+    ~ImportCache() {
+        // Runs while an exception unwinds too: a cache that stays large is no failure.
+        try {
+            m_connection.execute(QStringLiteral("PRAGMA cache_size = %1").arg(m_previous));
+        } catch (...) {
+        }
+    }
+
+private:
+    Connection& m_connection;
+    qint64 m_previous = 0;
+};
+
 // A transaction of our own, unless the caller's is already running.
 std::unique_ptr<TransactionGuard> ownTransaction(Connection& connection) {
     return connection.inTransaction() ? nullptr : std::make_unique<TransactionGuard>(connection);
@@ -100,6 +125,7 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
     if (!m_ctx.IsConnected() || entries.empty())
         return 0;
     Connection& connection = m_ctx.connection();
+    const ImportCache cache(connection);
     std::unique_ptr<TransactionGuard> guard = ownTransaction(connection);
     Statement insert(connection,
                      QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
