@@ -6,6 +6,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,11 +160,26 @@ private Q_SLOTS:
         QCOMPARE(entries, delivered);
     }
 
-    void aMissingFileIsReported() {
+    void aMissingFileOrAFolderIsReported_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file that does not exist") << str("gone.ofx") << str("does not exist");
+        QTest::newRow("a folder") << str("folder.ofx") << str("is not a file");
+    }
+    void aMissingFileOrAFolderIsReported() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath(str("gone.ofx"));
-        QVERIFY_THROWS_EXCEPTION(StatementError, ReadStatementFile(path, [](std::unique_ptr<TTransaction>) {}));
-        QVERIFY_THROWS_EXCEPTION(StatementError, ImportStatementFile(path, 1, [](std::unique_ptr<TTransaction>) {}));
+        QVERIFY(QDir(dir.path()).mkdir(str("folder.ofx")));
+        const QString path = dir.filePath(name);
+        for (const int format : {1, 2}) {
+            try {
+                ImportStatementFile(path, format, [](std::unique_ptr<TTransaction>) { QFAIL("an entry"); });
+                QFAIL("no error");
+            } catch (const StatementError& error) {
+                QVERIFY2(error.message().contains(message), qPrintable(error.message()));
+            }
+        }
     }
 
     void splitTagLine_data() {
