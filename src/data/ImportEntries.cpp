@@ -99,6 +99,12 @@ void ImportStore::MarkImportStates(const std::vector<TTransaction*>& entries) {
         entry->importState = lookup.find(*entry) > 0 ? 1 : 2;
 }
 
+bool ImportStore::IsCheckedWhenListed(const TTransaction& entry) {
+    if (entry.importState != 2)
+        return false;
+    return entry.statementKind != 2 || !entry.notes.contains(QStringLiteral("PAYMENT"), Qt::CaseInsensitive);
+}
+
 int ImportStore::ProposeCategories(const std::vector<TTransaction*>& entries) const {
     int proposed = 0;
     for (TTransaction* entry : entries) {

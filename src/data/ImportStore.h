@@ -53,6 +53,9 @@ public:
     int IsAlreadyImported(const TTransaction& entry);
     // Sets importState of each entry: 1 already imported, 2 new.
     void MarkImportStates(const std::vector<TTransaction*>& entries);
+    // Whether the import list checks the entry when it is listed: a new entry is checked, except the payment
+    // of a credit-card bill ("PAYMENT" in its notes, in any letter case), which the bank statement shows too.
+    static bool IsCheckedWhenListed(const TTransaction& entry);
     // Gives every entry without a category the one its notes match; returns how many got one.
     int ProposeCategories(const std::vector<TTransaction*>& entries) const;
     // The type an imported entry is stored with when it has none: an outflow is an expense (1); an inflow is

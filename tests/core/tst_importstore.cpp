@@ -159,6 +159,29 @@ private Q_SLOTS:
         QCOMPARE(dm.IsAlreadyImported(entry) > 0, duplicate);
     }
 
+    void newEntriesAreCheckedExceptCardPayments_data() {
+        QTest::addColumn<int>("statementKind");
+        QTest::addColumn<int>("importState");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("a new entry") << 1 << 2 << str("Bakery") << true;
+        QTest::newRow("an entry imported before") << 1 << 1 << str("Bakery") << false;
+        QTest::newRow("a card payment in any letter case") << 2 << 2 << str("Online payment, thank you") << false;
+        QTest::newRow("the same notes in a bank statement") << 1 << 2 << str("Online payment, thank you") << true;
+        QTest::newRow("another card entry") << 2 << 2 << str("BOOKSHOP") << true;
+    }
+    void newEntriesAreCheckedExceptCardPayments() {
+        QFETCH(int, statementKind);
+        QFETCH(int, importState);
+        QFETCH(QString, notes);
+        QFETCH(bool, checked);
+        TTransaction entry;
+        entry.statementKind = quint8(statementKind);
+        entry.importState = importState;
+        entry.notes = notes;
+        QCOMPARE(ImportStore::IsCheckedWhenListed(entry), checked);
+    }
+
     void storedEntriesGetARealType_data() {
         QTest::addColumn<double>("inflow");
         QTest::addColumn<double>("outflow");
