@@ -11,14 +11,16 @@
 
 #include <optional>
 
+// The stores receive the context base by a cast, not through a member function: no member of Tdm may be called
+// before its bases are built (the sanitizers stop there). The cast also tells the context from a store's copy.
 Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
     : DataContext(settings, dialogs)
-    , CategoryStore(context())
-    , TransactionStore(context(), *this)
-    , MonthTotals(context(), *this)
-    , ScheduleEngine(context(), *this, *this)
-    , FileMaintenance(context())
-    , ImportStore(context(), *this)
+    , CategoryStore(static_cast<DataContext&>(*this))
+    , TransactionStore(*this, *this)
+    , MonthTotals(*this, *this)
+    , ScheduleEngine(*this, *this, *this)
+    , FileMaintenance(static_cast<DataContext&>(*this))
+    , ImportStore(*this, *this)
     , m_registry(settings, BudgetFiles) {}
 
 Tdm::~Tdm() {

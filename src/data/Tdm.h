@@ -87,9 +87,6 @@ public:
     void SetSearchFilter(SearchList list, const QString& text);
 
 private:
-    // The context base, named so that the stores are not mistaken for copies of the module.
-    DataContext& context() { return *this; }
-
     // Opens CurrentFile at start-up; false when the program should offer another file.
     bool OpenStartupFile();
 
