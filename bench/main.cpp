@@ -2,6 +2,7 @@
 #include "BenchFigures.h"
 #include "BenchPairs.h"
 #include "BenchSettings.h"
+#include "ImportBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
@@ -170,6 +171,7 @@ int run(bool quick) {
     printFigure(QStringLiteral("startup_count_1"), claimedOne, ms, 1, QStringLiteral("reference"));
     printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
                      MaxClaimedCountRatio);
+    runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
     return 0;
 }
 

@@ -21,6 +21,7 @@ Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
     , ScheduleEngine(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this),
                      static_cast<TransactionStore&>(*this))
     , FileMaintenance(static_cast<DataContext&>(*this))
+    , ImportStore(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
     , m_registry(settings, BudgetFiles) {}
 
 Tdm::~Tdm() {
@@ -88,9 +89,11 @@ TBudgetFile* Tdm::ChooseStartupFile() {
 
 void Tdm::OpenCurrentFile() {
     Connect();
-    // The schedule-kind names and the category lists are reloaded here, whether or not the file opened.
+    // The schedule-kind names, the category lists and the learned import patterns are reloaded here, whether or
+    // not the file opened.
     LoadScheduleKindNames();
     RebuildCategoryLists();
+    LoadImportPatterns();
 }
 
 void Tdm::Connect() {

@@ -3,6 +3,7 @@
 #include "data/CategoryStore.h"
 #include "data/DataContext.h"
 #include "data/FileMaintenance.h"
+#include "data/ImportStore.h"
 #include "data/MonthTotals.h"
 #include "data/ScheduleEngine.h"
 #include "data/TransactionStore.h"
@@ -27,7 +28,8 @@ class Tdm : public DataContext,
             public TransactionStore,
             public MonthTotals,
             public ScheduleEngine,
-            public FileMaintenance {
+            public FileMaintenance,
+            public ImportStore {
 public:
     // Creates the module with empty lists and no connection; Start chooses and opens the budget file.
     Tdm(SettingsStore& settings, CoreDialogs& dialogs);

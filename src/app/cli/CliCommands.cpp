@@ -25,6 +25,16 @@ const std::vector<CliCommand>& cliCommands() {
                         "N transactions (default 5000, at most 1000000) ending today, about 100 a month unless "
                         "--years is given, and schedules of every kind. The same seed gives the same budget."),
          runDemo},
+        {QStringLiteral("read-statement"), QStringLiteral("FILE"),
+         QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO) and print its entries as CSV: "
+                        "account, kind, date (YYYY-MM-DD), inflow, outflow, notes, reference. A file that cannot "
+                        "be read or holds no statement is an error."),
+         runReadStatement},
+        {QStringLiteral("import"), QStringLiteral("BUDGET FILE [--password-stdin]"),
+         QStringLiteral("Import every entry of the statement FILE that no earlier import stored into BUDGET, with "
+                        "the category learned patterns propose, in one transaction; print how many were new, "
+                        "already imported and categorised."),
+         runImport},
     };
     return commands;
 }

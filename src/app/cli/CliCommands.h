@@ -35,3 +35,9 @@ int runCreate(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli demo BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]".
 int runDemo(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli read-statement FILE".
+int runReadStatement(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli import BUDGET FILE [--password-stdin]".
+int runImport(const QStringList& arguments, CliStreams& streams);

@@ -1,0 +1,22 @@
+// libFuzzer target: any bytes given to the statement reader either give entries that keep its promises or a
+// StatementError.
+#include "import/StatementReader.h"
+#include "model/Records.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    try {
+        ReadStatementText(bytes, QStringLiteral("fuzz"), [](std::unique_ptr<TTransaction> entry) {
+            const bool oneSide = entry->inflow == 0.0 || entry->outflow == 0.0;
+            if (entry->inflow < 0.0 || entry->outflow < 0.0 || !oneSide || !entry->date.isValid() ||
+                (entry->statementKind != 1 && entry->statementKind != 2))
+                std::abort();
+        });
+    } catch (const StatementError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+// Learned category patterns: kept in ImportPatterns in the order they were learned, mirrored in catimle.
+#include "data/ImportStore.h"
+
+#include "data/DataContext.h"
+#include "data/ImportColumns.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
+
+ImportStore::ImportStore(DataContext& context, CategoryStore& categories)
+    : m_ctx(context)
+    , m_categories(categories) {}
+
+ImportStore::~ImportStore() = default;
+
+void ImportStore::LoadImportPatterns() {
+    ImportPatterns.Clear();
+    if (!m_ctx.IsConnected())
+        return;
+    Statement rows(m_ctx.connection(),
+                   QStringLiteral("SELECT cilid, patterntype, pattern, catid FROM catimle ORDER BY cilid"));
+    while (rows.step()) {
+        TCategoryImportPattern& pattern = ImportPatterns.Add();
+        pattern.cilid = int(rows.integer(0));
+        pattern.patterntype = quint8(rows.integer(1));
+        pattern.pattern = PatternKey(rows.text(2));
+        pattern.catid = int(rows.integer(3));
+    }
+}
+
+QString ImportStore::PatternKey(const QString& text) {
+    QString key = text.trimmed();
+    for (QChar& c : key) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return key;
+}
+
+TCategoryImportPattern* ImportStore::FindPattern(const QString& text) {
+    const QString key = PatternKey(text);
+    // A pattern read back from the file is cut to the column; it stands for every text of that beginning.
+    const QString stored = CutToColumn(key, ImportColumn::Pattern);
+    for (int i = 0; i < ImportPatterns.Count(); ++i) {
+        const QString& pattern = ImportPatterns.Items(i).pattern;
+        if (pattern == key || (stored.size() < key.size() && pattern == stored))
+            return &ImportPatterns.Items(i);
+    }
+    return nullptr;
+}
+
+int ImportStore::MatchPattern(const QString& text) const {
+    const QString key = PatternKey(text);
+    for (int i = 0; i < ImportPatterns.Count(); ++i) {
+        const TCategoryImportPattern& pattern = ImportPatterns.Items(i);
+        if (!pattern.pattern.isEmpty() && key.contains(pattern.pattern))
+            return pattern.catid;
+    }
+    return 0;
+}
+
+TCategoryImportPattern& ImportStore::AddPattern(int patterntype, const QString& text, int catid) {
+    if (TCategoryImportPattern* found = FindPattern(text))
+        return *found;
+    TCategoryImportPattern& pattern = ImportPatterns.Add();
+    pattern.patterntype = quint8(patterntype);
+    pattern.pattern = PatternKey(text);
+    pattern.catid = catid;
+    SavePattern(pattern);
+    return pattern;
+}
+
+void ImportStore::LearnPattern(const QString& text, int catid) {
+    if (PatternKey(text).isEmpty())
+        return;
+    if (TCategoryImportPattern* found = FindPattern(text)) {
+        found->catid = catid;
+        SavePattern(*found);
+        return;
+    }
+    AddPattern(0, text, catid);
+}
+
+void ImportStore::SavePattern(TCategoryImportPattern& pattern) {
+    if (!m_ctx.IsConnected())
+        return;
+    const QString stored = CutToColumn(pattern.pattern, ImportColumn::Pattern);
+    if (pattern.cilid > 0) {
+        Statement update(m_ctx.connection(), QStringLiteral("UPDATE catimle SET patterntype=:patterntype, "
+                                                            "pattern=:pattern, catid=:catid WHERE cilid=:cilid"));
+        update.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
+        update.bindText(QStringLiteral(":pattern"), stored);
+        update.bindInt(QStringLiteral(":catid"), pattern.catid);
+        update.bindInt(QStringLiteral(":cilid"), pattern.cilid);
+        if (update.exec() > 0)
+            return;
+    }
+    Statement insert(m_ctx.connection(), QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) "
+                                                        "VALUES (:patterntype, :pattern, :catid)"));
+    insert.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
+    insert.bindText(QStringLiteral(":pattern"), stored);
+    insert.bindInt(QStringLiteral(":catid"), pattern.catid);
+    insert.exec();
+    pattern.cilid = int(m_ctx.connection().lastInsertId());
+}

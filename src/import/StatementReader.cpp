@@ -1,0 +1,218 @@
+#include "StatementReader.h"
+
+#include "StatementTags.h"
+#include "StatementText.h"
+#include "StatementValues.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+// Problems beyond this many are counted, not listed: one is enough to act on, a screenful is too many.
+constexpr int ListedProblems = 10;
+
+// The tags of a file, one after the other.
+class TagStream {
+public:
+    explicit TagStream(QByteArrayView bytes)
+        : m_bytes(bytes) {}
+
+    // The next tag; false at the end of the file.
+    bool next(TagValue& tag) {
+        if (m_next >= m_bytes.size())
+            return false;
+        tag = SplitTagLine(m_bytes, m_next, &m_next);
+        return true;
+    }
+    // The line the tag stands on, counted from 1. Counted only when asked, for a message.
+    int lineNumber(const TagValue& tag) const {
+        const qsizetype offset = tag.tag.data() - m_bytes.data();
+        return 1 + int(std::count(m_bytes.data(), m_bytes.data() + offset, '\n'));
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_next = 0;
+};
+
+// The three nested loops over a file: outside a statement, inside one, inside a transaction block.
+class StatementParser {
+public:
+    StatementParser(QByteArrayView bytes, const StatementEntrySink& sink)
+        : m_tags(bytes)
+        , m_sink(sink)
+        , m_encoding(DetectStatementEncoding(bytes)) {}
+
+    void run() {
+        while (nextTag()) {
+            if (TagIs(m_tag.tag, "<STMTRS>") || TagIs(m_tag.tag, "<CCSTMTRS>"))
+                readStatement();
+        }
+    }
+
+    int entries() const { return m_entries; }
+    int statements() const { return m_statements; }
+    const QStringList& problems() const { return m_problems; }
+    int problemCount() const { return m_problemCount; }
+
+private:
+    bool nextTag() {
+        if (m_reuse) {
+            m_reuse = false;
+            return true;
+        }
+        return m_tags.next(m_tag);
+    }
+
+    static bool isStatementBoundary(QByteArrayView tag) {
+        return TagIs(tag, "</STMTRS>") || TagIs(tag, "</CCSTMTRS>") || TagIs(tag, "<STMTRS>") ||
+               TagIs(tag, "<CCSTMTRS>");
+    }
+
+    QString text(QByteArrayView value) const { return DecodeAmpersand(DecodeStatementBytes(value, m_encoding)); }
+
+    void readStatement() {
+        ++m_statements;
+        m_kind = TagIs(m_tag.tag, "<CCSTMTRS>") ? 2 : 1;
+        while (nextTag()) {
+            const QByteArrayView tag = m_tag.tag;
+            if (TagIs(tag, "<ACCTID>")) {
+                m_account = text(m_tag.value);
+            } else if (TagIs(tag, "<STMTTRN>")) {
+                readTransaction();
+            } else if (TagIs(tag, "</STMTRS>") || TagIs(tag, "</CCSTMTRS>")) {
+                return;
+            } else if (TagIs(tag, "<STMTRS>") || TagIs(tag, "<CCSTMTRS>")) {
+                // A new statement without the end of this one starts on this tag.
+                m_reuse = true;
+                return;
+            }
+        }
+    }
+
+    void readTransaction() {
+        QByteArrayView posted;
+        QByteArrayView amount;
+        QString fitid;
+        QString name;
+        QString memo;
+        bool entry = false;
+        // A wrong amount is reported at its own line, a missing one at the block's.
+        TagValue where = m_tag;
+        while (nextTag()) {
+            const QByteArrayView tag = m_tag.tag;
+            if (TagIs(tag, "<TRNTYPE>")) {
+                entry = true;
+            } else if (TagIs(tag, "<DTPOSTED>")) {
+                posted = m_tag.value;
+                entry = true;
+            } else if (TagIs(tag, "<TRNAMT>")) {
+                amount = m_tag.value;
+                where = m_tag;
+                entry = true;
+            } else if (TagIs(tag, "<FITID>")) {
+                fitid = text(m_tag.value);
+                entry = true;
+            } else if (TagIs(tag, "<NAME>")) {
+                name = text(m_tag.value);
+                entry = true;
+            } else if (TagIs(tag, "<MEMO>")) {
+                memo = text(m_tag.value);
+                entry = true;
+            } else if (TagIs(tag, "</STMTTRN>")) {
+                break;
+            } else if (TagIs(tag, "<STMTTRN>") || isStatementBoundary(tag)) {
+                // The next block, or the statement's end or a new statement, where a block was left open.
+                m_reuse = true;
+                break;
+            }
+        }
+        if (!entry)
+            return;
+        const std::optional<Money> money = ReadStatementAmount(amount);
+        if (!money) {
+            addProblem(QStringLiteral("line %1: the amount \"%2\" of the transaction \"%3\" is not a number")
+                           .arg(m_tags.lineNumber(where))
+                           .arg(text(amount), fitid));
+            return;
+        }
+        auto record = std::make_unique<TTransaction>();
+        record->date = ReadStatementDate(posted);
+        if (*money > Money())
+            record->inflow = money->toDouble();
+        else
+            record->outflow = (-*money).toDouble();
+        record->notes = StatementNotes(name, memo);
+        record->reference = fitid;
+        record->account = m_account;
+        record->statementKind = m_kind;
+        ++m_entries;
+        m_sink(std::move(record));
+    }
+
+    void addProblem(const QString& problem) {
+        if (m_problemCount++ < ListedProblems)
+            m_problems.append(problem);
+    }
+
+    TagStream m_tags;
+    const StatementEntrySink& m_sink;
+    const StatementEncoding m_encoding;
+    TagValue m_tag;
+    bool m_reuse = false;
+    QString m_account;
+    quint8 m_kind = 0;
+    int m_entries = 0;
+    int m_statements = 0;
+    QStringList m_problems;
+    int m_problemCount = 0;
+};
+
+} // namespace
+
+int ReadStatementText(QByteArrayView bytes, const QString& source, const StatementEntrySink& sink) {
+    StatementParser parser(bytes, sink);
+    parser.run();
+    if (parser.statements() == 0)
+        throw StatementError(
+            QStringLiteral("\"%1\" holds no bank or credit-card statement (no <STMTRS> or <CCSTMTRS> tag).")
+                .arg(source));
+    if (parser.problemCount() > 0) {
+        QString message = QStringLiteral("%1 of the transactions in \"%2\" could not be read:\n")
+                              .arg(parser.problemCount())
+                              .arg(source);
+        message += parser.problems().join(u'\n');
+        if (parser.problemCount() > parser.problems().size())
+            message += QStringLiteral("\n... and %1 more").arg(parser.problemCount() - parser.problems().size());
+        throw StatementError(message);
+    }
+    return parser.entries();
+}
+
+int ReadStatementFile(const QString& fileName, const StatementEntrySink& sink) {
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        throw StatementError(QStringLiteral("The statement file \"%1\" does not exist.").arg(fileName));
+    if (!info.isFile())
+        throw StatementError(QStringLiteral("\"%1\" is not a file.").arg(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+    // Mapped, the file is read once, by the parser; an empty file or one that cannot be mapped is read whole.
+    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return ReadStatementText(QByteArrayView(mapped, file.size()), info.fileName(), sink);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));
+    return ReadStatementText(bytes, info.fileName(), sink);
+}
+
+int ImportStatementFile(const QString& fileName, int format, const StatementEntrySink& sink) {
+    if (format != 1 && format != 2)
+        return 0;
+    return ReadStatementFile(fileName, sink);
+}

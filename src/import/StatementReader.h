@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/Records.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// Receives each entry read from a statement, in file order, and takes ownership of it.
+using StatementEntrySink = std::function<void(std::unique_ptr<TTransaction>)>;
+
+// A statement file that cannot be read, holds no statement or holds entries that cannot be taken; the message
+// says which and where, in the words shown to the user.
+class StatementError : public std::runtime_error {
+public:
+    explicit StatementError(const QString& message)
+        : std::runtime_error(message.toStdString())
+        , m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Reads every bank ("<STMTRS>") and credit-card ("<CCSTMTRS>") statement of an OFX file, in the SGML form
+// with one tag per line or in the XML form, and hands each transaction ("<STMTTRN>") to the sink as a new
+// TTransaction: date, inflow (amount above 0) or outflow (minus an amount of 0 or below), notes from NAME and
+// MEMO, reference from FITID, the statement's account (kept from one statement to the next until another
+// ACCTID) and statementKind 1 (bank) or 2 (credit card). Returns the number of entries handed over.
+//
+// Throws StatementError when the file does not exist or cannot be read, when it holds no statement, and,
+// after every other entry was handed over, when entries had an amount that is not a number (those entries
+// are not handed over).
+int ReadStatementFile(const QString& fileName, const StatementEntrySink& sink);
+
+// ReadStatementFile for the formats 1 and 2 (both OFX); any other format reads nothing and gives 0.
+int ImportStatementFile(const QString& fileName, int format, const StatementEntrySink& sink);
+
+// ReadStatementFile on the bytes of a file; source names it in the messages.
+int ReadStatementText(QByteArrayView bytes, const QString& source, const StatementEntrySink& sink);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// How the text of a statement file is encoded.
+enum class StatementEncoding { Utf8, Windows1252 };
+
+// The file's own word first: the header's ENCODING:UTF-8 or CHARSET:1252 (also ISO-8859-1) in the SGML form,
+// the encoding of the "<?xml" declaration in the XML form. Without one, text that is valid UTF-8 is read as
+// UTF-8 and anything else as Windows-1252, the code page banks write for Western European names.
+StatementEncoding DetectStatementEncoding(QByteArrayView bytes);
+
+// The bytes as text in the encoding. Bytes that are no UTF-8 become U+FFFD.
+QString DecodeStatementBytes(QByteArrayView bytes, StatementEncoding encoding);
+
+bool IsValidUtf8(QByteArrayView bytes);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/Money.h"
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// The amount of a TRNAMT value: an optional sign ("+" or "-"), digits and at most one decimal separator, the
+// point as OFX writes it or the comma some banks write; blanks around it are allowed, thousands separators
+// are not. Decimals beyond the fourth are rounded half away from zero. Nothing when it is not such a number.
+std::optional<Money> ReadStatementAmount(QByteArrayView text);
+
+// The day of a DTPOSTED value: year, month and day from its first eight characters; any time and time zone
+// after them is ignored. Today when these do not form a valid date.
+QDate ReadStatementDate(QByteArrayView text);
+
+// NAME and MEMO joined by ": " when both are there, else the one that is.
+QString StatementNotes(const QString& name, const QString& memo);

@@ -1,0 +1,147 @@
+#include "db/Connection.h"
+#include "db/Statement.h"
+
+#include "BudgetFixtures.h"
+#include "CliRun.h"
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString str(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString fixture(const QString& name) {
+    return QFINDTESTDATA(QStringLiteral("data/statements/") + name);
+}
+
+qint64 scalar(const QString& path, const QString& password, const QString& sql) {
+    Connection connection;
+    connection.open(path, password);
+    Statement statement(connection, sql);
+    return statement.step() ? statement.integer(0) : -1;
+}
+
+} // namespace
+
+class TestCliImport : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void readStatementPrintsTheEntriesAsCsv_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("csv");
+        const QString header = str("account,kind,date,inflow,outflow,notes,reference\n");
+        QTest::newRow("a bank statement")
+            << str("minus-amount.ofx")
+            << header + str("123456789,bank,2024-03-05,0.00,42.50,A & B,1001\n"
+                            "123456789,bank,2024-03-06,0.00,0.00,ZERO: Fee waived,1002\n");
+        QTest::newRow("a card statement; notes with a comma are quoted")
+            << str("credit-card.ofx")
+            << header + str("4111222233334444,credit card,2024-03-04,0.00,64.99,BOOKSHOP,4001\n"
+                            "4111222233334444,credit card,2024-03-08,500.00,0.00,\"Online payment, thank you\",4002\n");
+        QTest::newRow("quotes are doubled")
+            << str("xml-lines.ofx")
+            << header + str("FR7630004000031234567890143,bank,2024-03-02,0.00,15.90,"
+                            "\"Café <Le Zèbre>: Carte € 1234 \"\"ok\"\"\",X&1\n"
+                            "FR7630004000031234567890143,bank,2024-03-09,250.00,0.00,Virement M. O'Brien,O'Brien-7\n");
+    }
+    void readStatementPrintsTheEntriesAsCsv() {
+        QFETCH(QString, file);
+        QFETCH(QString, csv);
+        const CliRun run = runCli(m_dir->path(), {str("read-statement"), fixture(file)});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, csv);
+    }
+
+    void readStatementFailsClearly_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file that holds no statement")
+            << fixture(str("no-statement.ofx")) << str("holds no bank or credit-card statement");
+        QTest::newRow("a file that does not exist") << str("missing.ofx") << str("does not exist");
+        QTest::newRow("an amount that is no number") << fixture(str("bad-amount.ofx")) << str("is not a number");
+    }
+    void readStatementFailsClearly() {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const CliRun run = runCli(m_dir->path(), {str("read-statement"), file});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(str("tallyvine-cli read-statement: ")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void importStoresNewEntriesOnce_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("a plain budget") << QString();
+        QTest::newRow("an encrypted budget with the password on standard input") << str("s3cret");
+    }
+    void importStoresNewEntriesOnce() {
+        QFETCH(QString, password);
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, password);
+        {
+            Connection connection;
+            connection.open(budget, password);
+            connection.execute(str("INSERT INTO categories (name, typeid, color, backcolor) VALUES "
+                                   "('Transfers', 2, 'clWindowText', 'clWindow');"
+                                   "INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, 'VIREMENT', 1)"));
+        }
+        QStringList arguments{str("import"), budget, fixture(str("xml-lines.ofx"))};
+        const QByteArray input = password.isEmpty() ? QByteArray() : (password + u'\n').toUtf8();
+        if (!password.isEmpty())
+            arguments << str("--password-stdin");
+
+        const CliRun first = runCli(m_dir->path(), arguments, input);
+        QCOMPARE(first.err, QString());
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.out, str("2 new, 0 already imported, 1 categorised\n"));
+        QCOMPARE(scalar(budget, password, str("SELECT catid FROM transactions WHERE reference='O''Brien-7'")), 1);
+
+        const CliRun second = runCli(m_dir->path(), arguments, input);
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.out, str("0 new, 2 already imported, 0 categorised\n"));
+        QCOMPARE(scalar(budget, password, str("SELECT count(*) FROM transactions")), 2);
+    }
+
+    void importRefusesAndStoresNothing_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("an entry whose amount is no number")
+            << str("bad-amount.ofx") << QByteArray() << str("is not a number");
+        QTest::newRow("a wrong password") << str("two-accounts.ofx") << QByteArray("wrong\n") << str("password of");
+    }
+    void importRefusesAndStoresNothing() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, str("right"));
+        const CliRun run =
+            runCli(m_dir->path(), {str("import"), budget, fixture(file), str("--password-stdin")}, input);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(run.err.contains(str("nothing was imported"), Qt::CaseInsensitive), qPrintable(run.err));
+        QCOMPARE(scalar(budget, str("right"), str("SELECT count(*) FROM transactions")), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliImport)
+#include "tst_cliimport.moc"

@@ -1,0 +1,335 @@
+#include "data/Tdm.h"
+#include "db/DbError.h"
+#include "db/Statement.h"
+#include "import/StatementReader.h"
+#include "model/Records.h"
+
+#include "BudgetFixture.h"
+#include "BudgetFixtures.h"
+#include "TestSupport.h"
+
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString str(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// The entries of a statement file, owned by the caller.
+class Entries {
+public:
+    explicit Entries(const QString& path) {
+        ReadStatementFile(path, [this](std::unique_ptr<TTransaction> entry) { m_owned.push_back(std::move(entry)); });
+    }
+    Entries() = default;
+    TTransaction& add(const QDate& date, double inflow, double outflow, const QString& notes, const QString& reference,
+                      const QString& account = str("ACC-1")) {
+        auto entry = std::make_unique<TTransaction>();
+        entry->date = date;
+        entry->inflow = inflow;
+        entry->outflow = outflow;
+        entry->notes = notes;
+        entry->reference = reference;
+        entry->account = account;
+        entry->statementKind = 1;
+        m_owned.push_back(std::move(entry));
+        return *m_owned.back();
+    }
+    std::vector<TTransaction*> all() const {
+        std::vector<TTransaction*> entries;
+        for (const auto& entry : m_owned)
+            entries.push_back(entry.get());
+        return entries;
+    }
+
+private:
+    std::vector<std::unique_ptr<TTransaction>> m_owned;
+};
+
+QString fixture(const QString& name) {
+    return QFINDTESTDATA(QStringLiteral("data/statements/") + name);
+}
+
+// The stored patterns as "pattern=catid" in cilid order.
+QStringList storedPatterns(Tdm& dm) {
+    QStringList rows;
+    Statement query(dm.connection(), str("SELECT pattern, catid FROM catimle ORDER BY cilid"));
+    while (query.step())
+        rows << query.text(0) + u'=' + QString::number(query.integer(1));
+    return rows;
+}
+
+QStringList patternsInMemory(const Tdm& dm) {
+    QStringList rows;
+    for (int i = 0; i < dm.ImportPatterns.Count(); ++i)
+        rows << dm.ImportPatterns.Items(i).pattern + u'=' + QString::number(dm.ImportPatterns.Items(i).catid);
+    return rows;
+}
+
+} // namespace
+
+class TestImportStore : public QObject {
+    Q_OBJECT
+
+private:
+    // One budget for the rows of a table that only add rows of their own and look them up.
+    std::unique_ptr<BudgetFixture> m_shared;
+    BudgetFixture& shared() {
+        if (!m_shared)
+            m_shared = std::make_unique<BudgetFixture>();
+        return *m_shared;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+    void cleanupTestCase() { m_shared.reset(); }
+
+    void importingTheSameStatementTwiceStoresNothingTheSecondTime() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries first(fixture(str("xml-lines.ofx")));
+        const ImportCounts counts = dm.ImportNewEntries(first.all());
+        QCOMPARE(counts.added, 2);
+        QCOMPARE(counts.alreadyImported, 0);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='O''Brien-7' AND "
+                                   "account='FR7630004000031234567890' AND inflow=2500000 AND typeid=2")),
+                 1);
+
+        Entries second(fixture(str("xml-lines.ofx")));
+        const ImportCounts again = dm.ImportNewEntries(second.all());
+        QCOMPARE(again.added, 0);
+        QCOMPARE(again.alreadyImported, 2);
+        for (const TTransaction* entry : second.all())
+            QCOMPARE(entry->importState, 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
+    }
+
+    void anIdWithAnApostropheIsFound() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries entries;
+        TTransaction& entry = entries.add(QDate(2024, 4, 1), 0, 12.5, str("Pub"), str("it's-42"));
+        QCOMPARE(dm.IsAlreadyImported(entry), 0);
+        dm.StoreImportedEntries(entries.all());
+        QVERIFY(entry.id > 0);
+        QCOMPARE(dm.IsAlreadyImported(entry), entry.id);
+        Entries other;
+        QCOMPARE(dm.IsAlreadyImported(other.add(QDate(2024, 4, 1), 0, 12.5, str("Pub"), str("it's-43"))), 0);
+    }
+
+    void anEntryWithoutIdIsADuplicateOfTheSameImportedEntry_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<double>("outflow");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("duplicate");
+        const QString longNotes = str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 LONDON");
+        QTest::newRow("the same account, date, amount and notes")
+            << str("ACC-1") << QDate(2024, 4, 2) << 9.99 << str("Bakery") << true;
+        QTest::newRow("notes longer than the column, compared as stored")
+            << str("ACC-1") << QDate(2024, 4, 3) << 1.0 << longNotes << true;
+        QTest::newRow("another account") << str("ACC-2") << QDate(2024, 4, 2) << 9.99 << str("Bakery") << false;
+        QTest::newRow("another day") << str("ACC-1") << QDate(2024, 4, 4) << 9.99 << str("Bakery") << false;
+        QTest::newRow("another amount") << str("ACC-1") << QDate(2024, 4, 2) << 9.98 << str("Bakery") << false;
+        QTest::newRow("other notes") << str("ACC-1") << QDate(2024, 4, 2) << 9.99 << str("Baker") << false;
+        QTest::newRow("a transaction typed by hand is no earlier import")
+            << str("") << QDate(2024, 1, 5) << 84.35 << str("market") << false;
+    }
+    void anEntryWithoutIdIsADuplicateOfTheSameImportedEntry() {
+        QFETCH(QString, account);
+        QFETCH(QDate, date);
+        QFETCH(double, outflow);
+        QFETCH(QString, notes);
+        QFETCH(bool, duplicate);
+        Tdm& dm = shared().dm();
+        if (shared().scalar(str("SELECT count(*) FROM transactions WHERE notes='Bakery'")) == 0) {
+            Entries stored;
+            stored.add(QDate(2024, 4, 2), 0, 9.99, str("Bakery"), QString());
+            stored.add(QDate(2024, 4, 3), 0, 1.0,
+                       str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 LONDON"), QString());
+            QCOMPARE(dm.StoreImportedEntries(stored.all()), 2);
+        }
+        Entries entries;
+        const TTransaction& entry = entries.add(date, 0, outflow, notes, QString(), account);
+        QCOMPARE(dm.IsAlreadyImported(entry) > 0, duplicate);
+    }
+
+    void newEntriesAreCheckedExceptCardPayments_data() {
+        QTest::addColumn<int>("statementKind");
+        QTest::addColumn<int>("importState");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("a new entry") << 1 << 2 << str("Bakery") << true;
+        QTest::newRow("an entry imported before") << 1 << 1 << str("Bakery") << false;
+        QTest::newRow("a card payment in any letter case") << 2 << 2 << str("Online payment, thank you") << false;
+        QTest::newRow("the same notes in a bank statement") << 1 << 2 << str("Online payment, thank you") << true;
+        QTest::newRow("another card entry") << 2 << 2 << str("BOOKSHOP") << true;
+    }
+    void newEntriesAreCheckedExceptCardPayments() {
+        QFETCH(int, statementKind);
+        QFETCH(int, importState);
+        QFETCH(QString, notes);
+        QFETCH(bool, checked);
+        TTransaction entry;
+        entry.statementKind = quint8(statementKind);
+        entry.importState = importState;
+        entry.notes = notes;
+        QCOMPARE(ImportStore::IsCheckedWhenListed(entry), checked);
+    }
+
+    void storedEntriesGetARealType_data() {
+        QTest::addColumn<double>("inflow");
+        QTest::addColumn<double>("outflow");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<int>("presetType");
+        QTest::addColumn<int>("storedType");
+        QTest::newRow("an outflow is an expense") << 0.0 << 42.5 << str("Groceries") << 0 << 1;
+        QTest::newRow("an outflow without a category is an expense") << 0.0 << 42.5 << str("") << 0 << 1;
+        QTest::newRow("an inflow without a category is an income") << 10.0 << 0.0 << str("") << 0 << 2;
+        QTest::newRow("an inflow in an income category is an income") << 10.0 << 0.0 << str("Salary") << 0 << 2;
+        QTest::newRow("an inflow in an expense category is a refund") << 10.0 << 0.0 << str("Groceries") << 0 << 3;
+        QTest::newRow("a type chosen in the transaction dialog stays") << 10.0 << 0.0 << str("Salary") << 3 << 3;
+    }
+    void storedEntriesGetARealType() {
+        QFETCH(double, inflow);
+        QFETCH(double, outflow);
+        QFETCH(QString, category);
+        QFETCH(int, presetType);
+        QFETCH(int, storedType);
+        BudgetFixture& budget = shared();
+        Tdm& dm = budget.dm();
+        Entries entries;
+        const QString reference = QString::fromUtf8(QTest::currentDataTag());
+        TTransaction& entry = entries.add(QDate(2024, 5, 1), inflow, outflow, str("x"), reference);
+        entry.catid = category.isEmpty() ? 0 : dm.AllCategories.Objects(dm.AllCategories.IndexOf(category))->catid;
+        entry.typeId = presetType;
+        dm.StoreImportedEntries(entries.all());
+        QCOMPARE(budget.scalar(str("SELECT typeid FROM transactions WHERE tid=%1").arg(entry.id)), storedType);
+        // The amount survives reading the row back as the program does.
+        TTransaction read;
+        dm.SetMonthPeriod(QDate(2024, 5, 1));
+        dm.ReloadTransactions(entry.id);
+        QVERIFY(dm.ReadTransaction(read));
+        QCOMPARE(read.id, entry.id);
+        QCOMPARE(read.inflow + read.outflow, inflow + outflow);
+    }
+
+    void longNotesAreCutAtTheColumn() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries entries;
+        const QString notes = QString(60, u'n') + str("😀");
+        entries.add(QDate(2024, 5, 2), 0, 1, QString(50, u'a') + str("😀tail"), str("L1"));
+        entries.add(QDate(2024, 5, 2), 0, 1, notes, str("L2"), QString(30, u'c'));
+        QCOMPARE(dm.StoreImportedEntries(entries.all()), 2);
+        Statement query(dm.connection(), str("SELECT notes, account FROM transactions WHERE reference IN ('L1','L2') "
+                                             "ORDER BY reference"));
+        QVERIFY(query.step());
+        QCOMPARE(query.text(0), QString(50, u'a'));
+        QVERIFY(query.step());
+        QCOMPARE(query.text(0), QString(51, u'n'));
+        QCOMPARE(query.text(1), QString(24, u'c'));
+    }
+
+    void theCheckedEntriesAreStoredTogetherOrNotAtAll() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.connection().execute(str("CREATE TEMP TRIGGER refuse BEFORE INSERT ON transactions WHEN NEW.notes='boom' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        Entries entries;
+        entries.add(QDate(2024, 5, 3), 0, 1, str("fine"), str("A1"));
+        entries.add(QDate(2024, 5, 3), 0, 1, str("boom"), str("A2"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.StoreImportedEntries(entries.all()));
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount);
+        QVERIFY(!dm.connection().inTransaction());
+    }
+
+    void learningProposesCategories() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(str("  Shop 123: card purchase "), budget.groceries);
+        QCOMPARE(patternsInMemory(dm), QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries)});
+        QCOMPARE(storedPatterns(dm), QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries)});
+        QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), budget.groceries);
+        QCOMPARE(dm.MatchPattern(str("shop 123: card purchase ref 10")), budget.groceries);
+        QCOMPARE(dm.MatchPattern(str("SHOP 124: CARD PURCHASE")), 0);
+
+        Entries entries;
+        TTransaction& uncategorised =
+            entries.add(QDate(2024, 6, 1), 0, 3, str("Shop 123: Card purchase ref 9"), str("P1"));
+        TTransaction& chosen = entries.add(QDate(2024, 6, 1), 0, 4, str("Shop 123: card purchase"), str("P2"));
+        chosen.catid = budget.rent;
+        QCOMPARE(dm.ProposeCategories(entries.all()), 1);
+        QCOMPARE(uncategorised.catid, budget.groceries);
+        QCOMPARE(chosen.catid, budget.rent);
+    }
+
+    void learningAgainReplacesTheCategory() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(str("Shop 123: card purchase"), budget.groceries);
+        dm.LearnPattern(str("SHOP 123: CARD PURCHASE"), budget.rent);
+        QCOMPARE(patternsInMemory(dm), QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.rent)});
+        QCOMPARE(storedPatterns(dm), QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.rent)});
+        QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), budget.rent);
+    }
+
+    void aPatternWithoutCategoryStopsMatching() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(str("card purchase"), 0);
+        dm.LearnPattern(str("Shop 123: card purchase"), budget.groceries);
+        QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), 0);
+        QCOMPARE(dm.MatchPattern(str("SHOP 123")), 0);
+        dm.LearnPattern(str("shop 123"), budget.rent);
+        QCOMPARE(dm.MatchPattern(str("SHOP 123 CASH")), budget.rent);
+    }
+
+    void blankTextTeachesNothing() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(str("   "), budget.rent);
+        QCOMPARE(dm.ImportPatterns.Count(), 0);
+        QCOMPARE(storedPatterns(dm), QStringList());
+    }
+
+    void patternsFollowTheOpenFile() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        const QString longText = str("Direct debit to the municipal water and sewerage company, customer 889911");
+        dm.LearnPattern(str("Shop 123: card purchase"), budget.groceries);
+        dm.LearnPattern(str("Employer"), budget.salary);
+        dm.LearnPattern(longText, budget.rent);
+        QCOMPARE(dm.ImportPatterns.Items(2).pattern, longText.toUpper());
+
+        const QString other = budget.filePath(str("other.tvdb"));
+        BudgetFixtures::createBudget(other);
+        TBudgetFile* home = dm.CurrentFile;
+        auto file = std::make_unique<TBudgetFile>();
+        file->FileName = other;
+        file->Alias = str("Other");
+        QVERIFY(dm.SwitchToFile(dm.AddBudgetFile(std::move(file))));
+        QCOMPARE(dm.ImportPatterns.Count(), 0);
+        QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE")), 0);
+
+        QVERIFY(dm.SwitchToFile(home));
+        const QString cut = longText.toUpper().left(51);
+        QCOMPARE(patternsInMemory(dm),
+                 (QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries),
+                              str("EMPLOYER=%1").arg(budget.salary), str("%1=%2").arg(cut).arg(budget.rent)}));
+        QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), budget.groceries);
+        QCOMPARE(dm.MatchPattern(longText), budget.rent);
+        // Learning the long text again after reopening changes the pattern it was stored as.
+        dm.LearnPattern(longText, budget.groceries);
+        QCOMPARE(dm.ImportPatterns.Count(), 3);
+        QCOMPARE(storedPatterns(dm).last(), str("%1=%2").arg(cut).arg(budget.groceries));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportStore)
+#include "tst_importstore.moc"
