@@ -50,7 +50,9 @@ void TfmMain::pmCategoryPopup() {
         const int catid = m_dm.CategoryIdAt(kind, position);
         if (catid == shown)
             continue;
-        QAction* item = pmCategory->addAction(list->Strings(position));
+        // A name is shown as written: "&" is no mnemonic here.
+        QAction* item =
+            pmCategory->addAction(QString(list->Strings(position)).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(catid);
         SetMenuSwatch(item, m_dm.CategoryAt(kind, position), palette());
         connect(item, &QAction::triggered, this, [this, catid] { Guarded([&] { SetCategoryItemClick(catid); }); });
