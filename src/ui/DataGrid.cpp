@@ -473,3 +473,11 @@ void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
     m_popupMenu->popup(event->globalPos());
     event->accept();
 }
+
+GridColumn MakeGridColumn(const QString& field, const QString& title, int width) {
+    GridColumn result;
+    result.field = field;
+    result.title = title;
+    result.width = width;
+    return result;
+}

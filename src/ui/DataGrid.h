@@ -27,6 +27,9 @@ struct GridColumn {
     Qt::Alignment alignment;           // none: the field's own
 };
 
+// A column of the field with its title and starting width; the rest as by default.
+GridColumn MakeGridColumn(const QString& field, const QString& title, int width);
+
 // How one cell is drawn; a cell-parameters handler may change any of it.
 struct GridCellParams {
     QFont font;

@@ -8,6 +8,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/EntryFields.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -26,22 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QRadioButton* typeButton(const QString& objectName, const QString& caption, int kind, QWidget* parent) {
-    auto* button = new QRadioButton(caption, parent);
-    button->setObjectName(objectName);
-    // The category kind the button shows: Refund shares the expense categories.
-    button->setProperty("tag", kind);
-    return button;
-}
-
-QLabel* fieldLabel(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
 
 // Enter in the amount box adds the transaction and goes back to the category for the next one.
 class AmountEnterFilter : public QObject {
@@ -72,9 +57,9 @@ QWidget* TfmMain::createAddTransactionSheet() {
     auto* sheet = new QWidget(pcAdd);
     sheet->setObjectName(QStringLiteral("tsAddTransaction"));
 
-    rbOutFlow = typeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, sheet);
-    rbInFlow = typeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, sheet);
-    rbRefund = typeButton(QStringLiteral("rbRefund"), QStringLiteral("&Refund"), 1, sheet);
+    rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, sheet);
+    rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, sheet);
+    rbRefund = CreateTypeButton(QStringLiteral("rbRefund"), QStringLiteral("&Refund"), 1, sheet);
     auto* types = new QButtonGroup(sheet);
     for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         types->addButton(button);
@@ -82,10 +67,8 @@ QWidget* TfmMain::createAddTransactionSheet() {
     }
     rbOutFlow->setChecked(true);
 
-    edDate = new QDateEdit(Clock::today(), sheet);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setCalendarPopup(true);
-    edDate->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat));
+    edDate = CreateDateBox(sheet);
+    edDate->setDate(Clock::today());
     cbCategory = new CategoryBox(m_dm, 15, 12, sheet);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     connect(cbCategory, &QComboBox::activated, this, GuardedSlot(this, &TfmMain::cbCategorySelect));
@@ -117,14 +100,15 @@ QWidget* TfmMain::createAddTransactionSheet() {
     typeRow->addWidget(rbRefund);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(4);
-    grid->addWidget(fieldLabel(QStringLiteral("laDate"), QStringLiteral("&Date:"), edDate, sheet), 0, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laDate"), QStringLiteral("&Date:"), edDate, sheet), 0, 0);
     grid->addWidget(edDate, 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("laSecond"), QStringLiteral("&Category:"), cbCategory, sheet), 1, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laSecond"), QStringLiteral("&Category:"), cbCategory, sheet), 1,
+                    0);
     grid->addWidget(cbCategory, 1, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("laNotes"), QStringLiteral("&Notes:"), edNotes, sheet), 2, 0,
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laNotes"), QStringLiteral("&Notes:"), edNotes, sheet), 2, 0,
                     Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(edNotes, 2, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("laAmount"), QStringLiteral("A&mount:"), edAmount, sheet), 3, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laAmount"), QStringLiteral("A&mount:"), edAmount, sheet), 3, 0);
     grid->addWidget(edAmount, 3, 1);
     grid->addWidget(btAddTransaction, 4, 1);
     grid->setColumnStretch(1, 1);
@@ -138,11 +122,7 @@ QWidget* TfmMain::createAddTransactionSheet() {
 }
 
 int TfmMain::EntryType() const {
-    if (rbInFlow->isChecked())
-        return 2;
-    if (rbRefund->isChecked())
-        return 3;
-    return 1;
+    return EntryTypeOf(rbInFlow, rbRefund);
 }
 
 void TfmMain::rbClicked(QRadioButton* button) {
@@ -152,7 +132,7 @@ void TfmMain::rbClicked(QRadioButton* button) {
 
 void TfmMain::rbOutFlowClick(QRadioButton* button) {
     // Changing the type always starts over at "Unknown".
-    cbCategory->ShowList(button->property("tag").toInt());
+    cbCategory->ShowList(TypeButtonKind(button));
     if (cbCategory->count() > 0)
         cbCategory->setCurrentIndex(0);
 }

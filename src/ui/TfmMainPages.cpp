@@ -51,14 +51,6 @@ QToolButton* disabledMenuButton(QToolBar* bar, const QString& objectName, const 
     return button;
 }
 
-GridColumn column(const QString& field, const QString& title, int width) {
-    GridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    return result;
-}
-
 QVBoxLayout* pageColumn(QWidget* page) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -266,11 +258,11 @@ void TfmMain::setUpGrids() {
 
     grTransactions->setDataset(&m_dm.tmTransactions);
     grTransactions->setColumns({
-        column(QStringLiteral("tdate"), QStringLiteral("Date"), 71),
-        column(QStringLiteral("name"), QStringLiteral("Category"), 168),
-        column(QStringLiteral("inflow"), QStringLiteral("In"), 55),
-        column(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
-        column(QStringLiteral("notes"), QStringLiteral("Notes"), 109),
+        MakeGridColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 71),
+        MakeGridColumn(QStringLiteral("name"), QStringLiteral("Category"), 168),
+        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55),
+        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
+        MakeGridColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109),
     });
     grTransactions->setCategoryLookup(category);
     grTransactions->setTransactionCellParams(true);
@@ -278,39 +270,39 @@ void TfmMain::setUpGrids() {
     grTransactions->setSortHandler(
         [this](const QString& field, bool descending) { m_dm.SortTransactions(field, descending); });
 
-    GridColumn hold = column(QStringLiteral("hold"), QStringLiteral("Hold"), 33);
+    GridColumn hold = MakeGridColumn(QStringLiteral("hold"), QStringLiteral("Hold"), 33);
     hold.symbolFont = true;
     hold.alignment = Qt::AlignCenter;
     grSchedule->setDataset(&m_dm.quSchedule);
     grSchedule->setColumns({
         hold,
-        column(QStringLiteral("typeid"), QStringLiteral("Type"), 55),
-        column(QStringLiteral("name"), QStringLiteral("Category"), 105),
-        column(QStringLiteral("stype"), QStringLiteral("Schedule"), 79),
-        column(QStringLiteral("tnext"), QStringLiteral("Next Date"), 58),
-        column(QStringLiteral("tend"), QStringLiteral("End Date"), 60),
-        column(QStringLiteral("inflow"), QStringLiteral("In"), 56),
-        column(QStringLiteral("outflow"), QStringLiteral("Out"), 48),
-        column(QStringLiteral("notes"), QStringLiteral("Notes"), 87),
+        MakeGridColumn(QStringLiteral("typeid"), QStringLiteral("Type"), 55),
+        MakeGridColumn(QStringLiteral("name"), QStringLiteral("Category"), 105),
+        MakeGridColumn(QStringLiteral("stype"), QStringLiteral("Schedule"), 79),
+        MakeGridColumn(QStringLiteral("tnext"), QStringLiteral("Next Date"), 58),
+        MakeGridColumn(QStringLiteral("tend"), QStringLiteral("End Date"), 60),
+        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 56),
+        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 48),
+        MakeGridColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 87),
     });
     grSchedule->setCategoryLookup(category);
     grSchedule->setMultiColumnSort(true);
 
     const auto yearToDate = [](const QString& field, const QString& title, int width) {
-        GridColumn shaded = column(field, title, width);
+        GridColumn shaded = MakeGridColumn(field, title, width);
         shaded.buttonFaceBackground = true;
         return shaded;
     };
     // The type is a number shown as a word; it reads like text.
-    GridColumn typeColumn = column(QStringLiteral("ctypeid"), QStringLiteral("Type"), 76);
+    GridColumn typeColumn = MakeGridColumn(QStringLiteral("ctypeid"), QStringLiteral("Type"), 76);
     typeColumn.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     grCategories->setDataset(&m_dm.quCategories);
     grCategories->setColumns({
         typeColumn,
-        column(QStringLiteral("name"), QStringLiteral("Category"), 164),
-        column(QStringLiteral("tcount"), QStringLiteral("Qty"), 44),
-        column(QStringLiteral("inflow"), QStringLiteral("In"), 57),
-        column(QStringLiteral("outflow"), QStringLiteral("Out"), 53),
+        MakeGridColumn(QStringLiteral("name"), QStringLiteral("Category"), 164),
+        MakeGridColumn(QStringLiteral("tcount"), QStringLiteral("Qty"), 44),
+        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 57),
+        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 53),
         yearToDate(QStringLiteral("inflowYTD"), QStringLiteral("YTD In"), 50),
         yearToDate(QStringLiteral("outflowYTD"), QStringLiteral("YTD Out"), 54),
         yearToDate(QStringLiteral("YTDNet"), QStringLiteral("YTD Net"), 64),
@@ -319,10 +311,10 @@ void TfmMain::setUpGrids() {
 
     grTransCat->setDataset(&m_dm.quTransCat);
     grTransCat->setColumns({
-        column(QStringLiteral("tdate"), QStringLiteral("Date"), 54),
-        column(QStringLiteral("inflow"), QStringLiteral("In"), 54),
-        column(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
-        column(QStringLiteral("notes"), QStringLiteral("Notes"), 115),
+        MakeGridColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 54),
+        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 54),
+        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
+        MakeGridColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 115),
     });
     grTransCat->setMultiSelect(true);
     grTransCat->setMultiColumnSort(true);

@@ -6,6 +6,7 @@
 #include "support/Guarded.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
+#include "ui/EntryFields.h"
 #include "ui/RoundedShape.h"
 
 #include <QButtonGroup>
@@ -19,23 +20,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// The category kind a type button shows: Refund shares the expense categories.
-int kindOf(const QRadioButton* button) {
-    return button->property("tag").toInt();
-}
-
-QLabel* fieldLabel(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setBuddy(buddy);
-    return label;
-}
-
-} // namespace
-
 TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm)
@@ -47,15 +31,9 @@ TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged,
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFixedSize(17, 17);
     shape->setBrushColor(QColor(Qt::green));
-    rbOutFlow = new QRadioButton(QStringLiteral("&Expense"), this);
-    rbOutFlow->setObjectName(QStringLiteral("rbOutFlow"));
-    rbOutFlow->setProperty("tag", 1);
-    rbInFlow = new QRadioButton(QStringLiteral("&Income"), this);
-    rbInFlow->setObjectName(QStringLiteral("rbInFlow"));
-    rbInFlow->setProperty("tag", 2);
-    rbRefund = new QRadioButton(QStringLiteral("&Refund"), this);
-    rbRefund->setObjectName(QStringLiteral("rbRefund"));
-    rbRefund->setProperty("tag", 1);
+    rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, this);
+    rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, this);
+    rbRefund = CreateTypeButton(QStringLiteral("rbRefund"), QStringLiteral("&Refund"), 1, this);
     auto* types = new QButtonGroup(this);
     for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         types->addButton(button);
@@ -63,10 +41,7 @@ TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged,
     }
     rbOutFlow->setChecked(true);
 
-    edDate = new QDateEdit(this);
-    edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setCalendarPopup(true);
-    edDate->setDisplayFormat(locale().dateFormat(QLocale::ShortFormat));
+    edDate = CreateDateBox(this);
     cbCategory = new CategoryBox(dm, 13, 10, this);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     connect(cbCategory, &QComboBox::activated, this, GuardedSlot(this, &TfmTransaction::cbCategorySelect));
@@ -93,14 +68,14 @@ TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged,
     auto* grid = new QGridLayout;
     grid->addWidget(shape, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addLayout(typeRow, 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("laDate"), QStringLiteral("&Date:"), edDate, this), 1, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laDate"), QStringLiteral("&Date:"), edDate, this), 1, 0);
     grid->addWidget(edDate, 1, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("laSecond"), QStringLiteral("&Category:"), cbCategory, this), 2, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("laSecond"), QStringLiteral("&Category:"), cbCategory, this), 2, 0);
     grid->addWidget(cbCategory, 2, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Label5"), QStringLiteral("&Notes:"), edNotes, this), 3, 0,
+    grid->addWidget(CreateFieldLabel(QStringLiteral("Label5"), QStringLiteral("&Notes:"), edNotes, this), 3, 0,
                     Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(edNotes, 3, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Label4"), QStringLiteral("&Amount:"), edAmount, this), 4, 0);
+    grid->addWidget(CreateFieldLabel(QStringLiteral("Label4"), QStringLiteral("&Amount:"), edAmount, this), 4, 0);
     grid->addWidget(edAmount, 4, 1);
     grid->setColumnMinimumWidth(1, 173);
     auto* buttons = new QHBoxLayout;
@@ -121,11 +96,7 @@ void TfmTransaction::FormCreate() {
 }
 
 int TfmTransaction::EntryType() const {
-    if (rbInFlow->isChecked())
-        return 2;
-    if (rbRefund->isChecked())
-        return 3;
-    return 1;
+    return EntryTypeOf(rbInFlow, rbRefund);
 }
 
 void TfmTransaction::rbClicked(QRadioButton* button) {
@@ -134,7 +105,7 @@ void TfmTransaction::rbClicked(QRadioButton* button) {
 }
 
 void TfmTransaction::rbOutFlowClick(QRadioButton* button) {
-    const int kind = kindOf(button);
+    const int kind = TypeButtonKind(button);
     // The item of the list left is remembered under the new kind and the one remembered under the kind left
     // comes back: the two lists swap their positions, and Expense <-> Refund keeps its position.
     TypeIndexMemory[size_t(kind)] = cbCategory->currentIndex();

@@ -21,14 +21,6 @@ namespace {
 
 const QString StoragePath = QStringLiteral("fmTransactionView");
 
-GridColumn column(const QString& field, const QString& title, int width) {
-    GridColumn result;
-    result.field = field;
-    result.title = title;
-    result.width = width;
-    return result;
-}
-
 } // namespace
 
 TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<Dataset> transactions, QWidget* parent)
@@ -66,11 +58,11 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<D
     grTransactionsView->setObjectName(QStringLiteral("grTransactionsView"));
     grTransactionsView->setDataset(m_transactions.get());
     grTransactionsView->setColumns({
-        column(QStringLiteral("tdate"), QStringLiteral("Date"), 74),
-        column(QStringLiteral("name"), QStringLiteral("Category"), 176),
-        column(QStringLiteral("inflow"), QStringLiteral("In"), 58),
-        column(QStringLiteral("outflow"), QStringLiteral("Out"), 59),
-        column(QStringLiteral("notes"), QStringLiteral("Notes"), 113),
+        MakeGridColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 74),
+        MakeGridColumn(QStringLiteral("name"), QStringLiteral("Category"), 176),
+        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 58),
+        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 59),
+        MakeGridColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 113),
     });
     grTransactionsView->setCategoryLookup([this](int catid) { return m_dm.CategoryById(0, catid); });
     grTransactionsView->setMultiColumnSort(true);
