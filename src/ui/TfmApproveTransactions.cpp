@@ -7,6 +7,7 @@
 #include "text/Formats.h"
 #include "ui/DataGridDelegate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,10 +31,21 @@ constexpr int kClientHeight = 294;
 constexpr int kStripHeight = 38;
 const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 
-// Draws the cells as usual and then their right and bottom edges, so the rows read as a grid.
+// Draws the cells as usual and then their right and bottom edges, so the rows read as a grid. A row keeps two
+// pixels above and below its check box and its letters, so neither touches a grid line.
 class GridLinesDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QWidget* widget = option.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        const int checkBox = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+        const int letters = option.fontMetrics.height();
+        size.setHeight(std::max(size.height(), std::max(checkBox, letters) + 4));
+        return size;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);

@@ -1,6 +1,7 @@
 #include "BudgetFixture.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
+#include "WindowShots.h"
 
 #include "app/GuiDialogs.h"
 #include "data/ScheduleKinds.h"
@@ -249,6 +250,30 @@ private Q_SLOTS:
             }
         }
         QVERIFY(lvApprove->columnWidth(1) < lvApprove->header()->defaultSectionSize());
+    }
+
+    void rowsHoldTheirCheckBoxesAndLetters() {
+        TTransactionList list;
+        fillThree(list);
+        TfmApproveTransactions window(dm(), list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* lvApprove = child<QTreeWidget>(&window, "lvApprove");
+        QStyleOptionViewItem option;
+        option.initFrom(lvApprove->viewport());
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        option.widget = lvApprove;
+        for (int row = 0; row < lvApprove->topLevelItemCount(); ++row) {
+            const QRect cell = lvApprove->visualRect(lvApprove->model()->index(row, 0));
+            option.rect = cell;
+            const QRect box =
+                lvApprove->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, lvApprove);
+            // A pixel of room above and below the check box and the letters, the grid line included.
+            QVERIFY2(cell.height() >= box.height() + 2, qPrintable(QString::number(cell.height())));
+            QVERIFY2(cell.height() >= lvApprove->fontMetrics().height() + 2,
+                     qPrintable(QString::number(cell.height())));
+        }
+        QVERIFY(saveWindowShot(window, QStringLiteral("approve-window")));
     }
 
     void alternateRowColours_data() {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WindowShots.h"
 
 #include "dataset/Dataset.h"
 #include "model/Colors.h"
@@ -634,7 +635,7 @@ void TestDataGrid::grabScreenshot() {
     f.grid.setHighlightText(QStringLiteral("Rent"));
     f.dataset->setCurrentRow(1);
     f.clickTitle(QStringLiteral("tdate"));
-    QVERIFY(f.grid.grab().save(QStringLiteral("/tmp/tv-datagrid.png")));
+    QVERIFY(saveWindowShot(f.grid, QStringLiteral("datagrid")));
 }
 
 QTEST_MAIN(TestDataGrid)
