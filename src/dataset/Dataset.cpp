@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// The field's own alignment, or numbers on the right and the rest on the left.
+Qt::Alignment alignmentOf(const DatasetField& f) {
+    if (f.alignment != Qt::Alignment())
+        return f.alignment;
+    const bool number = f.type == FieldType::Integer || f.type == FieldType::Float || f.type == FieldType::Money;
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+} // namespace
+
 Dataset::Dataset(QObject* parent)
     : QAbstractTableModel(parent) {}
 
@@ -61,13 +73,8 @@ QVariant Dataset::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
     case Qt::UserRole:
         return value(index.row(), index.column());
-    case Qt::TextAlignmentRole: {
-        const DatasetField& f = m_fields.at(index.column());
-        if (f.alignment != Qt::Alignment())
-            return int(f.alignment);
-        const bool number = f.type == FieldType::Integer || f.type == FieldType::Float || f.type == FieldType::Money;
-        return int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
+    case Qt::TextAlignmentRole:
+        return int(alignmentOf(m_fields.at(index.column())));
     default:
         return QVariant();
     }
@@ -81,6 +88,9 @@ QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role)
         return f.label.isEmpty() ? f.name : f.label;
     if (role == Qt::UserRole)
         return f.name;
+    // A title sits on the side its column's values do, so the title of a number column is over its digits.
+    if (role == Qt::TextAlignmentRole)
+        return int((alignmentOf(f) & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
     return QVariant();
 }
 

@@ -56,7 +56,8 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     // DisplayRole: the field's text handler or the default text of its kind; EditRole and UserRole: the value.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Horizontal DisplayRole: the label (the name when it has none); UserRole: the field name.
+    // Horizontal DisplayRole: the label (the name when it has none); UserRole: the field name; TextAlignmentRole:
+    // the side of its values.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Header sorting of a grid: one column, text without regard to case.

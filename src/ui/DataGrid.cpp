@@ -2,7 +2,6 @@
 
 #include "model/Records.h"
 #include "support/Guarded.h"
-#include "text/Formats.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
 #include "ui/GridTitleModel.h"
@@ -52,6 +51,9 @@ DataGrid::DataGrid(QWidget* parent)
     // Sorting and moving the cursor (below) reach the dataset, which may read the database: a detail list follows
     // its master's row.
     connect(header, &QHeaderView::sectionClicked, this, GuardedSlot(this, &DataGrid::titleClicked));
+    connect(header, &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { sectionWidthChanged(column, newWidth); });
+    connect(header, &QHeaderView::sectionMoved, this, [this] { fillWidth(); });
 
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* change = m_popupMenu->addAction(QStringLiteral("Change Background"));
@@ -65,12 +67,17 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_titleModel, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { modelChangeBegins(); });
     connect(m_titleModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { modelChangeBegins(); });
     setModel(m_titleModel);
-    connect(m_titleModel, &QAbstractItemModel::rowsInserted, this, [this] { modelChangeEnds(); });
+    connect(m_titleModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        widenAmountColumns();
+        modelChangeEnds();
+    });
+    connect(m_titleModel, &QAbstractItemModel::dataChanged, this, [this] { widenAmountColumns(); });
     connect(m_titleModel, &QAbstractItemModel::rowsRemoved, this, [this] { modelChangeEnds(); });
     connect(m_titleModel, &QAbstractItemModel::rowsMoved, this, [this] { modelChangeEnds(); });
     connect(m_titleModel, &QAbstractItemModel::layoutChanged, this, [this] { modelChangeEnds(); });
     connect(m_titleModel, &QAbstractItemModel::modelReset, this, [this] {
         columnsReset();
+        widenAmountColumns();
         modelChangeEnds();
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -149,24 +156,8 @@ void DataGrid::applyColumns() {
         header->moveSection(header->visualIndex(column), position++);
         setColumnWidth(column, std::max(gc.width, minimumWidthOf(column)));
     }
+    widenAmountColumns();
     showSortIndicator();
-}
-
-int DataGrid::minimumWidthOf(int column) const {
-    // The starting widths suit a small font; a whole date in the user's locale and a five-figure amount must
-    // still fit, so that no figure is cut off before the user fits the column.
-    if (!m_dataset || column < 0 || column >= m_dataset->fieldCount())
-        return 0;
-    switch (m_dataset->field(column).type) {
-    case FieldType::Date:
-        return fontMetrics().horizontalAdvance(Formats::formatDate(QDate(2000, 12, 28))) + 8;
-    case FieldType::Money:
-        return fontMetrics().horizontalAdvance(
-                   Formats::formatAmount(Money::fromDouble(88888.88), Formats::AmountFormat::Grid)) +
-               8;
-    default:
-        return 0;
-    }
 }
 
 void DataGrid::columnsReset() {
@@ -323,56 +314,6 @@ GridCellParams DataGrid::cellParams(int row, int column, bool selected) const {
     if (m_cellParamsHandler)
         m_cellParamsHandler(*this, row, field, selected, params);
     return params;
-}
-
-int DataGrid::markerSize(int column) const {
-    return std::max(0, CategoryMarkerSize(QRect(0, 0, columnWidth(column), verticalHeader()->defaultSectionSize())));
-}
-
-int DataGrid::fittedWidth(int column) const {
-    if (fieldOfColumn(column).isEmpty())
-        return columnWidth(column);
-    const bool name = isNameField(fieldOfColumn(column));
-    int textWidth = -1;
-    int markerWidth = 0;
-    const int rows = model()->rowCount();
-    for (int row = 0; row < rows; ++row) {
-        const QString text = model()->index(row, column).data(Qt::DisplayRole).toString();
-        const QFontMetrics metrics(cellParams(row, column, false).font);
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
-        if (name && categoryOfRow(row))
-            markerWidth = std::max(markerWidth, markerSize(column));
-    }
-
-    const QHeaderView* header = horizontalHeader();
-    const QString title = model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    // Cells keep two pixels either side of their text; the header keeps its style's margin, so it counts here.
-    const int headerMargin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    int titleWidth = header->fontMetrics().horizontalAdvance(title) + 2 * std::max(0, headerMargin - 2);
-    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
-        titleWidth += style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + 6;
-    textWidth = std::max(textWidth, titleWidth);
-    return std::max(10, textWidth + markerWidth + 4);
-}
-
-void DataGrid::fitColumnToContents(int column) {
-    m_fitColumn = column;
-    if (column < 0)
-        return;
-    setColumnWidth(column, fittedWidth(column));
-}
-
-void DataGrid::titleDoubleClicked(const QPoint& position) {
-    const QHeaderView* header = horizontalHeader();
-    if (!header->isVisible())
-        return;
-    const QVector<int> shown = gridColumnsInOrder(true);
-    const int under = header->logicalIndexAt(position.x());
-    int c = shown.indexOf(under);
-    // A double click just right of a column border fits the column left of it, as one on its left side does.
-    if (c > 0 && header->logicalIndexAt(position.x() + 7) == under)
-        c = c - 1;
-    fitColumnToContents(c < 0 ? -1 : shown.at(c));
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {

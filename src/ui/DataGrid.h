@@ -85,8 +85,11 @@ public:
     QString highlightText() const { return m_highlightText; }
     GridCellParams cellParams(int row, int column, bool selected) const;
 
-    // Column fitting: the width the column would get (at least 10: widest text + marker + 4, the title and its
-    // sort arrow included), and setting it. fitColumn() is the column last fitted, -1 before the first fit.
+    // Column widths: the last shown column takes the width the others leave, and money columns widen to the
+    // widest amount of the list whenever it changes.
+    // Column fitting: the width the column would get (at least 10: widest text + marker + 4 + the grid line, the
+    // title and its sort arrow included), and setting it. fitColumn() is the column last fitted, -1 before the first
+    // fit.
     int fittedWidth(int column) const;
     void fitColumnToContents(int column);
     int fitColumn() const { return m_fitColumn; }
@@ -128,6 +131,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void titleClicked(int column);
@@ -146,6 +150,14 @@ private:
     // The model columns of the grid's columns in their on-screen order, with or without the hidden ones.
     QVector<int> gridColumnsInOrder(bool shownOnly) const;
     int markerSize(int column) const;
+    int cellWidthFor(int textWidth) const; // a column's width that shows a text of this width whole
+    // Money columns are widened, never narrowed, so that the widest amount of the whole list shows whole.
+    int amountWidth(int column) const;
+    void widenAmountColumns();
+    // The last shown column takes the width the others leave, and at least its own width (its floor).
+    void fillWidth();
+    void sectionWidthChanged(int column, int newWidth);
+    int storedWidthOf(int column) const; // -1 when hidden; the floor of the filling column
 
     QPointer<Dataset> m_dataset;
     GridTitleModel* m_titleModel = nullptr;
@@ -161,6 +173,9 @@ private:
     QString m_highlightText;
     QColor m_alternateRowColor{204, 255, 204};
     int m_fitColumn = -1;
+    int m_fillColumn = -1;
+    int m_fillFloor = 0;
+    bool m_filling = false;
     int m_appliedColumnCount = -1;
     int m_modelChanging = 0;
     bool m_following = false;

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 DataGridDelegate::DataGridDelegate(DataGrid& grid)
     : QStyledItemDelegate(&grid)
     , m_grid(grid) {}
@@ -60,21 +62,28 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    // The text is drawn by the grid, two pixels from the cell's sides, so a fitted column shows it whole.
+    // The text is drawn by the grid, two pixels from the cell's sides, so a fitted column shows it whole. In the
+    // `name` column a category's colour marker takes the cell's right end; the text is elided one pixel before it
+    // (a fitted column, text + marker + 4, still shows the whole text).
+    const TCategory* markerCategory =
+        m_grid.fieldOfColumn(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0
+            ? m_grid.categoryOfRow(index.row())
+            : nullptr;
+    const QRect marker = markerCategory ? CategoryMarkerRect(opt.rect) : QRect();
+    QRect textRect = opt.rect.adjusted(TextMargin, 0, -TextMargin, 0);
+    if (!marker.isEmpty())
+        textRect.setRight(std::min(textRect.right(), marker.left() - 2));
     const bool selected = opt.state.testFlag(QStyle::State_Selected);
-    const QRect textRect = opt.rect.adjusted(TextMargin, 0, -TextMargin, 0);
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(opt.rect);
-    const QString shown = opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+    const QString shown = opt.fontMetrics.elidedText(text, Qt::ElideRight, std::max(0, textRect.width()));
     painter->drawText(textRect, int(opt.displayAlignment | Qt::TextSingleLine), shown);
     painter->restore();
 
-    if (m_grid.fieldOfColumn(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0) {
-        if (const TCategory* category = m_grid.categoryOfRow(index.row()))
-            DrawCategoryMarker(*painter, opt.rect, *category, m_grid.palette());
-    }
+    if (markerCategory)
+        DrawCategoryMarker(*painter, opt.rect, *markerCategory, m_grid.palette());
 }
 
 QSize DataGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

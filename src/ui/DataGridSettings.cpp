@@ -30,7 +30,7 @@ void DataGrid::saveLayout(SettingsStore& settings, const QString& storagePath) c
     const QVector<int> columns = gridColumnsInOrder(false);
     for (int position = 0; position < columns.size(); ++position) {
         const int column = columns.at(position);
-        const int width = isColumnHidden(column) ? -1 : columnWidth(column);
+        const int width = storedWidthOf(column);
         settings.WriteString(entryPath(storagePath, objectName() + QLatin1Char('.') + fieldOfColumn(column)),
                              QStringLiteral("%1,%2").arg(position).arg(width));
     }

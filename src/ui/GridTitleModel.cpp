@@ -46,8 +46,12 @@ QVariant GridTitleModel::headerData(int section, Qt::Orientation orientation, in
         if (const GridColumn* column = gridColumn(section)) {
             if (role == Qt::DisplayRole)
                 return column->title;
-            if (role == Qt::TextAlignmentRole && column->symbolFont)
-                return int(Qt::AlignCenter);
+            if (role == Qt::TextAlignmentRole) {
+                if (column->alignment != Qt::Alignment())
+                    return int((column->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+                if (column->symbolFont)
+                    return int(Qt::AlignCenter);
+            }
         }
     }
     return QIdentityProxyModel::headerData(section, orientation, role);

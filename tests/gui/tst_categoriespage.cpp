@@ -479,7 +479,8 @@ void TestCategoriesPage::viewKeepsItsSizeAndColumns() {
     onTransactionView(seen, [](TfmTransactionView* view, Dataset&) {
         view->resize(640, 380);
         auto* grid = child<DataGrid>(view, QStringLiteral("grTransactionsView"));
-        grid->setColumnWidth(grid->columnOfField(QStringLiteral("notes")), 201);
+        // Wider than the view leaves it: the last column then keeps this width and the grid scrolls.
+        grid->setColumnWidth(grid->columnOfField(QStringLiteral("notes")), 420);
     });
     page.window->ShowCategoryTransactions(1, page.budget.rent, Today);
     QSize reopenedSize;
@@ -491,7 +492,7 @@ void TestCategoriesPage::viewKeepsItsSizeAndColumns() {
     });
     page.window->ShowCategoryTransactions(1, page.budget.groceries, Today);
     QCOMPARE(reopenedSize, QSize(640, 380));
-    QCOMPARE(reopenedWidth, 201);
+    QCOMPARE(reopenedWidth, 420);
 }
 
 void TestCategoriesPage::addNewInTheAddPanelCreatesAndChoosesTheCategory() {

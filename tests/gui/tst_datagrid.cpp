@@ -98,6 +98,15 @@ struct Fixture {
 
     int tidOfGridRow() const { return dataset->value(grid.currentIndex().row(), QStringLiteral("tid")).toInt(); }
     int column(const QString& field) const { return dataset->fieldIndex(field); }
+    // The viewport's width less the widths of the shown columns other than this one.
+    int remainingWidth(const char* field) const {
+        int others = 0;
+        for (const QString& shown : grid.visibleFields()) {
+            if (shown != QLatin1String(field))
+                others += grid.columnWidth(column(shown));
+        }
+        return grid.viewport()->width() - others;
+    }
 
     QPoint titlePoint(const QString& field, int dx = 0) const {
         const QHeaderView* header = grid.horizontalHeader();
@@ -144,8 +153,15 @@ private Q_SLOTS:
     void fittingMeasuresTextsAndTheCategoryMarker();
     void doubleClickBesideABorderFitsTheLeftColumn_data();
     void doubleClickBesideABorderFitsTheLeftColumn();
+    void lastColumnTakesTheWidthLeft_data();
+    void lastColumnTakesTheWidthLeft();
+    void lastColumnMovedAwayGetsItsWidthBack();
+    void storedLayoutKeepsTheLastColumnsOwnWidth();
+    void amountsShowWholeWhereverTheyAreInTheList();
+    void numberTitlesSitOverTheirDigits();
 
     void markerDrawnOnlyForCategoriesWithColours();
+    void textStopsBeforeTheMarker();
     void transactionCellParams();
     void symbolAndButtonFaceColumns();
     void alternateRowsUseTheColourAndReadableText();
@@ -385,10 +401,11 @@ void TestDataGrid::restoreKeepsValuesOfMissingOrBadEntries() {
     Fixture f;
     f.grid.restoreLayout(settings, QStringLiteral("fmMain"));
     QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("tdate"))), 90);
-    QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("name"))), 168);
     QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("notes"))), 109);
     // Positions: tdate keeps 0, name goes to 9 (last), notes to -5 (first); inflow and empty keep theirs.
     QCOMPARE(f.grid.visibleFields(), (QStringList{"notes", "tdate", "inflow", "empty", "name"}));
+    // The name column, now last, keeps its width of 168 as the least it takes and fills what the others leave.
+    QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("name"))), std::max(168, f.remainingWidth("name")));
 }
 
 void TestDataGrid::alternateRowColorStoredAndRestored() {
@@ -414,9 +431,11 @@ void TestDataGrid::alternateRowColorStoredAndRestored() {
 void TestDataGrid::fittingAnAllEmptyColumnGivesTenPixels() {
     Fixture f;
     const int empty = f.column(QStringLiteral("empty"));
+    QCOMPARE(f.grid.fittedWidth(empty), 10);
     f.grid.fitColumnToContents(empty);
     QCOMPARE(f.grid.fitColumn(), empty);
-    QCOMPARE(f.grid.columnWidth(empty), 10);
+    // The last column: its fitted width is the least it takes, and it fills what the others leave.
+    QCOMPARE(f.grid.columnWidth(empty), std::max(10, f.remainingWidth("empty")));
 }
 
 void TestDataGrid::fittingMeasuresTextsAndTheCategoryMarker() {
@@ -430,17 +449,17 @@ void TestDataGrid::fittingMeasuresTextsAndTheCategoryMarker() {
     f.grid.fitColumnToContents(name);
     QCOMPARE(f.grid.columnWidth(name),
              std::max(metrics.horizontalAdvance(QStringLiteral("Salary")), metrics.horizontalAdvance("Category")) +
-                 marker + 4);
+                 marker + 5); // two pixels either side of the text, and the grid line
 
     // The notes column after the name column: no marker width; "weekly market" is on a row made from a
     // schedule, so it is measured in italics only when the transactions' cell rules are on.
     f.grid.fitColumnToContents(notes);
-    QCOMPARE(f.grid.columnWidth(notes), metrics.horizontalAdvance(QStringLiteral("weekly market")) + 4);
+    QCOMPARE(f.grid.columnWidth(notes), metrics.horizontalAdvance(QStringLiteral("weekly market")) + 5);
     f.grid.setTransactionCellParams(true);
     QFont italic = f.grid.font();
     italic.setItalic(true);
     f.grid.fitColumnToContents(notes);
-    QCOMPARE(f.grid.columnWidth(notes), QFontMetrics(italic).horizontalAdvance(QStringLiteral("weekly market")) + 4);
+    QCOMPARE(f.grid.columnWidth(notes), QFontMetrics(italic).horizontalAdvance(QStringLiteral("weekly market")) + 5);
 }
 
 void TestDataGrid::doubleClickBesideABorderFitsTheLeftColumn_data() {
@@ -471,6 +490,104 @@ void TestDataGrid::doubleClickBesideABorderFitsTheLeftColumn() {
     QCOMPARE(f.grid.columnWidth(f.column(fitted)), f.grid.fittedWidth(f.column(fitted)));
 }
 
+void TestDataGrid::lastColumnTakesTheWidthLeft_data() {
+    QTest::addColumn<int>("gridWidth");
+    QTest::newRow("a wide grid") << 1200;
+    QTest::newRow("a grid narrower than its columns") << 300;
+}
+
+void TestDataGrid::lastColumnTakesTheWidthLeft() {
+    QFETCH(int, gridWidth);
+    Fixture f;
+    f.grid.resize(gridWidth, 200);
+    QCoreApplication::processEvents();
+    const int empty = f.column(QStringLiteral("empty"));
+    // At least its starting width of 40; in a wide grid, everything the others leave, so the columns end at the
+    // grid's right edge.
+    QCOMPARE(f.grid.columnWidth(empty), std::max(40, f.remainingWidth("empty")));
+    if (gridWidth > 1000) {
+        QCOMPARE(f.grid.horizontalHeader()->sectionViewportPosition(empty) + f.grid.columnWidth(empty),
+                 f.grid.viewport()->width());
+        QCOMPARE(f.grid.horizontalScrollBar()->maximum(), 0);
+    } else {
+        QVERIFY(f.grid.horizontalScrollBar()->maximum() > 0);
+    }
+    // Widening another column takes the width from the last one.
+    const int before = f.grid.columnWidth(empty);
+    f.grid.setColumnWidth(f.column(QStringLiteral("notes")),
+                          f.grid.columnWidth(f.column(QStringLiteral("notes"))) + 30);
+    QCOMPARE(f.grid.columnWidth(empty), std::max(40, before - 30));
+}
+
+void TestDataGrid::lastColumnMovedAwayGetsItsWidthBack() {
+    Fixture f;
+    f.grid.resize(1200, 200);
+    QCoreApplication::processEvents();
+    const int empty = f.column(QStringLiteral("empty"));
+    const int notes = f.column(QStringLiteral("notes"));
+    QVERIFY(f.grid.columnWidth(empty) > 40);
+    QHeaderView* header = f.grid.horizontalHeader();
+    header->moveSection(header->visualIndex(empty), 0);
+    QCOMPARE(f.grid.columnWidth(empty), 40);
+    QCOMPARE(f.grid.columnWidth(notes), std::max(109, f.remainingWidth("notes")));
+    QVERIFY(f.grid.columnWidth(notes) > 109);
+}
+
+void TestDataGrid::storedLayoutKeepsTheLastColumnsOwnWidth() {
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("tallyvine.ini")));
+    {
+        Fixture wide;
+        wide.grid.resize(1200, 200);
+        QCoreApplication::processEvents();
+        wide.grid.saveLayout(settings, QStringLiteral("fmMain"));
+    }
+    // Stored is the width the column had of its own, not the filled one: a smaller grid does not scroll for it.
+    QCOMPARE(settings.ReadString(QStringLiteral("fmMain\\grTransactions.empty")), QStringLiteral("4,40"));
+    Fixture small;
+    small.grid.restoreLayout(settings, QStringLiteral("fmMain"));
+    QCOMPARE(small.grid.columnWidth(small.column(QStringLiteral("empty"))),
+             std::max(40, small.remainingWidth("empty")));
+}
+
+void TestDataGrid::amountsShowWholeWhereverTheyAreInTheList() {
+    Fixture f;
+    const int inflow = f.column(QStringLiteral("inflow"));
+    const QFontMetrics metrics(f.grid.font());
+    // Many rows, the widest amounts far below the rows in view: a large income and a large refund-like negative.
+    for (int i = 0; i < 300; ++i)
+        f.dataset->appendRow(
+            QVector<QVariant>{100 + i, QDate(2024, 3, 10), QStringLiteral("Food"), 1, 0, 1.0 * i, QString()});
+    f.dataset->appendRow(
+        QVector<QVariant>{900, QDate(2024, 3, 11), QStringLiteral("Food"), 1, 0, 1450000.0, QString()});
+    QVERIFY(f.grid.columnWidth(inflow) >= metrics.horizontalAdvance(QStringLiteral("1,450,000.00")) + 5);
+    f.dataset->appendRow(
+        QVector<QVariant>{901, QDate(2024, 3, 12), QStringLiteral("Food"), 1, 4, -98765432.1, QString()});
+    // The negative amount is on a row made from a schedule, measured in its italics.
+    f.grid.setTransactionCellParams(true);
+    f.dataset->setValue(0, QStringLiteral("inflow"), 2.0);
+    QFont italic = f.grid.font();
+    italic.setItalic(true);
+    QVERIFY(f.grid.columnWidth(inflow) >= QFontMetrics(italic).horizontalAdvance(QStringLiteral("-98,765,432.10")) + 5);
+    // A smaller list never narrows the column again.
+    const int wide = f.grid.columnWidth(inflow);
+    f.dataset->removeRowAt(f.dataset->rowCount() - 1);
+    QCOMPARE(f.grid.columnWidth(inflow), wide);
+}
+
+void TestDataGrid::numberTitlesSitOverTheirDigits() {
+    Fixture f;
+    const auto titleAlignment = [&f](const char* field) {
+        return Qt::Alignment(f.grid.model()
+                                 ->headerData(f.column(QLatin1String(field)), Qt::Horizontal, Qt::TextAlignmentRole)
+                                 .toInt()) &
+               Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(titleAlignment("inflow"), Qt::AlignRight);
+    QCOMPARE(titleAlignment("notes"), Qt::AlignLeft);
+    QCOMPARE(titleAlignment("tdate"), Qt::AlignLeft);
+}
+
 void TestDataGrid::markerDrawnOnlyForCategoriesWithColours() {
     Fixture f;
     f.dataset->setCurrentRow(5); // keep the selection away from the rows looked at
@@ -492,6 +609,34 @@ void TestDataGrid::markerDrawnOnlyForCategoriesWithColours() {
     QCOMPARE(pixel(image, markerCentre(0)), f.grid.palette().color(QPalette::Base));
     QVERIFY(f.grid.categoryOfRow(0) == nullptr);
     QVERIFY(f.grid.categoryOfRow(5) == nullptr); // catid 0
+}
+
+void TestDataGrid::textStopsBeforeTheMarker() {
+    Fixture f;
+    // A name of solid blocks, longer than its column, in the coloured category: the text must end (elided)
+    // before the marker instead of running under it.
+    const QString blocks(40, QChar(0x2588));
+    f.dataset->appendRow(QVector<QVariant>{7, QDate(2024, 3, 10), blocks, 2, 0, 1.0, QString()});
+    const int row = f.dataset->rowCount() - 1;
+    f.dataset->setCurrentRow(0);
+    const int name = f.column(QStringLiteral("name"));
+    const QRect cell = f.grid.visualRect(f.grid.model()->index(row, name));
+    const QRect marker = CategoryMarkerRect(cell);
+    QVERIFY(!marker.isEmpty());
+    const QImage image = f.render();
+    const QColor background = pixel(image, QPoint(cell.left(), cell.center().y()));
+    for (int y = marker.top() + 1; y < marker.bottom(); ++y)
+        QCOMPARE(pixel(image, QPoint(marker.left() - 1, y)), background);
+    // The text itself is drawn, up to the gap.
+    QVERIFY(pixel(image, QPoint(cell.left() + DataGridDelegate::TextMargin + 3, cell.center().y())) != background);
+
+    // A column fitted to the name shows it whole beside the marker: only the fitted text's width is inked.
+    f.grid.fitColumnToContents(name);
+    const QRect fitted = f.grid.visualRect(f.grid.model()->index(row, name));
+    const QImage whole = f.render();
+    const int lastInk =
+        fitted.left() + DataGridDelegate::TextMargin + QFontMetrics(f.grid.font()).horizontalAdvance(blocks) - 2;
+    QVERIFY(pixel(whole, QPoint(lastInk, fitted.center().y())) != background);
 }
 
 void TestDataGrid::transactionCellParams() {
