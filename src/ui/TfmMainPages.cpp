@@ -3,6 +3,7 @@
 
 #include "data/Tdm.h"
 #include "ui/DataGrid.h"
+#include "ui/ToolIcon.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -28,10 +29,10 @@ QToolBar* pageToolBar(const QString& objectName, QWidget* parent) {
     return bar;
 }
 
-// The toolbars' commands are built with the editing windows; until then they are shown and disabled.
+// A toolbar command starts disabled; the window enables it whenever it can act.
 QAction* disabledAction(QToolBar* bar, const QString& objectName, const QString& caption,
                         QStyle::StandardPixmap image) {
-    QAction* action = bar->addAction(bar->style()->standardIcon(image), caption);
+    QAction* action = bar->addAction(ToolIcon(*bar->style(), image), caption);
     action->setObjectName(objectName);
     action->setEnabled(false);
     return action;
@@ -42,7 +43,7 @@ QToolButton* disabledMenuButton(QToolBar* bar, const QString& objectName, const 
     auto* button = new QToolButton(bar);
     button->setObjectName(objectName);
     button->setText(caption);
-    button->setIcon(bar->style()->standardIcon(image));
+    button->setIcon(ToolIcon(*bar->style(), image));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setMenu(menu);
@@ -79,6 +80,9 @@ void TfmMain::createPages() {
     pcMain->addTab(createRecurringPage(), QStringLiteral("Rec&urring"));
     pcMain->addTab(createCategoriesPage(), QStringLiteral("Cate&gories"));
     pcMain->addTab(createOverviewPage(), QStringLiteral("&Overview"));
+    // The smallest window still shows a transaction's date, category and amounts, and a usual day summary on
+    // one line.
+    pcMain->setMinimumWidth(360);
     // An entered page gives the focus to its list rather than to the first box of its toolbar, whose "Search..."
     // hint would go; the transactions list comes last, so that it has the focus at start.
     for (DataGrid* grid : {grSchedule, grCategories, grTransactions})
@@ -127,7 +131,9 @@ QWidget* TfmMain::createTransactionsPage() {
     paDaySummary = new QFrame(page);
     paDaySummary->setObjectName(QStringLiteral("paDaySummary"));
     paDaySummary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    paDaySummary->setFixedHeight(24);
+    // One line of 24 pixels; in a narrow window the totals wrap onto a second line rather than being cut.
+    paDaySummary->setMinimumHeight(24);
+    paDaySummary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* summary = new QHBoxLayout(paDaySummary);
     summary->setContentsMargins(2, 0, 2, 0);
     summary->setSpacing(0);
@@ -138,9 +144,9 @@ QWidget* TfmMain::createTransactionsPage() {
     laDailyTotalLabel->setFont(bold);
     laDailyTotal = new QLabel(QStringLiteral("0.00"), paDaySummary);
     laDailyTotal->setObjectName(QStringLiteral("laDailyTotal"));
+    laDailyTotal->setWordWrap(true);
     summary->addWidget(laDailyTotalLabel);
-    summary->addWidget(laDailyTotal);
-    summary->addStretch(1);
+    summary->addWidget(laDailyTotal, 1);
     layout->addWidget(paDaySummary);
     return page;
 }

@@ -6,6 +6,7 @@
 #include "text/Formats.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmMain.h"
+#include "ui/ToolIcon.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -44,9 +45,9 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<D
     ToolBar2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar2->setIconSize(QSize(16, 16));
     btTransactionEdit =
-        ToolBar2->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Edit"));
+        ToolBar2->addAction(ToolIcon(*style(), QStyle::SP_FileDialogDetailedView), QStringLiteral("Edit"));
     btTransactionEdit->setObjectName(QStringLiteral("btTransactionEdit"));
-    btTransactionDelete = ToolBar2->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Delete"));
+    btTransactionDelete = ToolBar2->addAction(ToolIcon(*style(), QStyle::SP_TrashIcon), QStringLiteral("Delete"));
     btTransactionDelete->setObjectName(QStringLiteral("btTransactionDelete"));
     edSearchTransactions = new QLineEdit(ToolBar2);
     edSearchTransactions->setObjectName(QStringLiteral("edSearchTransactions"));

@@ -32,9 +32,11 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -159,6 +161,20 @@ protected:
     }
 };
 
+// How much a 16-pixel icon stands out from the background: the sum of its pixels' opacity times their
+// difference in lightness from the background.
+double iconInk(const QIcon& icon, QIcon::Mode mode, const QColor& background) {
+    const QImage image = icon.pixmap(QSize(16, 16), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            ink += pixel.alphaF() * std::abs(pixel.lightnessF() - background.lightnessF());
+        }
+    }
+    return ink;
+}
+
 class Throwing : public QObject {
 public:
     explicit Throwing(bool database)
@@ -208,6 +224,8 @@ private Q_SLOTS:
     void daySummaryLabel_data();
     void daySummaryLabel();
     void daySummaryOfADayWithoutTransactions();
+    void daySummaryShowsWholeAtTheSmallestSize();
+    void disabledCommandsLookDisabled();
 
     void searchPlaceholderAndFiltering();
     void ctrlFFocusesTheActivePagesSearchBox_data();
@@ -543,6 +561,50 @@ void TestMainWindow::daySummaryLabel() {
 
     QCOMPARE(main.text(QStringLiteral("laDailyTotalLabel")), label);
     QCOMPARE(main.text(QStringLiteral("laDailyTotal")), QStringLiteral("Income: 0.00, Expenses: 0.00, Refunds: 7.50"));
+}
+
+void TestMainWindow::daySummaryShowsWholeAtTheSmallestSize() {
+    MainWindow main;
+    main.insertTransaction(QDate(2024, 3, 14), 9876543.21, QStringLiteral("a house"));
+    main.open();
+    main.window->resize(1, 1); // the smallest the window goes
+    QTRY_COMPARE(main.window->size(), main.window->minimumSize());
+    const QSize smallest = main.window->size();
+
+    // A day of a seven-figure total: its summary is shown whole, and the window keeps its size.
+    main.dm().LocateTransactionDate(QDate(2024, 3, 14));
+    QCOMPARE(main.text(QStringLiteral("laDailyTotal")),
+             QStringLiteral("Income: 0.00, Expenses: 9,876,543.21, Refunds: 0.00"));
+    QCoreApplication::processEvents();
+    QCOMPARE(main.window->size(), smallest);
+    auto* summary = main.child<QLabel>(QStringLiteral("laDailyTotal"));
+    auto* panel = main.child<QFrame>(QStringLiteral("paDaySummary"));
+    QVERIFY(panel->contentsRect().contains(QRect(summary->mapTo(panel, QPoint(0, 0)), summary->size())));
+    if (summary->wordWrap()) {
+        QTRY_VERIFY(summary->heightForWidth(summary->width()) <= summary->height());
+    } else {
+        QVERIFY(summary->fontMetrics().horizontalAdvance(summary->text()) <= summary->contentsRect().width());
+    }
+    QVERIFY(main.window->rect().contains(QRect(panel->mapTo(main.window.get(), QPoint(0, 0)), panel->size())));
+}
+
+void TestMainWindow::disabledCommandsLookDisabled() {
+    MainWindow main;
+    main.open();
+    const QColor background = main.window->palette().color(QPalette::Window);
+    int icons = 0;
+    for (QToolBar* bar : main.window->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->icon().isNull())
+                continue;
+            ++icons;
+            // Grey and black images too: a disabled command is drawn at a fraction of its strength.
+            const double normal = iconInk(action->icon(), QIcon::Normal, background);
+            const double disabled = iconInk(action->icon(), QIcon::Disabled, background);
+            QVERIFY2(disabled < 0.5 * normal, qPrintable(action->objectName()));
+        }
+    }
+    QVERIFY(icons > 10);
 }
 
 void TestMainWindow::daySummaryOfADayWithoutTransactions() {
