@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -54,7 +55,15 @@ public:
     bool UpdateSchedule(const TSchedule& schedule);
     // Removes the schedule; transactions made from it keep their atid. Nothing happens when not connected.
     void DeleteSchedule(int atid);
+    // Removes the schedules together, all or none (one SQL transaction); ids of 0 or less are skipped. Returns
+    // how many were removed; 0 when not connected. Transactions made from them keep their atid.
+    int DeleteSchedules(const QVector<int>& atids);
 
+    // "Save & Process" of a held or "Random" schedule: one transaction dated at the schedule's day, the day of a
+    // held schedule moved on to its next one (not past its end), the schedule stored (inserted when new) and the
+    // transaction added with its link, all in one SQL transaction. False when not connected or the schedule is
+    // not stored; nothing is stored then.
+    bool ProcessScheduleNow(TSchedule& schedule, bool isNew);
     // A transaction from the schedule: date, type, amounts, category and notes, linked by atid.
     static void ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction);
     // A new "Random" schedule without end or hold from a transaction or schedule; the id is kept.

@@ -7,6 +7,7 @@
 #include "data/TransactionStore.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "db/TransactionGuard.h"
 
 namespace {
 
@@ -110,6 +111,42 @@ void ScheduleEngine::DeleteSchedule(int atid) {
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
     remove.bindInt(QStringLiteral(":atid"), atid);
     remove.exec();
+}
+
+int ScheduleEngine::DeleteSchedules(const QVector<int>& atids) {
+    if (!m_ctx.IsConnected())
+        return 0;
+    TransactionGuard guard(m_ctx.connection());
+    Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
+    int deleted = 0;
+    for (int atid : atids) {
+        if (atid <= 0)
+            continue;
+        remove.bindInt(QStringLiteral(":atid"), atid);
+        deleted += remove.exec();
+    }
+    guard.commit();
+    return deleted;
+}
+
+bool ScheduleEngine::ProcessScheduleNow(TSchedule& schedule, bool isNew) {
+    if (!m_ctx.IsConnected())
+        return false;
+    TTransaction occurrence;
+    ScheduleToTransaction(schedule, occurrence);
+    const bool random = schedule.stype == RandomScheduleKind;
+    if (schedule.hold && !random && (!schedule.tend.isValid() || schedule.date <= schedule.tend))
+        schedule.date = NextScheduleDate(schedule.stype, schedule.date);
+
+    TransactionGuard guard(m_ctx.connection());
+    const bool stored = isNew ? InsertSchedule(schedule) : UpdateSchedule(schedule);
+    if (!stored)
+        return false;
+    occurrence.atid = schedule.id;
+    if (!m_transactions.AddTransaction(occurrence))
+        return false;
+    guard.commit();
+    return true;
 }
 
 void ScheduleEngine::ScheduleToTransaction(const TSchedule& schedule, TTransaction& transaction) {

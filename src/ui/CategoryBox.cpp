@@ -81,6 +81,16 @@ void CategoryBox::Fill(int kind, int defaultPosition, int catid) {
         setCurrentIndex(std::min(defaultPosition, count() - 1));
 }
 
+int CategoryBox::AddNewCategory(int type) {
+    const int id = m_dm.CreateCategory(type);
+    if (id <= 0) {
+        setCurrentIndex(PreviousIndex);
+        return 0;
+    }
+    Fill(type, PreviousIndex, id);
+    return id;
+}
+
 void CategoryBox::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     const int row = currentIndex();

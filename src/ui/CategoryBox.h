@@ -23,6 +23,11 @@ public:
     // before, when the new list has it. When that finds nothing, the item at defaultPosition (0 or more; the
     // first item when past the end) is chosen.
     void Fill(int kind, int defaultPosition, int catid);
+    // After "Add new..." was chosen: the category dialog creates a category of the type (an entry type; a refund
+    // creates an expense category) and the box chooses it; cancelled, the box goes back to PreviousIndex.
+    // Returns the new catid, or 0.
+    int AddNewCategory(int type);
+    bool isAddNewItem(int index) const { return index >= 0 && index == count() - 1; }
 
     int PreviousIndex = -1;
 

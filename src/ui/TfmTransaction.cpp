@@ -91,8 +91,7 @@ TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged,
 }
 
 void TfmTransaction::FormCreate() {
-    TypeIndexMemory.fill(0);
-    m_lastKind = 0;
+    TypeIndexMemory.Reset();
 }
 
 int TfmTransaction::EntryType() const {
@@ -105,27 +104,11 @@ void TfmTransaction::rbClicked(QRadioButton* button) {
 }
 
 void TfmTransaction::rbOutFlowClick(QRadioButton* button) {
-    const int kind = TypeButtonKind(button);
-    // The item of the list left is remembered under the new kind and the one remembered under the kind left
-    // comes back: the two lists swap their positions, and Expense <-> Refund keeps its position.
-    TypeIndexMemory[size_t(kind)] = cbCategory->currentIndex();
-    cbCategory->ShowList(kind);
-    const int position = m_lastKind == 0 ? 0 : std::max(0, TypeIndexMemory[size_t(m_lastKind)]);
-    m_lastKind = kind;
-    if (position < cbCategory->count() && cbCategory->currentIndex() < 0)
-        cbCategory->setCurrentIndex(position);
+    TypeIndexMemory.Switch(*cbCategory, TypeButtonKind(button));
 }
 
 void TfmTransaction::cbCategorySelect(int index) {
-    if (index != cbCategory->count() - 1)
-        return;
-    const int id = m_dm.CreateCategory(EntryType());
-    if (id <= 0) {
-        cbCategory->setCurrentIndex(cbCategory->PreviousIndex);
-        return;
-    }
-    cbCategory->Fill(EntryType(), cbCategory->PreviousIndex, id);
-    if (m_categoriesChanged)
+    if (cbCategory->isAddNewItem(index) && cbCategory->AddNewCategory(EntryType()) > 0 && m_categoriesChanged)
         m_categoriesChanged();
 }
 

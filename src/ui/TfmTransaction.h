@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/CategoryKindMemory.h"
+
 #include <QDialog>
 
-#include <array>
 #include <functional>
 
 class AmountEdit;
@@ -40,9 +41,7 @@ private:
 
     Tdm& m_dm;
     std::function<void()> m_categoriesChanged;
-    // The item chosen under each category kind (1 and 2), and the kind applied last (0: none yet).
-    std::array<int, 3> TypeIndexMemory{};
-    int m_lastKind = 0;
+    CategoryKindMemory TypeIndexMemory;
 
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;

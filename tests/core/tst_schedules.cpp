@@ -284,6 +284,86 @@ private Q_SLOTS:
         QCOMPARE(dialogs().approveCalls, 0);
     }
 
+    void processNowAddsOneTransaction_data() {
+        QTest::addColumn<int>("stype");
+        QTest::addColumn<QDate>("next");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<bool>("hold");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QDate>("nextAfter");
+
+        QTest::newRow("a held monthly schedule due on 10 March moves on to 10 April")
+            << 4 << QDate(2024, 3, 10) << QDate() << true << false << QDate(2024, 4, 10);
+        QTest::newRow("a new held monthly schedule is stored with its next day")
+            << 4 << QDate(2024, 3, 10) << QDate() << true << true << QDate(2024, 4, 10);
+        QTest::newRow("a Random schedule keeps its day")
+            << RandomScheduleKind << QDate(2024, 3, 18) << QDate() << false << false << QDate(2024, 3, 18);
+        QTest::newRow("a held schedule past its end does not move")
+            << 4 << QDate(2024, 3, 10) << QDate(2024, 3, 1) << true << false << QDate(2024, 3, 10);
+    }
+
+    void processNowAddsOneTransaction() {
+        QFETCH(int, stype);
+        QFETCH(QDate, next);
+        QFETCH(QDate, end);
+        QFETCH(bool, hold);
+        QFETCH(bool, isNew);
+        QFETCH(QDate, nextAfter);
+        TSchedule schedule = makeSchedule(stype, next, end, hold);
+        schedule.catid = m_fixture->groceries;
+        if (!isNew)
+            QVERIFY(dm().InsertSchedule(schedule));
+        QVERIFY(dm().ProcessScheduleNow(schedule, isNew));
+        QVERIFY(schedule.id > 0);
+        QCOMPARE(storedNext(schedule.id), nextAfter);
+        QCOMPARE(madeFrom(schedule.id), QStringList{iso(next)});
+        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")), qint64(1));
+    }
+
+    void processNowStoresNothingWhenTheTransactionFails() {
+        TSchedule schedule = makeSchedule(4, QDate(2024, 3, 10), QDate(), true);
+        const int atid = store(schedule);
+        schedule.id = atid;
+        schedule.catid = m_fixture->groceries;
+        dm().connection().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.transactions "
+                                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm().ProcessScheduleNow(schedule, false));
+        QVERIFY(!dm().connection().inTransaction());
+        // The occurrence is still due: the schedule did not move on without its transaction.
+        QCOMPARE(storedNext(atid), QDate(2024, 3, 10));
+        QVERIFY(madeFrom(atid).isEmpty());
+
+        TSchedule fresh = makeSchedule(4, QDate(2024, 3, 10), QDate(), true);
+        QVERIFY_THROWS_EXCEPTION(DbError, dm().ProcessScheduleNow(fresh, true));
+        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")), qint64(1));
+    }
+
+    void deletingSeveralIsAllOrNone() {
+        const int first = store(makeSchedule(4, QDate(2024, 1, 10)));
+        const int refused = store(makeSchedule(1, Today.addDays(-7)));
+        const int last = store(makeSchedule(0, Today));
+        TTransaction transaction;
+        transaction.date = QDate(2024, 1, 10);
+        transaction.typeId = 1;
+        transaction.outflow = 5;
+        transaction.atid = first;
+        QVERIFY(dm().AddTransaction(transaction));
+        const auto count = [this] { return m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")); };
+        // The second deletion fails inside the engine, after the first one has run.
+        dm().connection().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE DELETE ON schedule WHEN "
+                                                 "old.atid = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                      .arg(refused));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm().DeleteSchedules({first, refused, last}));
+        QCOMPARE(count(), qint64(3));
+        QVERIFY(!dm().connection().inTransaction());
+
+        dm().connection().execute(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(dm().DeleteSchedules({first, 0, refused, last}), 3);
+        QCOMPARE(count(), qint64(0));
+        // The transaction made from a deleted schedule stays, with its link as history.
+        QCOMPARE(madeFrom(first).size(), 1);
+    }
+
     void aFailureInTheRunStoresNothing() {
         const int atid = store(makeSchedule(4, QDate(2024, 1, 10)));
         const int weekly = store(makeSchedule(1, Today.addDays(-7)));
