@@ -45,7 +45,9 @@ bool GuiDialogs::EditCategoryDialog(TCategory& category, const TUniStringList<TC
 }
 
 bool GuiDialogs::ApproveOccurrences(TTransactionList& occurrences) {
-    return ::ApproveOccurrences(dataModule(), occurrences, parentWindow());
+    // A double-clicked occurrence is edited in the transaction dialog before it is approved.
+    return ::ApproveOccurrences(dataModule(), occurrences, parentWindow(),
+                                [this](TTransaction& occurrence) { return ShowTransactionDialog(occurrence); });
 }
 
 bool GuiDialogs::ShowTransactionDialog(TTransaction& record) {

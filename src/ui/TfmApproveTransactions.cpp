@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "model/Records.h"
 #include "model/TransactionList.h"
+#include "support/Guarded.h"
 #include "text/Formats.h"
 #include "ui/DataGridDelegate.h"
 
@@ -126,6 +127,8 @@ TfmApproveTransactions::TfmApproveTransactions(const Tdm& dm, TTransactionList& 
     // Escape closes as cancelled through QDialog::reject.
     connect(ckSelectAll, &QCheckBox::toggled, this, &TfmApproveTransactions::ckSelectAllClick);
     connect(lvApprove, &QTreeWidget::itemChanged, this, &TfmApproveTransactions::lvApproveItemChanged);
+    connect(lvApprove, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { Guarded([&] { lvApproveDblClick(item); }); });
     connect(btProceed, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -159,6 +162,17 @@ void TfmApproveTransactions::lvApproveItemChanged(QTreeWidgetItem* item, int col
     const int index = lvApprove->indexOfTopLevelItem(item);
     if (index >= 0 && index < m_occurrences.Count())
         m_occurrences.Item(index).checked = item->checkState(ScheduleColumn) == Qt::Checked;
+}
+
+void TfmApproveTransactions::lvApproveDblClick(QTreeWidgetItem* item) {
+    const int index = lvApprove->indexOfTopLevelItem(item);
+    if (!m_editOccurrence || !item || !item->isSelected() || index < 0 || index >= m_occurrences.Count())
+        return;
+    TTransaction* occurrence = m_occurrences.Item(index).transaction.get();
+    if (!occurrence || !m_editOccurrence(*occurrence))
+        return;
+    const QSignalBlocker blocker(lvApprove);
+    ShowOccurrence(item, *occurrence);
 }
 
 void TfmApproveTransactions::sortOccurrences() {
@@ -201,7 +215,9 @@ void TfmApproveTransactions::fillList() {
     lvApprove->setUpdatesEnabled(true);
 }
 
-bool ApproveOccurrences(const Tdm& dm, TTransactionList& occurrences, QWidget* parent) {
+bool ApproveOccurrences(const Tdm& dm, TTransactionList& occurrences, QWidget* parent,
+                        TfmApproveTransactions::OccurrenceEditor editor) {
     TfmApproveTransactions window(dm, occurrences, parent);
+    window.setOccurrenceEditor(std::move(editor));
     return window.exec() == QDialog::Accepted;
 }

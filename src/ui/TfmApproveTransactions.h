@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -20,6 +21,9 @@ class TfmApproveTransactions : public QDialog {
     Q_OBJECT
 
 public:
+    // Edits an occurrence in place (the transaction dialog); true when the user confirmed the changes.
+    using OccurrenceEditor = std::function<bool(TTransaction&)>;
+
     // Orders the occurrences and shows them; each row is checked as its item is.
     TfmApproveTransactions(const Tdm& dm, TTransactionList& occurrences, QWidget* parent = nullptr);
 
@@ -27,10 +31,14 @@ public:
     void AddOccurrence(std::unique_ptr<TTransaction> occurrence);
     // The row's texts: schedule kind, date, category, in, out and notes.
     void ShowOccurrence(QTreeWidgetItem* item, const TTransaction& occurrence) const;
+    // Double-clicking a row edits its occurrence with the editor before it is approved; without one it does
+    // nothing.
+    void setOccurrenceEditor(OccurrenceEditor editor) { m_editOccurrence = std::move(editor); }
 
 private Q_SLOTS:
     void ckSelectAllClick(bool checked);
     void lvApproveItemChanged(QTreeWidgetItem* item, int column);
+    void lvApproveDblClick(QTreeWidgetItem* item);
 
 private:
     void sortOccurrences();
@@ -38,6 +46,7 @@ private:
 
     const Tdm& m_dm;
     TTransactionList& m_occurrences;
+    OccurrenceEditor m_editOccurrence;
 
     QTreeWidget* lvApprove = nullptr;
     QCheckBox* ckSelectAll = nullptr;
@@ -46,5 +55,6 @@ private:
 };
 
 // Shows TfmApproveTransactions modally on the occurrences; true for "Proceed". The list keeps the window's
-// order and check marks whatever the answer.
-bool ApproveOccurrences(const Tdm& dm, TTransactionList& occurrences, QWidget* parent = nullptr);
+// order, check marks and edits whatever the answer.
+bool ApproveOccurrences(const Tdm& dm, TTransactionList& occurrences, QWidget* parent = nullptr,
+                        TfmApproveTransactions::OccurrenceEditor editor = {});

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWheelEvent>
 
 TfmMain::TfmMain(Tdm& dm, QWidget* parent)
@@ -116,6 +117,7 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::deleteKeyReleased, this,
                 [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
     connectCategoryCommands();
+    connectScheduleCommands();
     connectSetCategoryMenu();
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
@@ -140,6 +142,9 @@ void TfmMain::showEvent(QShowEvent* event) {
     if (!m_placementRestored) {
         m_placementRestored = true;
         Guarded([this] { RestorePlacement(); });
+        // The due schedules are offered at the first activation; a desktop without a window manager may never
+        // activate the window, so they are offered anyway once it has been shown a moment.
+        QTimer::singleShot(FirstOfferDelayMs, this, [this] { Guarded([this] { FormActivate(); }); });
     }
     QMainWindow::showEvent(event);
 }

@@ -33,6 +33,8 @@ class QToolButton;
 class QWheelEvent;
 class RoundedShape;
 class Tdm;
+class TBaseTransaction;
+struct GridCellParams;
 
 // The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
 // recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
@@ -52,6 +54,8 @@ public:
         RefreshExpectedTotals = 32,
         RefreshAll = 63,
     };
+    // How long after the window was first shown the due schedules are offered when it was not activated.
+    static constexpr int FirstOfferDelayMs = 300;
     // Indexes of the pages of pcMain.
     enum Page { PageTransactions = 0, PageRecurring = 1, PageCategories = 2, PageOverview = 3 };
 
@@ -94,6 +98,13 @@ public:
     bool EditCurrentTransaction(Dataset& dataset);
     // Moves the grid's selected transactions (its current one when none is selected) to the category together.
     void SetCategoryOfSelected(DataGrid* grid, int catid);
+
+    // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
+    // the dialog answers is stored, and "Save & Process" makes the schedule's due transactions.
+    void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
+    // Asks "Delete selected item(s)?" and deletes the grid's selected schedules (its current one when none is
+    // selected) together, then selects the neighbouring row. Transactions made from them stay.
+    void DeleteSelectedSchedules(DataGrid* grid);
 
     // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
     int EntryType() const;
@@ -199,6 +210,18 @@ private:
     void grTransCatDblClick(const QModelIndex& index);
     void ToolButton5Click();
 
+    // The Recurring page's commands (TfmMainSchedules.cpp).
+    QWidget* createAddScheduleSheet();
+    void connectScheduleCommands();
+    void UpdateScheduleCommands();
+    void sbAddNewScheduleClick();
+    void ToolButton1Click();
+    void grScheduleDblClick(const QModelIndex& index);
+    void ToolButton4Click();
+    void sbMakeRecurringClick();
+    void grScheduleGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
+                                 GridCellParams& params) const;
+
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
@@ -257,6 +280,11 @@ private:
     QAction* sbAddNewTransaction = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
+    QAction* sbMakeRecurring = nullptr;
+    QAction* sbAddNewSchedule = nullptr;
+    QAction* ToolButton1 = nullptr;
+    QAction* ToolButton4 = nullptr;
+    QPushButton* btAddSchedule = nullptr;
     QToolBar* ToolBar4 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;

@@ -121,4 +121,5 @@ void TfmMain::UpdateTransactionCommands() {
     sbAddNewTransaction->setEnabled(true);
     btTransactionEdit->setEnabled(hasRow);
     btTransactionDelete->setEnabled(hasRow);
+    sbMakeRecurring->setEnabled(hasRow);
 }

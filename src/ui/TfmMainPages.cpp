@@ -115,7 +115,8 @@ QWidget* TfmMain::createTransactionsPage() {
                                        QStyle::SP_FileDialogDetailedView);
     btTransactionDelete =
         disabledAction(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
-    disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
+    sbMakeRecurring =
+        disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
     edSearchTransactions = createSearchBox(QStringLiteral("edSearchTransactions"), 117);
     ToolBar2->addWidget(edSearchTransactions);
     disabledAction(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
@@ -157,9 +158,12 @@ QWidget* TfmMain::createRecurringPage() {
     auto* layout = pageColumn(page);
 
     ToolBar4 = pageToolBar(QStringLiteral("ToolBar4"), page);
-    disabledAction(ToolBar4, QStringLiteral("sbAddNewSchedule"), QStringLiteral("New"), QStyle::SP_FileIcon);
-    disabledAction(ToolBar4, QStringLiteral("ToolButton1"), QStringLiteral("Edit"), QStyle::SP_FileDialogDetailedView);
-    disabledAction(ToolBar4, QStringLiteral("ToolButton4"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
+    sbAddNewSchedule =
+        disabledAction(ToolBar4, QStringLiteral("sbAddNewSchedule"), QStringLiteral("New"), QStyle::SP_FileIcon);
+    ToolButton1 = disabledAction(ToolBar4, QStringLiteral("ToolButton1"), QStringLiteral("Edit"),
+                                 QStyle::SP_FileDialogDetailedView);
+    ToolButton4 =
+        disabledAction(ToolBar4, QStringLiteral("ToolButton4"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     edSearchSchedule = createSearchBox(QStringLiteral("edSearchSchedule"), 121);
     ToolBar4->addWidget(edSearchSchedule);
     layout->addWidget(ToolBar4);

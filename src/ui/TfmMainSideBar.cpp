@@ -56,17 +56,6 @@ RoundedShape* shapeWithLabel(const QString& objectName, QLabel* label, int heigh
     return shape;
 }
 
-// A sheet of the add panel; its controls are built by the add panel itself.
-QWidget* addPanelSheet(const QString& objectName, const QString& caption, QWidget* parent) {
-    auto* sheet = new QWidget(parent);
-    sheet->setObjectName(objectName);
-    auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->addWidget(boldLabel(caption, sheet));
-    layout->addStretch(1);
-    return sheet;
-}
-
 } // namespace
 
 void TfmMain::createSideBar() {
@@ -99,7 +88,7 @@ void TfmMain::createSideBar() {
     pcAdd->setObjectName(QStringLiteral("pcAdd"));
     pcAdd->setFixedHeight(224);
     tsAddTransaction = createAddTransactionSheet();
-    tsAddSchedule = addPanelSheet(QStringLiteral("tsAddSchedule"), QStringLiteral("Add Schedule"), pcAdd);
+    tsAddSchedule = createAddScheduleSheet();
     pcAdd->addWidget(tsAddTransaction);
     pcAdd->addWidget(tsAddSchedule);
     column->addWidget(pcAdd);

@@ -292,11 +292,9 @@ void TestMainWindow::creationShowsTheCurrentMonth() {
     QCOMPARE(main.child<RoundedShape>(QStringLiteral("ShapeNetIncome"))->brushColor(), QColor(102, 255, 104));
     QCOMPARE(main.window->windowTitle(), QStringLiteral("Tallyvine - ") + main.dm().CurrentFile->Alias);
     QVERIFY(main.dm().CurrentFile->Alias.size() > 0);
-    // The transactions toolbar's commands act on the current row; making it recurring comes with the
-    // recurring page's windows.
-    for (const char* command : {"sbAddNewTransaction", "btTransactionEdit", "btTransactionDelete"})
+    // The transactions toolbar's commands act on the current row.
+    for (const char* command : {"sbAddNewTransaction", "btTransactionEdit", "btTransactionDelete", "sbMakeRecurring"})
         QVERIFY2(main.child<QAction>(QString::fromLatin1(command))->isEnabled(), command);
-    QVERIFY(!main.child<QAction>(QStringLiteral("sbMakeRecurring"))->isEnabled());
 }
 
 void TestMainWindow::expectedPanelCountsTheMonthsSchedules() {
