@@ -64,3 +64,19 @@ qint64 BudgetFixture::scalar(const QString& sql) {
     Statement statement(m_dm->connection(), sql);
     return statement.step() ? statement.integer(0) : 0;
 }
+
+QDate BudgetFixture::storedNext(int atid) {
+    Statement select(m_dm->connection(), QStringLiteral("SELECT tnext FROM schedule WHERE atid=:atid"));
+    select.bindInt(QStringLiteral(":atid"), atid);
+    return select.step() ? select.date(0) : QDate();
+}
+
+QStringList BudgetFixture::madeFrom(int atid) {
+    Statement select(m_dm->connection(),
+                     QStringLiteral("SELECT tdate FROM transactions WHERE atid=:atid ORDER BY tdate"));
+    select.bindInt(QStringLiteral(":atid"), atid);
+    QStringList dates;
+    while (select.step())
+        dates << select.date(0).toString(Qt::ISODate);
+    return dates;
+}

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
 
     // The first integer of a statement without parameters on the open budget, e.g. a count.
     qint64 scalar(const QString& sql);
+    // The stored next day of the schedule atid (null when there is none), and the days of the transactions
+    // made from it, in ISO form and in date order.
+    QDate storedNext(int atid);
+    QStringList madeFrom(int atid);
 
     // Category ids as stored.
     int groceries = 0;

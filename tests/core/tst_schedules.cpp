@@ -61,21 +61,8 @@ private:
         return schedule.id;
     }
 
-    QDate storedNext(int atid) {
-        Statement select(dm().connection(), QStringLiteral("SELECT tnext FROM schedule WHERE atid=:atid"));
-        select.bindInt(QStringLiteral(":atid"), atid);
-        return select.step() ? select.date(0) : QDate();
-    }
-
-    QStringList madeFrom(int atid) {
-        Statement select(dm().connection(),
-                         QStringLiteral("SELECT tdate FROM transactions WHERE atid=:atid ORDER BY tdate"));
-        select.bindInt(QStringLiteral(":atid"), atid);
-        QStringList dates;
-        while (select.step())
-            dates << iso(select.date(0));
-        return dates;
-    }
+    QDate storedNext(int atid) { return m_fixture->storedNext(atid); }
+    QStringList madeFrom(int atid) { return m_fixture->madeFrom(atid); }
 
     std::vector<std::unique_ptr<TTransaction>> collect(int atid) {
         std::vector<std::unique_ptr<TTransaction>> occurrences;

@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
@@ -7,7 +8,6 @@
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/Records.h"
-#include "support/MessageBox.h"
 #include "support/TvApplication.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
@@ -137,19 +137,6 @@ void onTransactionView(ViewSeen& seen, std::function<void(TfmTransactionView*, D
     });
 }
 
-struct Messages {
-    QStringList shown;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    Messages() {
-        SetMessageBoxHandler(
-            [this](const QString& text, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon) {
-                shown << text;
-                return answer;
-            });
-    }
-    ~Messages() { SetMessageBoxHandler({}); }
-};
-
 } // namespace
 
 class TestCategoriesPage : public QObject {
@@ -212,7 +199,7 @@ void TestCategoriesPage::deleteGuardsAndQuestion() {
     else if (use == QLatin1String("schedule"))
         page.addSchedule(books);
     page.select(books);
-    Messages messages;
+    MessageAnswers messages;
     messages.answer = yes ? QMessageBox::Yes : QMessageBox::No;
     page.action(QStringLiteral("btCategoryDelete"))->trigger();
     QCOMPARE(messages.shown, QStringList{message});
@@ -229,7 +216,7 @@ void TestCategoriesPage::deletingTheLastRowSelectsTheRowBefore() {
     QCOMPARE(totals.findRow(QStringLiteral("catid"), books), totals.rowCount() - 1);
     const int before = totals.value(totals.rowCount() - 2, QStringLiteral("catid")).toInt();
     page.select(books);
-    Messages messages;
+    MessageAnswers messages;
     page.action(QStringLiteral("btCategoryDelete"))->trigger();
     QCOMPARE(totals.findRow(QStringLiteral("catid"), books), -1);
     QCOMPARE(page.currentCatid(), before);
@@ -240,7 +227,7 @@ void TestCategoriesPage::editOfAMissingCategorySaysSo() {
     page.addTransaction(0);
     page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
     page.select(0);
-    Messages messages;
+    MessageAnswers messages;
     page.action(QStringLiteral("btCategoryEdit"))->trigger();
     QCOMPARE(messages.shown,
              QStringList{QStringLiteral(
@@ -253,7 +240,7 @@ void TestCategoriesPage::editWithoutACurrentRowDoesNothing() {
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("nothing like it"));
     QCOMPARE(page.dm().quCategories.currentRow(), -1);
-    Messages messages;
+    MessageAnswers messages;
     // A dialog that opened would be the modal window when the event loop next runs.
     bool dialogOpened = false;
     QTimer::singleShot(0, [&dialogOpened] {
@@ -403,7 +390,7 @@ void TestCategoriesPage::viewDeleteRemovesTheRowHereAndInTheMainList() {
     const qint64 groceries = page.budget.scalar(
         QStringLiteral("SELECT count(*) FROM transactions WHERE catid = %1").arg(page.budget.groceries));
     onTransactionView(seen, [&](TfmTransactionView* view, Dataset& rows) {
-        Messages messages;
+        MessageAnswers messages;
         rows.locate(QStringLiteral("tdate"), QDate(2024, 3, 5));
         view->findChild<QAction*>(QStringLiteral("btTransactionDelete"))->trigger();
         QCOMPARE(messages.shown, QStringList{QStringLiteral("Delete selected transaction(s)?")});

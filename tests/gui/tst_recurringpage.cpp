@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 #include "WindowShots.h"
@@ -9,7 +10,6 @@
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/Records.h"
-#include "support/MessageBox.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
@@ -98,20 +98,8 @@ struct RecurringPage {
         if (!dm().quSchedule.locate(QStringLiteral("atid"), atid))
             qFatal("No schedule row %d", atid);
     }
-    QDate storedNext(int atid) {
-        Statement select(dm().connection(), QStringLiteral("SELECT tnext FROM schedule WHERE atid=:atid"));
-        select.bindInt(QStringLiteral(":atid"), atid);
-        return select.step() ? select.date(0) : QDate();
-    }
-    QStringList madeFrom(int atid) {
-        Statement select(dm().connection(),
-                         QStringLiteral("SELECT tdate FROM transactions WHERE atid=:atid ORDER BY tdate"));
-        select.bindInt(QStringLiteral(":atid"), atid);
-        QStringList dates;
-        while (select.step())
-            dates << select.date(0).toString(Qt::ISODate);
-        return dates;
-    }
+    QDate storedNext(int atid) { return budget.storedNext(atid); }
+    QStringList madeFrom(int atid) { return budget.madeFrom(atid); }
     qint64 schedules() { return budget.scalar(QStringLiteral("SELECT count(*) FROM schedule")); }
 };
 
@@ -170,19 +158,6 @@ void setKind(TfmSchedule* dialog, const QString& name) {
 class ActivationBlocker : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ActivationChange; }
-};
-
-struct Messages {
-    QStringList shown;
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-    Messages() {
-        SetMessageBoxHandler(
-            [this](const QString& text, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon) {
-                shown << text;
-                return answer;
-            });
-    }
-    ~Messages() { SetMessageBoxHandler({}); }
 };
 
 } // namespace
@@ -488,7 +463,7 @@ void TestRecurringPage::deleteAsksAndKeepsTheTransactionsMade() {
     made.atid = gone;
     QVERIFY(page.dm().AddTransaction(made));
 
-    Messages messages;
+    MessageAnswers messages;
     messages.answer = QMessageBox::No;
     page.select(gone);
     page.action(QStringLiteral("ToolButton4"))->trigger();
@@ -508,7 +483,7 @@ void TestRecurringPage::deleteAsksAndKeepsTheTransactionsMade() {
 
 void TestRecurringPage::deleteKeyOnAnEmptyListAsksNothing() {
     RecurringPage page;
-    Messages messages;
+    MessageAnswers messages;
     page.grid()->setFocus();
     QTest::keyClick(page.grid(), Qt::Key_Delete);
     page.action(QStringLiteral("ToolButton4"))->trigger();
