@@ -86,17 +86,29 @@ int ImportStore::IsAlreadyImported(const TTransaction& entry) {
     return ImportedLookup(m_ctx.connection()).find(entry);
 }
 
-void ImportStore::MarkImportStates(const std::vector<TTransaction*>& entries) {
+std::vector<int> ImportStore::MarkImportStates(const std::vector<TTransaction*>& entries) {
+    std::vector<int> earlier(entries.size(), 0);
     if (!m_ctx.IsConnected()) {
         for (TTransaction* entry : entries)
             entry->importState = 2;
-        return;
+        return earlier;
     }
     // One transaction for all lookups: outside one, every query locks and checks the file anew.
     const std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     ImportedLookup lookup(m_ctx.connection());
-    for (TTransaction* entry : entries)
-        entry->importState = lookup.find(*entry) > 0 ? 1 : 2;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        earlier[i] = lookup.find(*entries[i]);
+        entries[i]->importState = earlier[i] > 0 ? 1 : 2;
+    }
+    return earlier;
+}
+
+QDate ImportStore::TransactionDate(int tid) {
+    if (!m_ctx.IsConnected() || tid <= 0)
+        return QDate();
+    Statement select(m_ctx.connection(), QStringLiteral("SELECT tdate FROM transactions WHERE tid=:tid"));
+    select.bindInt(QStringLiteral(":tid"), tid);
+    return select.step() ? select.date(0) : QDate();
 }
 
 bool ImportStore::IsCheckedWhenListed(const TTransaction& entry) {

@@ -48,14 +48,19 @@ TCategoryImportPattern* ImportStore::FindPattern(const QString& text) {
     return nullptr;
 }
 
-int ImportStore::MatchPattern(const QString& text) const {
+const TCategoryImportPattern* ImportStore::MatchingPattern(const QString& text) const {
     const QString key = PatternKey(text);
     for (int i = 0; i < ImportPatterns.Count(); ++i) {
         const TCategoryImportPattern& pattern = ImportPatterns.Items(i);
         if (!pattern.pattern.isEmpty() && key.contains(pattern.pattern))
-            return pattern.catid;
+            return &pattern;
     }
-    return 0;
+    return nullptr;
+}
+
+int ImportStore::MatchPattern(const QString& text) const {
+    const TCategoryImportPattern* pattern = MatchingPattern(text);
+    return pattern ? pattern->catid : 0;
 }
 
 TCategoryImportPattern& ImportStore::AddPattern(int patterntype, const QString& text, int catid) {

@@ -2,6 +2,7 @@
 
 #include "model/Records.h"
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -38,6 +39,8 @@ public:
     // The catid of the first pattern that occurs in the text's key (an empty pattern never does); 0 when none.
     // A pattern learned with category 0 stops the search there.
     int MatchPattern(const QString& text) const;
+    // The pattern MatchPattern goes by, or nullptr.
+    const TCategoryImportPattern* MatchingPattern(const QString& text) const;
     // The pattern equal to the text's key when there is one, unchanged; else a new one appended and stored.
     TCategoryImportPattern& AddPattern(int patterntype, const QString& text, int catid);
     // Gives the pattern of the text the category, storing it; adds a pattern of type 0 when there is none.
@@ -51,8 +54,11 @@ public:
     // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same reference
     // (the statement's transaction id), or for an entry without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
-    // Sets importState of each entry: 1 already imported, 2 new.
-    void MarkImportStates(const std::vector<TTransaction*>& entries);
+    // Sets importState of each entry: 1 already imported, 2 new. Returns for each entry the tid of the
+    // transaction an earlier import stored (0 for a new entry).
+    std::vector<int> MarkImportStates(const std::vector<TTransaction*>& entries);
+    // The day of the stored transaction tid; null when there is none.
+    QDate TransactionDate(int tid);
     // Whether the import list checks the entry when it is listed: a new entry is checked, except the payment
     // of a credit-card bill ("PAYMENT" in its notes, in any letter case), which the bank statement shows too.
     static bool IsCheckedWhenListed(const TTransaction& entry);

@@ -4,7 +4,9 @@
 #include "model/Records.h"
 #include "text/ColorText.h"
 
+#include <QAction>
 #include <QPainter>
+#include <QPixmap>
 #include <QPalette>
 
 #include <algorithm>
@@ -52,4 +54,16 @@ void DrawCategoryMarker(QPainter& painter, const QRect& cell, const TCategory& c
     // A one-pixel outline around a rect covers one pixel more; keep it within the marker's square.
     painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), corner / 2.0, corner / 2.0);
     painter.restore();
+}
+
+void SetMenuSwatch(QAction* item, const TCategory* category, const QPalette& palette) {
+    if (!category || !CategoryHasMarker(*category))
+        return;
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter painter(&swatch);
+    // The marker rule draws into a cell: one pixel of the cell's border on each side is left out.
+    DrawCategoryMarker(painter, QRect(-1, -1, 18, 18), *category, palette);
+    painter.end();
+    item->setIcon(QIcon(swatch));
 }

@@ -2,6 +2,7 @@
 
 #include <QRect>
 
+class QAction;
 class QPainter;
 class QPalette;
 class TCategory;
@@ -20,3 +21,6 @@ QRect CategoryMarkerRect(const QRect& cell);
 // Fills the marker with the category's background colour and outlines it with its text colour; system colours
 // are taken from the palette's window (Base) and window-text (Text) colours.
 void DrawCategoryMarker(QPainter& painter, const QRect& cell, const TCategory& category, const QPalette& palette);
+
+// Gives the menu item the category's swatch as a 16 x 16 image; nothing for a category in the default colours.
+void SetMenuSwatch(QAction* item, const TCategory* category, const QPalette& palette);

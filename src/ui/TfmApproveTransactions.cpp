@@ -7,15 +7,13 @@
 #include "support/Guarded.h"
 #include "text/Formats.h"
 #include "ui/DataGridDelegate.h"
+#include "ui/ListGridDelegate.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,33 +29,6 @@ constexpr int kClientWidth = 562;
 constexpr int kClientHeight = 294;
 constexpr int kStripHeight = 38;
 const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
-
-// Draws the cells as usual and then their right and bottom edges, so the rows read as a grid. A row keeps two
-// pixels above and below its check box and its letters, so neither touches a grid line.
-class GridLinesDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QWidget* widget = option.widget;
-        const QStyle* style = widget ? widget->style() : QApplication::style();
-        const int checkBox = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
-        const int letters = option.fontMetrics.height();
-        size.setHeight(std::max(size.height(), std::max(checkBox, letters) + 4));
-        return size;
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        painter->save();
-        painter->setPen(option.palette.color(QPalette::Mid));
-        const QRect& cell = option.rect;
-        painter->drawLine(cell.topRight(), cell.bottomRight());
-        painter->drawLine(cell.bottomLeft(), cell.bottomRight());
-        painter->restore();
-    }
-};
 
 QString sortText(const TTransactionListItem& item) {
     return item.transaction ? ScheduleKindText(item.transaction->stype) : QString();
@@ -89,7 +60,7 @@ TfmApproveTransactions::TfmApproveTransactions(const Tdm& dm, TTransactionList& 
     lvApprove->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The rows are placed in sorted order and never re-sorted by the view: their order is the processing order.
     lvApprove->setSortingEnabled(false);
-    lvApprove->setItemDelegate(new GridLinesDelegate(lvApprove));
+    lvApprove->setItemDelegate(new ListGridDelegate(lvApprove));
 
     ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));

@@ -111,6 +111,7 @@ void TfmMain::connectEvents() {
     connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
     connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
     connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
+    connect(sbImportTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbImportTransactionsClick));
     connect(grTransactions, &QAbstractItemView::doubleClicked, this,
             GuardedSlot(this, &TfmMain::grTransactionsDblClick));
     for (DataGrid* grid : {grTransactions, grTransCat})

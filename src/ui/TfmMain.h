@@ -195,6 +195,7 @@ private:
     void btTransactionEditClick();
     void btTransactionDeleteClick();
     void grTransactionsDblClick();
+    void sbImportTransactionsClick();
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
@@ -281,6 +282,7 @@ private:
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
     QAction* sbMakeRecurring = nullptr;
+    QAction* sbImportTransactions = nullptr;
     QAction* sbAddNewSchedule = nullptr;
     QAction* ToolButton1 = nullptr;
     QAction* ToolButton4 = nullptr;

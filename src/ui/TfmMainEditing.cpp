@@ -1,4 +1,4 @@
-// Deleting transactions from the transactions grids.
+// The transactions toolbar's commands: new, edit, delete, recategorise and import.
 #include "ui/TfmMain.h"
 
 #include "data/Tdm.h"
@@ -6,6 +6,7 @@
 #include "model/Records.h"
 #include "support/MessageBox.h"
 #include "ui/DataGrid.h"
+#include "ui/TfmImportTransactions.h"
 
 #include <QVector>
 
@@ -115,6 +116,14 @@ void TfmMain::grTransactionsDblClick() {
         btTransactionEdit->trigger();
 }
 
+void TfmMain::sbImportTransactionsClick() {
+    if (!m_dm.IsConnected())
+        return;
+    if (RunImportWindow(
+            m_dm, [this] { RefillCategoryBox(nullptr, 0); }, this) > 0)
+        MarkForRefresh(RefreshAll, true, false);
+}
+
 void TfmMain::UpdateTransactionCommands() {
     const bool connected = m_dm.IsConnected();
     const bool hasRow = connected && m_dm.tmTransactions.isOpen() && m_dm.tmTransactions.currentRow() >= 0;
@@ -122,4 +131,5 @@ void TfmMain::UpdateTransactionCommands() {
     btTransactionEdit->setEnabled(hasRow);
     btTransactionDelete->setEnabled(hasRow);
     sbMakeRecurring->setEnabled(hasRow);
+    sbImportTransactions->setEnabled(connected);
 }

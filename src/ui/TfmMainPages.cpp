@@ -121,8 +121,8 @@ QWidget* TfmMain::createTransactionsPage() {
     ToolBar2->addWidget(edSearchTransactions);
     disabledAction(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
                    QStyle::SP_FileDialogContentsView);
-    disabledAction(ToolBar2, QStringLiteral("sbImportTransactions"), QStringLiteral("Import"),
-                   QStyle::SP_DialogOpenButton);
+    sbImportTransactions = disabledAction(ToolBar2, QStringLiteral("sbImportTransactions"), QStringLiteral("Import"),
+                                          QStyle::SP_DialogOpenButton);
     layout->addWidget(ToolBar2);
 
     grTransactions = new DataGrid(page);

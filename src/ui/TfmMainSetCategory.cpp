@@ -9,26 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QToolButton>
-
-namespace {
-
-// The category's swatch as a 16 x 16 menu image; nothing for a category in the default colours.
-void SetMenuSwatch(QAction* item, const TCategory* category, const QPalette& palette) {
-    if (!category || !CategoryHasMarker(*category))
-        return;
-    QPixmap swatch(16, 16);
-    swatch.fill(Qt::transparent);
-    QPainter painter(&swatch);
-    // The marker rule draws into a cell: one pixel of the cell's border on each side is left out.
-    DrawCategoryMarker(painter, QRect(-1, -1, 18, 18), *category, palette);
-    painter.end();
-    item->setIcon(QIcon(swatch));
-}
-
-} // namespace
 
 void TfmMain::connectSetCategoryMenu() {
     ToolButton3->setEnabled(true);

@@ -1,0 +1,412 @@
+#include "BudgetFixture.h"
+#include "MessageAnswers.h"
+#include "ModalHelper.h"
+#include "TestSupport.h"
+#include "WindowShots.h"
+
+#include "app/GuiDialogs.h"
+#include "data/Tdm.h"
+#include "db/Statement.h"
+#include "model/Clock.h"
+#include "model/Records.h"
+#include "ui/AmountEdit.h"
+#include "ui/CategoryBox.h"
+#include "ui/TfmImportTransactions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QDate Today(2024, 3, 12);
+
+template <class T> T* child(QObject* window, const QString& name) {
+    T* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("No child %s", qPrintable(name));
+    return found;
+}
+
+struct StatementLine {
+    QString date; // yyyyMMdd
+    QString amount;
+    QString fitid;
+    QString name;
+};
+
+// A statement of one account in the SGML form: a bank statement, or a credit-card one.
+QByteArray statement(const QString& account, const QList<StatementLine>& lines, bool creditCard = false) {
+    QString text = QStringLiteral("OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX>\n");
+    text += creditCard ? QStringLiteral("<CREDITCARDMSGSRSV1>\n<CCSTMTTRNRS>\n<CCSTMTRS>\n<CCACCTFROM>\n")
+                       : QStringLiteral("<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKACCTFROM>\n");
+    text += QStringLiteral("<ACCTID>%1\n").arg(account);
+    text += creditCard ? QStringLiteral("</CCACCTFROM>\n") : QStringLiteral("</BANKACCTFROM>\n");
+    text += QStringLiteral("<BANKTRANLIST>\n");
+    for (const StatementLine& line : lines) {
+        text += QStringLiteral("<STMTTRN>\n<DTPOSTED>%1\n<TRNAMT>%2\n<FITID>%3\n<NAME>%4\n</STMTTRN>\n")
+                    .arg(line.date, line.amount, line.fitid, line.name);
+    }
+    text += QStringLiteral("</BANKTRANLIST>\n");
+    text += creditCard ? QStringLiteral("</CCSTMTRS>\n</CCSTMTTRNRS>\n</CREDITCARDMSGSRSV1>\n")
+                       : QStringLiteral("</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n");
+    return (text + QStringLiteral("</OFX>\n")).toUtf8();
+}
+
+const QList<StatementLine> kMarch = {
+    {QStringLiteral("20240302"), QStringLiteral("-45.10"), QStringLiteral("M1"),
+     QStringLiteral("Shop 123: card purchase")},
+    {QStringLiteral("20240304"), QStringLiteral("-9.99"), QStringLiteral("M2"),
+     QStringLiteral("SHOP 123: CARD PURCHASE REF 9")},
+    {QStringLiteral("20240306"), QStringLiteral("1200.00"), QStringLiteral("M3"), QStringLiteral("Payroll")},
+    {QStringLiteral("20240307"), QStringLiteral("-3.20"), QStringLiteral("M4"), QStringLiteral("Bakery")},
+};
+
+// The fixture's budget with the real transaction and category dialogs, and statement files in a folder.
+struct ImportFixture {
+    BudgetFixture budget;
+    GuiDialogs gui;
+    QTemporaryDir files;
+
+    ImportFixture() {
+        gui.SetDataModule(&budget.dm());
+        budget.dialogs().transactionDialog = [this](TTransaction& record) { return gui.ShowTransactionDialog(record); };
+    }
+    Tdm& dm() { return budget.dm(); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Opens the window; its first activation opens the file dialog, where the file is chosen (none: cancelled).
+    std::unique_ptr<TfmImportTransactions> open(const QString& chosen = QString()) {
+        bool asked = false;
+        actOnModal<QFileDialog>([&asked, chosen](QFileDialog* dialog) {
+            asked = true;
+            if (chosen.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        auto window = std::make_unique<TfmImportTransactions>(dm(), std::function<void()>());
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitFor([&asked] { return asked; }) ||
+            !QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }))
+            qFatal("The file dialog did not come and go");
+        return window;
+    }
+};
+
+QTreeWidget* list(TfmImportTransactions* window) {
+    return child<QTreeWidget>(window, QStringLiteral("lvImport"));
+}
+
+// Each row as notes, category and check mark; "grey" for rows drawn grey.
+QStringList rows(TfmImportTransactions* window) {
+    QStringList texts;
+    QTreeWidget* view = list(window);
+    const QColor grey = view->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = view->topLevelItem(i);
+        QString text = item->text(5) + QLatin1Char('|') + item->text(2) +
+                       (item->checkState(0) == Qt::Checked ? QStringLiteral("|[x]") : QStringLiteral("|[ ]"));
+        if (item->foreground(0).color() == grey)
+            text += QStringLiteral("|grey");
+        texts << text;
+    }
+    return texts;
+}
+
+int rowOf(TfmImportTransactions* window, const QString& notes) {
+    QTreeWidget* view = list(window);
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        if (view->topLevelItem(i)->text(5) == notes)
+            return i;
+    }
+    qFatal("no row %s", qPrintable(notes));
+    return -1;
+}
+
+// Right-clicks the row and chooses the menu item with this text.
+void chooseFromMenu(TfmImportTransactions* window, const QString& notes, const QString& itemText) {
+    QTreeWidget* view = list(window);
+    QTreeWidgetItem* item = view->topLevelItem(rowOf(window, notes));
+    view->setCurrentItem(item);
+    auto* menu = child<QMenu>(window, QStringLiteral("pmCategory"));
+    const QPoint point = view->visualItemRect(item).center();
+    Q_EMIT view->customContextMenuRequested(point);
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text().replace(QStringLiteral("&&"), QStringLiteral("&")) == itemText)
+            chosen = action;
+    }
+    if (!chosen)
+        qFatal("no menu item %s", qPrintable(itemText));
+    menu->hide();
+    chosen->trigger();
+}
+
+void setChecked(TfmImportTransactions* window, const QString& notes, bool checked) {
+    list(window)->topLevelItem(rowOf(window, notes))->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void proceed(TfmImportTransactions* window) {
+    QTest::mouseClick(child<QPushButton>(window, QStringLiteral("btProceed")), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestImportWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+    void init() { Clock::setFixed(QDateTime(Today, QTime(10, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void firstActivationLoadsTheChosenFile();
+    void secondLoadShowsEveryRowGreyAndUnchecked();
+    void learnedCategoryProposesItselfInTheNextFile();
+    void withoutLearnNothingIsLearned();
+    void cardPaymentStartsUnchecked_data();
+    void cardPaymentStartsUnchecked();
+    void proceedAddsExactlyTheCheckedRows();
+    void refusedOrMissingFileLeavesTheListEmpty();
+    void doubleClickEditsTheEntryAndLearns();
+    void menuListsEveryCategoryThenAddNew();
+    void cancelAddsNothingButKeepsWhatWasLearned();
+    void learnBoxIsRemembered();
+};
+
+void TestImportWindow::firstActivationLoadsTheChosenFile() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    auto window = fixture.open(path);
+    QCOMPARE(list(window.get())->topLevelItemCount(), 4);
+    QCOMPARE(child<QLineEdit>(window.get(), QStringLiteral("edFileName"))->text(), QDir::toNativeSeparators(path));
+    QVERIFY(saveWindowShot(*window, QStringLiteral("import-window")));
+}
+
+void TestImportWindow::secondLoadShowsEveryRowGreyAndUnchecked() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+    {
+        auto window = fixture.open(path);
+        proceed(window.get());
+        QCOMPARE(window->importedCount(), 4);
+    }
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before + 4);
+
+    auto window = fixture.open(path);
+    const QStringList shown = rows(window.get());
+    QCOMPARE(shown.size(), 4);
+    for (const QString& row : shown)
+        QVERIFY2(row.endsWith(QStringLiteral("[ ]|grey")), qPrintable(row));
+    // The tip says so and names the earlier transaction's day.
+    const QString tip = list(window.get())->topLevelItem(rowOf(window.get(), QStringLiteral("Bakery")))->toolTip(5);
+    QVERIFY2(tip.startsWith(QStringLiteral("This transaction was already imported")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("3/7/2024")), qPrintable(tip));
+    // Select All leaves them; checking one by hand imports it again.
+    auto* selectAll = child<QCheckBox>(window.get(), QStringLiteral("ckSelectAll"));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QVERIFY(selectAll->isChecked());
+    for (const QString& row : rows(window.get()))
+        QVERIFY2(row.contains(QStringLiteral("[ ]")), qPrintable(row));
+    setChecked(window.get(), QStringLiteral("Bakery"), true);
+    proceed(window.get());
+    QCOMPARE(window->importedCount(), 1);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before + 5);
+}
+
+void TestImportWindow::learnedCategoryProposesItselfInTheNextFile() {
+    ImportFixture fixture;
+    const QString march = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    {
+        auto window = fixture.open(march);
+        chooseFromMenu(window.get(), QStringLiteral("Shop 123: card purchase"), QStringLiteral("Groceries"));
+        // The other entry containing the text gets the category at once.
+        QCOMPARE(rows(window.get()).at(rowOf(window.get(), QStringLiteral("SHOP 123: CARD PURCHASE REF 9"))),
+                 QStringLiteral("SHOP 123: CARD PURCHASE REF 9|Groceries|[x]"));
+        proceed(window.get());
+    }
+    QCOMPARE(fixture.budget.scalar(
+                 QStringLiteral("SELECT count(*) FROM catimle WHERE pattern='SHOP 123: CARD PURCHASE' AND catid=%1")
+                     .arg(fixture.budget.groceries)),
+             qint64(1));
+
+    const QString april = fixture.write(
+        QStringLiteral("april.ofx"),
+        statement(QStringLiteral("111"), {{QStringLiteral("20240402"), QStringLiteral("-12.00"), QStringLiteral("A1"),
+                                           QStringLiteral("shop 123: Card Purchase ref 10")}}));
+    auto window = fixture.open(april);
+    QCOMPARE(rows(window.get()), QStringList{QStringLiteral("shop 123: Card Purchase ref 10|Groceries|[x]")});
+    // The tip names the learned text that proposed it.
+    QVERIFY(list(window.get())->topLevelItem(0)->toolTip(2).contains(QStringLiteral("SHOP 123: CARD PURCHASE")));
+}
+
+void TestImportWindow::withoutLearnNothingIsLearned() {
+    ImportFixture fixture;
+    const QString march = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    auto window = fixture.open(march);
+    QTest::mouseClick(child<QCheckBox>(window.get(), QStringLiteral("ckLearn")), Qt::LeftButton);
+    chooseFromMenu(window.get(), QStringLiteral("Shop 123: card purchase"), QStringLiteral("Groceries"));
+    QCOMPARE(rows(window.get()).at(rowOf(window.get(), QStringLiteral("SHOP 123: CARD PURCHASE REF 9"))),
+             QStringLiteral("SHOP 123: CARD PURCHASE REF 9||[x]"));
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM catimle")), qint64(0));
+}
+
+void TestImportWindow::cardPaymentStartsUnchecked_data() {
+    QTest::addColumn<bool>("creditCard");
+    QTest::addColumn<QString>("payment");
+    QTest::newRow("a card statement's payment starts unchecked") << true << "Online payment, thank you||[ ]";
+    QTest::newRow("the same words in a bank statement stay checked") << false << "Online payment, thank you||[x]";
+}
+
+void TestImportWindow::cardPaymentStartsUnchecked() {
+    QFETCH(bool, creditCard);
+    QFETCH(QString, payment);
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("card.ofx"),
+                                       statement(QStringLiteral("4111"),
+                                                 {{QStringLiteral("20240304"), QStringLiteral("-64.99"),
+                                                   QStringLiteral("C1"), QStringLiteral("BOOKSHOP")},
+                                                  {QStringLiteral("20240308"), QStringLiteral("500.00"),
+                                                   QStringLiteral("C2"), QStringLiteral("Online payment, thank you")}},
+                                                 creditCard));
+    auto window = fixture.open(path);
+    QCOMPARE(rows(window.get()), (QStringList{QStringLiteral("BOOKSHOP||[x]"), payment}));
+}
+
+void TestImportWindow::proceedAddsExactlyTheCheckedRows() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+    auto window = fixture.open(path);
+    setChecked(window.get(), QStringLiteral("Bakery"), false);
+    chooseFromMenu(window.get(), QStringLiteral("Payroll"), QStringLiteral("Salary"));
+    chooseFromMenu(window.get(), QStringLiteral("Shop 123: card purchase"), QStringLiteral("Groceries"));
+    proceed(window.get());
+    QCOMPARE(window->importedCount(), 3);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before + 3);
+    const auto stored = [&fixture](const QString& fitid) {
+        Statement select(fixture.dm().connection(),
+                         QStringLiteral("SELECT catid, typeid, inflow, outflow, tdate FROM transactions "
+                                        "WHERE reference=:r"));
+        select.bindText(QStringLiteral(":r"), fitid);
+        if (!select.step())
+            return QString();
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(select.integer(0))
+            .arg(select.integer(1))
+            .arg(select.integer(2))
+            .arg(select.integer(3))
+            .arg(select.date(4).toString(Qt::ISODate));
+    };
+    QCOMPARE(stored(QStringLiteral("M1")), QStringLiteral("%1 1 0 451000 2024-03-02").arg(fixture.budget.groceries));
+    QCOMPARE(stored(QStringLiteral("M2")), QStringLiteral("%1 1 0 99900 2024-03-04").arg(fixture.budget.groceries));
+    QCOMPARE(stored(QStringLiteral("M3")), QStringLiteral("%1 2 12000000 0 2024-03-06").arg(fixture.budget.salary));
+    QCOMPARE(stored(QStringLiteral("M4")), QString());
+}
+
+void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    const QString refused =
+        fixture.write(QStringLiteral("none.ofx"), QByteArray("OFXHEADER:100\n\n<OFX>\n<SIGNONMSGSRSV1>\n</OFX>\n"));
+    auto window = fixture.open(path);
+    QCOMPARE(list(window.get())->topLevelItemCount(), 4);
+    MessageAnswers messages;
+    auto* name = child<QLineEdit>(window.get(), QStringLiteral("edFileName"));
+    name->setText(refused);
+    QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btReadFile")), Qt::LeftButton);
+    QCOMPARE(list(window.get())->topLevelItemCount(), 0);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown.first().contains(QStringLiteral("none.ofx")), qPrintable(messages.shown.first()));
+
+    name->setText(fixture.files.filePath(QStringLiteral("missing.ofx")));
+    QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btReadFile")), Qt::LeftButton);
+    QCOMPARE(list(window.get())->topLevelItemCount(), 0);
+    QCOMPARE(messages.shown.size(), 1);
+}
+
+void TestImportWindow::doubleClickEditsTheEntryAndLearns() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    auto window = fixture.open(path);
+    QTreeWidget* view = list(window.get());
+    QTreeWidgetItem* item = view->topLevelItem(rowOf(window.get(), QStringLiteral("Bakery")));
+    actOnModal<QDialog>([](QDialog* dialog) {
+        auto* box = dialog->findChild<CategoryBox*>(QStringLiteral("cbCategory"));
+        if (!box) {
+            dialog->reject();
+            return;
+        }
+        box->setCurrentIndex(box->findText(QStringLiteral("Groceries")));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+    });
+    const QPoint point = view->visualItemRect(item).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(item->text(2), QStringLiteral("Groceries"));
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM catimle WHERE pattern='BAKERY'")), qint64(1));
+}
+
+void TestImportWindow::menuListsEveryCategoryThenAddNew() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    auto window = fixture.open(path);
+    QTreeWidget* view = list(window.get());
+    view->setCurrentItem(view->topLevelItem(0));
+    Q_EMIT view->customContextMenuRequested(view->visualItemRect(view->topLevelItem(0)).center());
+    auto* menu = child<QMenu>(window.get(), QStringLiteral("pmCategory"));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    menu->hide();
+    QCOMPARE(texts, (QStringList{"Groceries", "Rent", "Salary", "-", "Add New Category"}));
+}
+
+void TestImportWindow::cancelAddsNothingButKeepsWhatWasLearned() {
+    ImportFixture fixture;
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+    auto window = fixture.open(path);
+    chooseFromMenu(window.get(), QStringLiteral("Bakery"), QStringLiteral("Groceries"));
+    QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btCancel")), Qt::LeftButton);
+    QCOMPARE(window->importedCount(), 0);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM catimle")), qint64(1));
+}
+
+void TestImportWindow::learnBoxIsRemembered() {
+    ImportFixture fixture;
+    {
+        auto window = fixture.open();
+        QTest::mouseClick(child<QCheckBox>(window.get(), QStringLiteral("ckLearn")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btCancel")), Qt::LeftButton);
+    }
+    auto window = fixture.open();
+    QVERIFY(!child<QCheckBox>(window.get(), QStringLiteral("ckLearn"))->isChecked());
+}
+
+QTEST_MAIN(TestImportWindow)
+#include "tst_importwindow.moc"
