@@ -25,6 +25,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -414,7 +415,10 @@ void TfmImportTransactions::btReadFileClick() {
 
 void TfmImportTransactions::browseForFile() {
     QString filter = m_filter.isEmpty() ? kFileFilter : m_filter;
-    const QString folder = !edFileName->text().isEmpty() ? QFileInfo(edFileName->text()).absolutePath() : m_folder;
+    // The folder of the file named, else the one a statement was last chosen from, else the downloads.
+    QString folder = !edFileName->text().isEmpty() ? QFileInfo(edFileName->text()).absolutePath() : m_folder;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select a file to import"), folder,
                                                         kFileFilter + QStringLiteral(";;All files (*)"), &filter);
     if (chosen.isEmpty())
