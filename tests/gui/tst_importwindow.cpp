@@ -21,9 +21,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -193,6 +195,8 @@ private Q_SLOTS:
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
+    void wheelAnywhereScrollsTheListOneLine_data();
+    void wheelAnywhereScrollsTheListOneLine();
 };
 
 void TestImportWindow::firstActivationLoadsTheChosenFile() {
@@ -406,6 +410,40 @@ void TestImportWindow::learnBoxIsRemembered() {
     }
     auto window = fixture.open();
     QVERIFY(!child<QCheckBox>(window.get(), QStringLiteral("ckLearn"))->isChecked());
+}
+
+void TestImportWindow::wheelAnywhereScrollsTheListOneLine_data() {
+    QTest::addColumn<QString>("over");
+    QTest::newRow("over the file box") << "edFileName";
+    QTest::newRow("over the Learn box") << "ckLearn";
+    QTest::newRow("over the list") << "lvImport";
+}
+
+void TestImportWindow::wheelAnywhereScrollsTheListOneLine() {
+    QFETCH(QString, over);
+    ImportFixture fixture;
+    QList<StatementLine> many;
+    for (int i = 0; i < 80; ++i)
+        many.append({QStringLiteral("20240301"), QStringLiteral("-1.00"), QStringLiteral("F%1").arg(i),
+                     QStringLiteral("entry %1").arg(i)});
+    auto window = fixture.open(fixture.write(QStringLiteral("many.ofx"), statement(QStringLiteral("111"), many)));
+    QScrollBar* bar = list(window.get())->verticalScrollBar();
+    QVERIFY(bar->maximum() > 5);
+    QWidget* target = child<QWidget>(window.get(), over);
+    if (auto* view = qobject_cast<QTreeWidget*>(target))
+        target = view->viewport();
+    const auto wheel = [target](int notches) {
+        const QPointF centre(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(centre, target->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(-1);
+    QCOMPARE(bar->value(), 1);
+    wheel(-2);
+    QCOMPARE(bar->value(), 3);
+    wheel(1);
+    QCOMPARE(bar->value(), 2);
 }
 
 QTEST_MAIN(TestImportWindow)
