@@ -1,6 +1,7 @@
 // The side bar: month calendar, add panel and the three totals panels.
 #include "ui/TfmMain.h"
 
+#include "ui/AmountLabel.h"
 #include "ui/RoundedShape.h"
 
 #include <QAbstractItemView>
@@ -26,7 +27,7 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
 }
 
 QLabel* amountLabel(const QString& objectName, QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("0.00"), parent);
+    auto* label = new AmountLabel(QStringLiteral("0.00"), parent);
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // As wide as a shape, the text ending where the text on a shape ends.

@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "support/MessageBox.h"
 #include "support/TvApplication.h"
+#include "ui/AmountLabel.h"
 #include "ui/BalanceColor.h"
 #include "ui/DataGrid.h"
 #include "ui/RoundedShape.h"
@@ -226,6 +227,7 @@ private Q_SLOTS:
     void daySummaryOfADayWithoutTransactions();
     void daySummaryShowsWholeAtTheSmallestSize();
     void disabledCommandsLookDisabled();
+    void longTotalsKeepTheirSignAndDigits();
 
     void searchPlaceholderAndFiltering();
     void ctrlFFocusesTheActivePagesSearchBox_data();
@@ -584,6 +586,20 @@ void TestMainWindow::daySummaryShowsWholeAtTheSmallestSize() {
         QVERIFY(summary->fontMetrics().horizontalAdvance(summary->text()) <= summary->contentsRect().width());
     }
     QVERIFY(main.window->rect().contains(QRect(panel->mapTo(main.window.get(), QPoint(0, 0)), panel->size())));
+}
+
+void TestMainWindow::longTotalsKeepTheirSignAndDigits() {
+    MainWindow main;
+    main.insertTransaction(QDate(2024, 3, 14), 8760000.0, QStringLiteral("a castle"));
+    main.open();
+    QVERIFY(main.text(QStringLiteral("laRunningTotal")).startsWith(QLatin1Char('-')));
+    for (const char* name : {"laRunningTotal", "laNetIncome", "laExpenses", "laExpectedTotal"}) {
+        auto* label = main.child<QLabel>(QString::fromLatin1(name));
+        // The whole text fits the box in the font it is drawn in.
+        const auto* amount = qobject_cast<AmountLabel*>(label);
+        const QFont drawn = amount ? amount->fittedFont() : label->font();
+        QVERIFY2(QFontMetrics(drawn).horizontalAdvance(label->text()) <= label->contentsRect().width(), name);
+    }
 }
 
 void TestMainWindow::disabledCommandsLookDisabled() {
