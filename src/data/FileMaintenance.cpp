@@ -127,7 +127,7 @@ bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) 
     const auto same = [&canonical](const QString& other) {
         return !other.isEmpty() && QFileInfo(other).canonicalFilePath() == canonical;
     };
-    if (same(source) || same(m_ctx.CurrentFileName()))
+    if (same(source) || same(m_ctx.CurrentFileName()) || same(m_restoredBackup))
         return true;
     for (int i = 0; i < m_ctx.BudgetFiles.Count(); ++i) {
         if (same(m_ctx.BudgetFiles.Objects(i)->FileName))

@@ -100,4 +100,6 @@ private:
 
     DataContext& m_ctx;
     bool m_settingsLoaded = false;
+    // The backup being restored, which no trimming of the history removes.
+    QString m_restoredBackup;
 };

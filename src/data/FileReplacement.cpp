@@ -153,7 +153,6 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         return false;
     if (isSameFile(backup, target))
         return false;
-    closeWithBackup();
 
     const QString aside = AsideName(target);
     const QString staging = StagingName(target);
@@ -169,6 +168,10 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         const TBudgetCheck check = CheckBudgetFile(staging, *key, CheckDepth::Quick);
         if (!check.IsSound())
             throw DamagedCopy(check.Problems.first());
+        // The backup made now of a change keeps the chosen backup in the history whatever its age.
+        m_restoredBackup = backup;
+        closeWithBackup();
+        m_restoredBackup.clear();
         // The previous file keeps a second name until the new one is in place, so it is never only in flight.
         hadTarget = existsOrDangles(target);
         if (hadTarget)
