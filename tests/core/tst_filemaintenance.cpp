@@ -289,6 +289,82 @@ private Q_SLOTS:
         QVERIFY(!BudgetFixtures::opensWith(copy, QStringLiteral("s3cre")));
         QCOMPARE(soundTransactions(copy, QStringLiteral("s3cret")), qint64(StartTransactions));
     }
+
+    // Each step of each operation fails in turn. Before every step the budget's path must name a complete file
+    // that opens with the old or the new password (a crash there leaves that file); after the failure it must
+    // still, the older backup must still be there, and the budget that Save As would replace must still open.
+    void aFailedStepNeverCostsTheBudget_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("password"); // a plain budget ignores it and opens faster
+        QTest::newRow("backup") << "backup" << QString();
+        QTest::newRow("compact") << "compact" << QString();
+        QTest::newRow("restore") << "restore" << QString();
+        QTest::newRow("save as onto another budget") << "save as" << QString();
+        QTest::newRow("password change") << "password"
+                                         << "old";
+    }
+    void aFailedStepNeverCostsTheBudget() {
+        QFETCH(QString, operation);
+        QFETCH(QString, password);
+        int steps = 0;
+        for (int failing = 0;; ++failing) {
+            init();
+            m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 5);
+            auto dm = openBudget(password);
+            QVERIFY(dm);
+            QVERIFY(dm->MakeBackup(true));
+            const QString olderBackup = history().value(0);
+            Clock::setFixed(Moment.addSecs(1));
+            dm->OpenCurrentFile();
+            insertTransactions(dm->connection(), 1);
+            const QString other = file(QStringLiteral("other.tvdb"));
+            BudgetFixtures::createBudget(other, password);
+
+            // The budget's path holds the old file (the old password, and the new row of the open connection)
+            // or the file the operation makes of it.
+            const auto soundBudget = [&](const QString& path) {
+                const qint64 old = soundTransactions(path, password);
+                if (old == StartTransactions + 1 || (operation == QLatin1String("restore") && old == StartTransactions))
+                    return true;
+                return operation == QLatin1String("password") &&
+                       soundTransactions(path, QStringLiteral("new")) == StartTransactions + 1;
+            };
+            int seen = 0;
+            bool soundBeforeEveryStep = true;
+            FileSteps::setFailureHook([&](FileSteps::Step, const QString&) {
+                if (!dm->IsConnected())
+                    soundBeforeEveryStep = soundBeforeEveryStep && soundBudget(budget());
+                return seen++ == failing;
+            });
+            bool done = false;
+            if (operation == QLatin1String("backup"))
+                done = dm->MakeBackup(true);
+            else if (operation == QLatin1String("compact"))
+                done = dm->CompactDatabase();
+            else if (operation == QLatin1String("restore"))
+                done = dm->RestoreDatabase(olderBackup, budget());
+            else if (operation == QLatin1String("save as"))
+                done = dm->SaveDatabaseAs(other);
+            else
+                done = dm->SetDatabasePassword(QStringLiteral("new"));
+            FileSteps::setFailureHook({});
+            dm.reset();
+
+            QVERIFY2(soundBeforeEveryStep, qPrintable(QStringLiteral("step %1").arg(failing)));
+            QVERIFY2(soundBudget(budget()), qPrintable(QStringLiteral("step %1").arg(failing)));
+            QVERIFY(QFile::exists(olderBackup));
+            QCOMPARE(soundTransactions(olderBackup, password), qint64(StartTransactions));
+            QVERIFY(soundTransactions(other, password) >= 0);
+            if (failing < seen) {
+                ++steps;
+                cleanup();
+                continue;
+            }
+            QVERIFY(done);
+            break;
+        }
+        QVERIFY(steps >= 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFileMaintenance)
