@@ -17,7 +17,8 @@ TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth
     Connection connection;
     connection.open(path, key, BudgetFileOwner(), false);
     TBudgetCheck check;
-    {
+    // Damage bad enough stops the engine's own check; that is a finding too.
+    try {
         const QString pragma =
             depth == CheckDepth::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
         Statement findings(connection, QStringLiteral("PRAGMA %1(%2)").arg(pragma).arg(MaxFindings));
@@ -26,6 +27,9 @@ TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth
             if (finding != QLatin1String("ok"))
                 check.Problems << finding;
         }
+    } catch (const DbError& error) {
+        check.Problems << error.message();
+        return check;
     }
     if (connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive)) {
         Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
