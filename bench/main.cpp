@@ -28,6 +28,9 @@ constexpr double MaxRefreshRatio = 1.5;
 constexpr double MaxScheduleRatio = 20;
 // Ten times the registered files may cost at most twenty times as much at start-up: linear, within a factor of two.
 constexpr double MaxRegistryRatio = 20;
+// A backup (written through the engine, checked, renamed into place) may cost at most three plain file copies.
+constexpr double MaxBackupRatio = 3;
+constexpr int BackupPairs = 5;
 // A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
 constexpr double MaxClaimedCountRatio = 2;
 
@@ -117,6 +120,23 @@ int run(bool quick) {
             AddPairs, [&] { addTransactionAndRefresh(smaller.dm(), lastDates[0]); },
             [&] { addTransactionAndRefresh(larger.dm(), lastDates[1]); });
     }
+    PairedTimes backup;
+    {
+        OpenedBudget larger(paths[1]);
+        const QString copy = folder.filePath(QStringLiteral("plain-copy.tvdb"));
+        backup = pairedMilliseconds(
+            BackupPairs,
+            [&] {
+                QFile::remove(copy);
+                if (!QFile::copy(paths[1], copy))
+                    throw DbError(QStringLiteral("The plain copy of \"%1\" failed.").arg(paths[1]));
+            },
+            [&] {
+                if (!larger.dm().MakeBackup(true))
+                    throw DbError(QStringLiteral("The backup of \"%1\" failed.").arg(paths[1]));
+            });
+        QFile::remove(copy);
+    }
     for (const QString& path : paths)
         QFile::remove(path);
     const QString small = sizeLabel(sizes[0]);
@@ -139,6 +159,13 @@ int run(bool quick) {
     printFigure(QStringLiteral("add_transaction_ratio_lowest"), adding.lowestRatio, QStringLiteral("ratio"), 1,
                 QStringLiteral("info"));
     printFigure(QStringLiteral("add_transaction_ratio_highest"), adding.highestRatio, QStringLiteral("ratio"), 1,
+                QStringLiteral("info"));
+
+    printFigure(QStringLiteral("plain_copy_") + large, backup.first, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(QStringLiteral("backup_") + large, backup.second, ms, backup.ratio, MaxBackupRatio);
+    printFigure(QStringLiteral("backup_ratio_lowest"), backup.lowestRatio, QStringLiteral("ratio"), 1,
+                QStringLiteral("info"));
+    printFigure(QStringLiteral("backup_ratio_highest"), backup.highestRatio, QStringLiteral("ratio"), 1,
                 QStringLiteral("info"));
 
     // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.

@@ -3,6 +3,7 @@
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/Connection.h"
+#include "db/FileSteps.h"
 #include "model/Clock.h"
 #include "schema/ApplicationSchema.h"
 #include "settings/SettingsStore.h"
@@ -19,12 +20,6 @@ const QString HistoriesKey = QStringLiteral("Backup\\Histories");
 
 QString withTrailingSeparator(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-// A plain file gets a plain copy even when a password is remembered for it.
-bool isPlainDatabase(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 // The folder part of a path with its trailing separator; empty when the path names no folder.
@@ -76,6 +71,12 @@ void FileMaintenance::SaveBackupSettings() {
     BackupConfigured = true;
 }
 
+int FileMaintenance::HistoriesFromText(const QString& text) {
+    bool isNumber = false;
+    const int number = text.trimmed().toInt(&isNumber);
+    return isNumber ? number : 1;
+}
+
 QString FileMaintenance::BackupFileName(const QString& source) const {
     // An empty location means the budget file's own folder rather than the root of the file system.
     const QString location = BackupSettings.Location.isEmpty() ? folderOf(source) : BackupSettings.Location;
@@ -89,7 +90,7 @@ QString FileMaintenance::BackupFileName(const QString& source) const {
     return name;
 }
 
-bool FileMaintenance::MakeBackup(bool force) {
+bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
     if (!force && !m_ctx.Modified)
         return false;
     m_ctx.Modified = false;
@@ -98,19 +99,25 @@ bool FileMaintenance::MakeBackup(bool force) {
     QStringList history = m_ctx.settings().ReadStringList(historyPath);
     LoadBackupSettings(false);
     const QString source = m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
-    while (!history.isEmpty() && history.size() > BackupSettings.Histories) {
-        // An old backup that cannot be deleted is only forgotten. One that has become a budget in use (a
-        // restored copy registered again) is only forgotten too.
-        if (QFileInfo::exists(history.first()) && !isBudgetInUse(history.first(), source))
-            QFile::remove(history.first());
-        history.removeFirst();
-    }
     const QString target = BackupFileName(source);
     // The file is copied closed; Modified is already false, so closing makes no second backup.
     m_ctx.connection().close();
-    history.append(target);
-    if (!CompactCopy(source, target))
+    if (!CompactCopy(source, target, progress))
         return false;
+    // Older backups go only once the new one is in place and checked: a missing or full backup folder never
+    // costs the user the backups they have.
+    history.append(target);
+    while (history.size() > qMax(0, BackupSettings.Histories) + 1) {
+        // An old backup that cannot be deleted is only forgotten. One that has become a budget in use (a
+        // restored copy registered again) is only forgotten too.
+        if (QFileInfo::exists(history.first()) && !isBudgetInUse(history.first(), source)) {
+            try {
+                FileSteps::removeFile(history.first());
+            } catch (const FileStepError&) {
+            }
+        }
+        history.removeFirst();
+    }
     m_ctx.settings().WriteStringList(historyPath, history);
     return true;
 }
@@ -120,7 +127,7 @@ bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) 
     const auto same = [&canonical](const QString& other) {
         return !other.isEmpty() && QFileInfo(other).canonicalFilePath() == canonical;
     };
-    if (same(source) || same(m_ctx.CurrentFileName()))
+    if (same(source) || same(m_ctx.CurrentFileName()) || same(m_restoredBackup))
         return true;
     for (int i = 0; i < m_ctx.BudgetFiles.Count(); ++i) {
         if (same(m_ctx.BudgetFiles.Objects(i)->FileName))
@@ -129,16 +136,19 @@ bool FileMaintenance::isBudgetInUse(const QString& path, const QString& source) 
     return false;
 }
 
-bool FileMaintenance::CompactCopy(const QString& source, const QString& target) {
+bool FileMaintenance::CompactCopy(const QString& source, const QString& target, const ProgressCallback& progress) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(target).absolutePath());
     try {
-        const QString key = isPlainDatabase(source) ? QString() : m_ctx.FilePassword;
-        Connection copy;
-        copy.open(source, key);
-        copy.exportTo(target, key);
-        copy.close();
+        // A working name left by a backup that broke off holds nothing but a partial copy.
+        FileSteps::removeFile(AsideName(target));
+        WriteCheckedCopy(source, copyKey(source), target, copyKey(source), Publish::NewName, progress);
         return true;
+    } catch (const OperationStopped&) {
+        return false;
     } catch (const DbError& error) {
-        m_ctx.dialogs().ShowMessage(error.message());
+        showFailure(
+            QStringLiteral("The backup of %1 to %2 could not be written").arg(QFileInfo(source).fileName(), folder),
+            source, error);
         return false;
     }
 }

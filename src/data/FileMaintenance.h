@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/CheckedCopy.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class DataContext;
 
@@ -12,9 +16,15 @@ struct TBackupSettings {
     int Histories = 0; // older backups kept besides the newest one
 };
 
-// Whole-file operations of the data module: backups with their history, compacted copies and new files.
-// Works on the open file of the context (current file, password, Modified, the registered files) and its
-// connection, and keeps the backup settings.
+// Whole-file operations of the data module: backups with their history, compacting, restoring, copies,
+// password changes and new files. Works on the open file of the context (current file, password, Modified, the
+// registered files) and its connection, and keeps the backup settings.
+//
+// Every operation that replaces or adds a budget file writes it complete under a working name first, checks it
+// and renames it into place, so the budget's path names the old or the new complete file at every moment. Each
+// one closes the connection (backing a change up first) and leaves it closed: the caller reopens the file with
+// OpenCurrentFile. A failure is shown through the dialogs in a sentence that names the file and the operation,
+// and gives false; a stop asked for by the progress callback gives false and shows nothing.
 class FileMaintenance {
 public:
     explicit FileMaintenance(DataContext& context);
@@ -31,14 +41,38 @@ public:
     void LoadBackupSettings(bool force);
     void SaveBackupSettings();
 
-    // Backs the current file up when forced or when it changed since the last connection or backup. Trims
-    // the file's history to Histories entries first, closes the connection, copies, and records the new
-    // backup last in the history. True when a backup was written.
-    bool MakeBackup(bool force);
+    // "History Copies:" as typed: a decimal number, or 1 when the text is not one.
+    static int HistoriesFromText(const QString& text);
 
-    // A compacted copy of source at target (which must not exist), keyed with the file password so the copy
-    // keeps it. Engine failures are shown and give false.
-    bool CompactCopy(const QString& source, const QString& target);
+    // Backs the current file up when forced or when it changed since the last connection or backup: closes
+    // the connection, writes a checked copy with the file's key, records it last in the file's history and
+    // only then trims the history to Histories older backups. A backup that cannot be written or fails its
+    // check is reported and leaves the history and every older backup as they were. True when a backup was
+    // written.
+    bool MakeBackup(bool force, const ProgressCallback& progress = {});
+
+    // A checked, compacted copy of source at target (which must not exist), keyed with the file password so
+    // the copy keeps it. Failures are shown and give false.
+    bool CompactCopy(const QString& source, const QString& target, const ProgressCallback& progress = {});
+
+    // Compacts the open file in place (through the working name budget.~tvdb). False when not connected.
+    bool CompactDatabase(const ProgressCallback& progress = {});
+
+    // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup
+    // is opened with FilePassword first, then with the passwords the user types; when the user cancels, or
+    // the backup does not pass the check, nothing changes and the open file stays open. When target is the
+    // current file, FilePassword becomes the backup's password.
+    bool RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress = {});
+
+    // A checked copy of the open file at path, with its key; a file at path is replaced. Leaves the current
+    // file as it was (the data module then continues on the copy). False, showing nothing, for the open file's
+    // own path.
+    bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
+
+    // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
+    // password, re-encrypts it into a checked copy and renames that over the file. False when not connected or
+    // when the backup before the change could not be made. FilePassword becomes the new password.
+    bool SetDatabasePassword(const QString& password, const ProgressCallback& progress = {});
 
     // A new budget file without tables or password. Failures are shown and give false.
     bool CreateDatabase(const QString& path);
@@ -52,7 +86,20 @@ public:
 private:
     // The path names the file being backed up, the current file or a registered budget.
     bool isBudgetInUse(const QString& path, const QString& source) const;
+    // Closes the connection; a change since the last backup is backed up. False when that backup failed.
+    bool closeWithBackup();
+    // The key the open file's copies get: none for a plain file, whatever password is remembered for it.
+    QString copyKey(const QString& path) const;
+    // Shows the failure in a sentence that starts with what failed ("The backup of home.tvdb to /b could not be
+    // written"); damage is said plainly, with the way back to a backup.
+    void showFailure(const QString& what, const QString& budget, const DbError& error);
+    // Moves leftovers of an earlier, broken-off operation out of the working names of path.
+    void clearWorkingNames(const QString& path);
+    // The key that opens the backup (FilePassword first, then what the user types); nothing when cancelled.
+    std::optional<QString> backupKey(const QString& backup);
 
     DataContext& m_ctx;
     bool m_settingsLoaded = false;
+    // The backup being restored, which no trimming of the history removes.
+    QString m_restoredBackup;
 };

@@ -190,6 +190,19 @@ void Tdm::CloseDatabase() {
     MakeBackup(false);
 }
 
+bool Tdm::SaveDatabaseAs(const QString& path, const ProgressCallback& progress) {
+    if (!IsConnected())
+        return false;
+    // The copy has the file's key, so the password stays known and the reopening asks for nothing.
+    const bool copied = CopyDatabaseTo(path, progress);
+    if (copied) {
+        CurrentFile->FileName = path;
+        SaveBudgetFiles();
+    }
+    OpenCurrentFile();
+    return copied && IsConnected();
+}
+
 void Tdm::LoadBudgetFiles() {
     const QString current = CurrentFileName();
     const bool hadCurrent = CurrentFile != nullptr;

@@ -53,6 +53,10 @@ public:
     bool SwitchToFile(TBudgetFile* file);
     // Closes the connection; a change since the last backup is backed up.
     void CloseDatabase();
+    // Copies the open file to path (replacing a file there) and continues there: the registration names the
+    // copy, the old file stays where it was, unregistered. The file is reopened in every case. False, showing
+    // nothing, for the open file's own path; other failures are shown.
+    bool SaveDatabaseAs(const QString& path, const ProgressCallback& progress = {});
     // The last attempt to connect was refused because the password was wrong or missing.
     bool IsPasswordFailure() const { return m_passwordFailure; }
     // The last attempt to connect ended with the user cancelling the prompt after a typed password was refused.

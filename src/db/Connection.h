@@ -75,8 +75,10 @@ public:
 
     // Writes a compacted copy of the open database into target (which must not exist) with the given key;
     // an empty key makes a plain copy. The copy keeps user_version and the application id. A partial target is removed
-    // on failure. Not inside a transaction.
-    void exportTo(const QString& target, const QString& key);
+    // on failure. Not inside a transaction. The target is written without a journal and not synced: callers write
+    // it under a working name, check it, sync it and only then rename it into place. proceed, when given, is
+    // called now and then while the copy is written; returning false stops it (a DbError).
+    void exportTo(const QString& target, const QString& key, const std::function<bool()>& proceed = {});
 
     // The application id of the open database, and marking it with one.
     qint32 applicationId() const;
@@ -85,10 +87,6 @@ public:
     // Creates a new database file with no tables (an empty key: not encrypted), marked with the application
     // id. Fails when it exists. The file is written at once, so it is never zero-length.
     static void createEmpty(const QString& path, const QString& key = QString(), qint32 applicationId = 0);
-
-    // Adds, changes or removes the key of a closed file: re-encrypts into a new file beside it and renames
-    // that over the original, so the file is either wholly old or wholly new. The caller makes the backup.
-    static void rekeyFile(const QString& path, const QString& oldKey, const QString& newKey);
 
     sqlite3* handle() const { return m_db; }
     void notifyChanged(int rows);

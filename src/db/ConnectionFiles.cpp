@@ -1,13 +1,12 @@
 #include "db/Connection.h"
+#include "db/FileSteps.h"
 #include "db/Statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -16,19 +15,12 @@ void removeDatabaseFile(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-// A name beside the file, so the final rename stays on one file system.
-QString siblingTempName(const QString& path) {
-    for (int attempt = 0;; ++attempt) {
-        const QString candidate = path + QStringLiteral(".rekey%1").arg(attempt);
-        const QFileInfo info(candidate);
-        if (!info.exists() && !info.isSymLink())
-            return candidate;
-    }
-}
+// Engine steps between two calls of the progress handler.
+constexpr int ProgressStep = 10000;
 
 } // namespace
 
-void Connection::exportTo(const QString& target, const QString& key) {
+void Connection::exportTo(const QString& target, const QString& key, const std::function<bool()>& proceed) {
     const QFileInfo info(target);
     if (info.exists() || info.isSymLink())
         throw DbError(QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(target)));
@@ -41,13 +33,8 @@ void Connection::exportTo(const QString& target, const QString& key) {
     }
     const qint32 owner = applicationId();
     // The connection may not create files, so the target starts as an empty file of ours, which the engine
-    // takes for a new database. NewOnly also keeps a file that appeared meanwhile.
-    {
-        QFile empty(target);
-        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw DbError(QStringLiteral("The file \"%1\" cannot be created: %2")
-                              .arg(QDir::toNativeSeparators(target), empty.errorString()));
-    }
+    // takes for a new database. Creating it never replaces a file that appeared meanwhile.
+    FileSteps::createNew(target);
     try {
         // KEY '' attaches a plain file; an attached file takes the default kdf_iter, not ours.
         Statement attach(*this, QStringLiteral("ATTACH DATABASE :file AS tv_export KEY :key"));
@@ -61,10 +48,23 @@ void Connection::exportTo(const QString& target, const QString& key) {
     try {
         if (!key.isEmpty())
             execute(QStringLiteral("PRAGMA tv_export.kdf_iter = 256000"));
-        {
+        // A copy that breaks off is thrown away whole, so it needs no journal; the caller syncs it once.
+        execute(QStringLiteral("PRAGMA tv_export.journal_mode = OFF; PRAGMA tv_export.synchronous = OFF"));
+        FileSteps::enter(FileSteps::Step::Export, target);
+        if (proceed) {
+            sqlite3_progress_handler(
+                m_db, ProgressStep,
+                [](void* callback) { return (*static_cast<const std::function<bool()>*>(callback))() ? 0 : 1; },
+                const_cast<std::function<bool()>*>(&proceed));
+        }
+        try {
             Statement copy(*this, QStringLiteral("SELECT sqlcipher_export('tv_export')"));
             copy.exec();
+        } catch (const DbError&) {
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+            throw;
         }
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         execute(QStringLiteral("PRAGMA tv_export.user_version = %1").arg(userVersion));
         execute(QStringLiteral("PRAGMA tv_export.application_id = %1").arg(owner));
         execute(QStringLiteral("DETACH DATABASE tv_export"));
@@ -75,22 +75,5 @@ void Connection::exportTo(const QString& target, const QString& key) {
         }
         removeDatabaseFile(target);
         throw;
-    }
-}
-
-void Connection::rekeyFile(const QString& path, const QString& oldKey, const QString& newKey) {
-    const QString temp = siblingTempName(path);
-    {
-        Connection source;
-        source.open(path, oldKey);
-        source.exportTo(temp, newKey);
-    }
-    QFile::setPermissions(temp, QFile::permissions(path));
-    // QFile::rename refuses to replace a file; rename(2) replaces it in one step.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        removeDatabaseFile(temp);
-        throw DbError(QStringLiteral("The budget file \"%1\" cannot be replaced: %2")
-                          .arg(QDir::toNativeSeparators(path), reason));
     }
 }

@@ -242,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(file(QStringLiteral("saved/home_backup_20261211_201530.tvdb"))));
     }
 
-    void backupIntoAMissingFolderShowsTheEngineMessage() {
+    void backupIntoAMissingFolderKeepsTheOlderBackups() {
         m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 0);
         auto dm = openBudget(QStringLiteral("home.tvdb"));
         QVERIFY(dm);
@@ -254,10 +254,12 @@ private Q_SLOTS:
         dm->OpenCurrentFile(); // a backup leaves the file closed, as every file operation does
         change(*dm);
         QVERIFY(!dm->MakeBackup(false));
-        QCOMPARE(m_dialogs->messages.size(), 1);
+        QCOMPARE(m_dialogs->messages,
+                 QStringList{QStringLiteral("The backup of home.tvdb to %1 could not be written: No such file or "
+                                            "directory")
+                                 .arg(file(QStringLiteral("missing")))});
         QVERIFY(!dm->Modified);
-        // The older backup was trimmed before the copy failed; the stored history is left as it was.
-        QVERIFY(!QFile::exists(first));
+        QVERIFY(QFile::exists(first));
         QCOMPARE(history(), QStringList{first});
     }
 

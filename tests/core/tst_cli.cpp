@@ -1,3 +1,5 @@
+#include "db/Connection.h"
+#include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
 #include "CliRun.h"
 #include "TestSupport.h"
@@ -171,6 +173,79 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(lineCount(run.err), 1);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void backupFollowsTheStoredSettingsAndPrintsThePath() {
+        // The program's settings file, in the fixture folder.
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
+        const QString budget = m_dir->filePath(QStringLiteral("home.tvdb"));
+        BudgetFixtures::createBudget(budget, QStringLiteral("pw"));
+        SettingsStore settings(m_dir->filePath(QStringLiteral("config/tallyvine/tallyvine.ini")));
+        settings.WriteString(QStringLiteral("Backup\\Location"), m_dir->filePath(QStringLiteral("kept/")));
+        settings.WriteInteger(QStringLiteral("Backup\\Histories"), 1);
+
+        const CliRun missing =
+            runCli(m_dir->path(), {QStringLiteral("backup"), budget, QStringLiteral("--password-stdin")}, "pw\n");
+        QVERIFY(missing.exitCode > 0);
+        QVERIFY2(missing.err.contains(
+                     QStringLiteral("The backup of home.tvdb to %1 could not be written: No such file or directory")
+                         .arg(m_dir->filePath(QStringLiteral("kept")))),
+                 qPrintable(missing.err));
+
+        QVERIFY(QDir().mkpath(m_dir->filePath(QStringLiteral("kept"))));
+        QStringList printed;
+        for (int i = 0; i < 3; ++i) {
+            const CliRun run =
+                runCli(m_dir->path(), {QStringLiteral("backup"), budget, QStringLiteral("--password-stdin")}, "pw\n");
+            QCOMPARE(run.err, QString());
+            QCOMPARE(run.exitCode, 0);
+            printed << run.out.trimmed();
+        }
+        QVERIFY(printed.last().startsWith(m_dir->filePath(QStringLiteral("kept/home_backup_"))));
+        QVERIFY(BudgetFixtures::opensWith(printed.last(), QStringLiteral("pw")));
+        QVERIFY(!BudgetFixtures::opensWith(printed.last(), QString()));
+        QCOMPARE(SettingsStore(settings.filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\home")),
+                 printed.mid(1));
+        QVERIFY(!QFile::exists(printed.first()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void checkSaysWhatItFinds_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a sound budget") << "none" << 0 << "sound, 0 transactions";
+        QTest::newRow("a missing table") << "drop" << 1 << "The table \"schedule\" is missing.";
+        QTest::newRow("overwritten pages") << "pages" << 1 << "problem(s) found";
+    }
+    void checkSaysWhatItFinds() {
+        QFETCH(QString, damage);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        const QString budget = m_dir->filePath(QStringLiteral("home.tvdb"));
+        BudgetFixtures::createBudget(budget);
+        if (damage == QLatin1String("drop")) {
+            Connection connection;
+            connection.open(budget, QString());
+            connection.execute(QStringLiteral("DROP TABLE schedule"));
+        } else if (damage == QLatin1String("pages")) {
+            {
+                Connection connection;
+                connection.open(budget, QString());
+                connection.execute(QStringLiteral("CREATE TABLE filler (x TEXT)"));
+                for (int i = 0; i < 200; ++i)
+                    connection.execute(QStringLiteral("INSERT INTO filler VALUES (hex(randomblob(400)))"));
+            }
+            QByteArray bytes = BudgetFixtures::readBytes(budget);
+            for (int i = 4096 * 8; i < 4096 * 9 && i < bytes.size(); ++i)
+                bytes[i] = char(0x5a);
+            BudgetFixtures::writeBytes(budget, bytes);
+        }
+        const QByteArray before = BudgetFixtures::readBytes(budget);
+        const CliRun run = runCli(m_dir->path(), {QStringLiteral("check"), budget});
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.contains(said), qPrintable(run.out + run.err));
+        QCOMPARE(BudgetFixtures::readBytes(budget), before);
     }
 };
 

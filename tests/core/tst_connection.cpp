@@ -456,39 +456,6 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(target).size() > 0);
     }
 
-    void rekeyFileReplacesTheKey_data() {
-        QTest::addColumn<QString>("oldKey");
-        QTest::addColumn<QString>("newKey");
-        QTest::newRow("adding a key") << QString() << QStringLiteral("new key");
-        QTest::newRow("changing a key") << QStringLiteral("old key") << QStringLiteral("new key");
-        QTest::newRow("removing a key") << QStringLiteral("old key") << QString();
-    }
-    void rekeyFileReplacesTheKey() {
-        QFETCH(QString, oldKey);
-        QFETCH(QString, newKey);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("budget.tvdb"));
-        makeNotesFile(path, oldKey, 25, 3);
-        Connection::rekeyFile(path, oldKey, newKey);
-
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("budget.tvdb")});
-        QCOMPARE(fileBytes(path).contains(NoteText.toUtf8()), newKey.isEmpty());
-        Connection db;
-        if (!oldKey.isEmpty() && !newKey.isEmpty())
-            QCOMPARE(failureKind([&] { db.open(path, oldKey); }), QStringLiteral("PasswordFailure"));
-        db.open(path, newKey);
-        QCOMPARE(countRows(db), qint64(25));
-    }
-
-    void rekeyWithAWrongKeyChangesNothing() {
-        makeNotesFile(m_path, QStringLiteral("right"), 4);
-        const QByteArray before = fileBytes(m_path);
-        QCOMPARE(failureKind([&] { Connection::rekeyFile(m_path, QStringLiteral("wrong"), QString()); }),
-                 QStringLiteral("PasswordFailure"));
-        QCOMPARE(fileBytes(m_path), before);
-        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.rekey*")}, QDir::Files), QStringList());
-    }
-
     void changeListenerHearsChangedRows() {
         makeNotesFile(m_path, QString(), 5);
         Connection db;

@@ -35,6 +35,15 @@ const std::vector<CliCommand>& cliCommands() {
                         "the category learned patterns propose, in one transaction; print how many were new, "
                         "already imported and categorised."),
          runImport},
+        {QStringLiteral("backup"), QStringLiteral("BUDGET [--password-stdin]"),
+         QStringLiteral("Back BUDGET up as the program does when it closes a changed budget: into the backup folder "
+                        "of the settings file, with the file's password, checked, and kept in the history of its "
+                        "registered alias (of its file name when it is not registered); print the backup's path."),
+         runBackup},
+        {QStringLiteral("check"), QStringLiteral("BUDGET [--password-stdin]"),
+         QStringLiteral("Run the engine's integrity check on BUDGET and compare its tables with the program's; print "
+                        "what was found and change nothing. The exit status is 0 only for a sound budget."),
+         runCheck},
     };
     return commands;
 }

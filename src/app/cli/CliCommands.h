@@ -41,3 +41,9 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli import BUDGET FILE [--password-stdin]".
 int runImport(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli backup BUDGET [--password-stdin]".
+int runBackup(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli check BUDGET [--password-stdin]".
+int runCheck(const QStringList& arguments, CliStreams& streams);

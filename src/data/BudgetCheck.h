@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How deep the engine looks: quick_check reads every page and cell, integrity_check also matches every index
+// with its table.
+enum class CheckDepth { Quick, Full };
+
+// What a look at a budget file found.
+struct TBudgetCheck {
+    QStringList Problems;     // the engine's findings, then the schema differences when asked for
+    qint64 Transactions = -1; // rows of the transactions table; -1 when it has none
+    bool IsSound() const { return Problems.isEmpty(); }
+};
+
+// Opens the file on a connection of its own (so it may run on a worker thread while the program's connection
+// stays open), runs the engine's check and counts the transactions; with compareSchema also lists how its
+// tables differ from the program's. Changes nothing. Throws DbError (PasswordFailure, DamagedFile, ...) when the
+// file does not open.
+TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth depth, bool compareSchema = false);

@@ -1,0 +1,106 @@
+#include "data/CheckedCopy.h"
+
+#include "data/BudgetCheck.h"
+#include "db/Connection.h"
+#include "db/FileSteps.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+
+namespace {
+
+// The copy itself takes most of the time; the check reads it once more.
+constexpr int CopyShare = 85;
+
+qint64 transactionCount(Connection& connection) {
+    if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
+        return -1;
+    Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
+    return count.step() ? count.integer(0) : -1;
+}
+
+bool isDamage(const DbError& error) {
+    const int code = error.code() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+void exportCopy(const QString& source, const QString& sourceKey, const QString& working, const QString& targetKey,
+                const ProgressCallback& progress, qint64& transactions) {
+    Connection connection;
+    connection.open(source, sourceKey);
+    transactions = transactionCount(connection);
+    const qint64 sourceSize = qMax<qint64>(1, QFileInfo(source).size());
+    bool stopped = false;
+    const std::function<bool()> proceed = [&] {
+        const int percent = int(qMin<qint64>(CopyShare, QFileInfo(working).size() * CopyShare / sourceSize));
+        stopped = !progress(percent);
+        return !stopped;
+    };
+    try {
+        connection.exportTo(working, targetKey, progress ? proceed : std::function<bool()>());
+    } catch (const DbError& error) {
+        if (stopped)
+            throw OperationStopped(QStringLiteral("stopped"));
+        if (isDamage(error))
+            throw DamagedCopy(error.message(), error.code());
+        throw;
+    }
+}
+
+void checkCopy(const QString& working, const QString& targetKey, qint64 transactions) {
+    TBudgetCheck check;
+    try {
+        check = CheckBudgetFile(working, targetKey, CheckDepth::Quick);
+    } catch (const DamagedFile& error) {
+        throw DamagedCopy(error.message(), error.code());
+    }
+    if (!check.IsSound())
+        throw DamagedCopy(check.Problems.first());
+    if (check.Transactions != transactions)
+        throw DamagedCopy(
+            QStringLiteral("the copy holds %1 transactions instead of %2").arg(check.Transactions).arg(transactions));
+}
+
+} // namespace
+
+QString AsideName(const QString& path) {
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    if (suffix.isEmpty() || info.fileName() == QLatin1Char('.') + suffix)
+        return path + QStringLiteral(".~");
+    return path.left(path.size() - suffix.size()) + QLatin1Char('~') + suffix;
+}
+
+QString StagingName(const QString& path) {
+    return AsideName(path) + QLatin1Char('_');
+}
+
+void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
+                      Publish publish, const ProgressCallback& progress) {
+    const QString working = AsideName(target);
+    // A file under the working name may be the only copy of something: it is the caller's to clear.
+    if (QFileInfo::exists(working) || QFileInfo(working).isSymLink())
+        throw FileStepError(QStringLiteral("\"%1\" is in the way").arg(QFileInfo(working).fileName()), EEXIST);
+    qint64 transactions = -1;
+    try {
+        exportCopy(source, sourceKey, working, targetKey, progress, transactions);
+        checkCopy(working, targetKey, transactions);
+        if (progress && !progress(CopyShare + (100 - CopyShare) / 2))
+            throw OperationStopped(QStringLiteral("stopped"));
+        FileSteps::syncFile(working);
+        QFile::setPermissions(working, QFile::permissions(source));
+        if (publish == Publish::Replace)
+            FileSteps::renameOver(working, target);
+        else
+            FileSteps::renameNew(working, target);
+    } catch (const DbError&) {
+        QFile::remove(working);
+        throw;
+    }
+    if (progress)
+        progress(100);
+}

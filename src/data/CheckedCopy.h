@@ -1,0 +1,41 @@
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+
+#include <functional>
+
+// Told the share done, 0 to 100, now and then while a long file operation runs; returning false stops it.
+using ProgressCallback = std::function<bool(int percent)>;
+
+// How a finished copy takes its place.
+enum class Publish {
+    NewName, // the target must stay free until then: a file that appeared there meanwhile is never replaced
+    Replace, // the target is replaced in one step: its path names the old or the new file at every moment
+};
+
+// The working names used while a file at path is replaced: the aside name (budget.tvdb becomes budget.~tvdb; a
+// name without extension gets ".~") and the staging name (the aside name followed by "_").
+QString AsideName(const QString& path);
+QString StagingName(const QString& path);
+
+// Writes a compacted copy of the closed budget file source (opened with sourceKey) to target with targetKey:
+// under the aside name of target in target's folder first, then checked (it opens with targetKey, passes the
+// engine's quick check and holds as many transactions as source), synced, and only then renamed to target.
+// Nothing is left under the working name when it fails. Throws DbError: DamagedCopy when the check fails,
+// OperationStopped when progress asked to stop.
+void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
+                      Publish publish, const ProgressCallback& progress = {});
+
+// A copy failed its check, or the engine found the source damaged while reading it.
+class DamagedCopy : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The progress callback asked to stop.
+class OperationStopped : public DbError {
+public:
+    using DbError::DbError;
+};

@@ -1,0 +1,203 @@
+#include "data/FileMaintenance.h"
+
+#include "data/BudgetCheck.h"
+#include "data/CoreDialogs.h"
+#include "data/DataContext.h"
+#include "db/FileSteps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString nameOf(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+bool existsOrDangles(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool isPlainDatabase(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+bool isSameFile(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString FileMaintenance::copyKey(const QString& path) const {
+    // A plain file gets a plain copy even when a password is remembered for it.
+    return isPlainDatabase(path) ? QString() : m_ctx.FilePassword;
+}
+
+void FileMaintenance::showFailure(const QString& what, const QString& budget, const DbError& error) {
+    if (dynamic_cast<const DamagedCopy*>(&error) || dynamic_cast<const DamagedFile*>(&error)) {
+        m_ctx.dialogs().ShowMessage(
+            QStringLiteral("%1: %2 seems to be damaged (%3). Your older backups are kept; use \"Restore from "
+                           "backup...\" to go back to one of them.")
+                .arg(what, nameOf(budget), error.message()));
+        return;
+    }
+    m_ctx.dialogs().ShowMessage(QStringLiteral("%1: %2").arg(what, error.message()));
+}
+
+bool FileMaintenance::closeWithBackup() {
+    if (!m_ctx.IsConnected())
+        return true;
+    m_ctx.connection().close();
+    return !m_ctx.Modified || MakeBackup(false);
+}
+
+void FileMaintenance::clearWorkingNames(const QString& path) {
+    // What an earlier operation left there may be the only copy of a previous budget: it goes to the trash.
+    for (const QString& working : {AsideName(path), StagingName(path)}) {
+        if (existsOrDangles(working))
+            FileSteps::moveToTrash(working);
+    }
+}
+
+bool FileMaintenance::CompactDatabase(const ProgressCallback& progress) {
+    if (!m_ctx.IsConnected())
+        return false;
+    const QString path = m_ctx.CurrentFileName();
+    closeWithBackup();
+    try {
+        clearWorkingNames(path);
+        WriteCheckedCopy(path, copyKey(path), path, copyKey(path), Publish::Replace, progress);
+        return true;
+    } catch (const OperationStopped&) {
+        return false;
+    } catch (const DbError& error) {
+        showFailure(QStringLiteral("%1 could not be compacted").arg(nameOf(path)), path, error);
+        return false;
+    }
+}
+
+bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback& progress) {
+    if (!m_ctx.IsConnected())
+        return false;
+    const QString current = m_ctx.CurrentFileName();
+    if (isSameFile(path, current))
+        return false;
+    closeWithBackup();
+    try {
+        clearWorkingNames(path);
+        WriteCheckedCopy(current, copyKey(current), path, copyKey(current), Publish::Replace, progress);
+        return true;
+    } catch (const OperationStopped&) {
+        return false;
+    } catch (const DbError& error) {
+        showFailure(QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
+                    current, error);
+        return false;
+    }
+}
+
+bool FileMaintenance::SetDatabasePassword(const QString& password, const ProgressCallback& progress) {
+    if (!m_ctx.IsConnected())
+        return false;
+    const QString path = m_ctx.CurrentFileName();
+    // The backup before the change keeps the old password: the way back if the new one is forgotten.
+    m_ctx.Modified = true;
+    if (!closeWithBackup())
+        return false;
+    try {
+        clearWorkingNames(path);
+        WriteCheckedCopy(path, m_ctx.FilePassword, path, password, Publish::Replace, progress);
+    } catch (const OperationStopped&) {
+        return false;
+    } catch (const DbError& error) {
+        showFailure(QStringLiteral("The password of %1 could not be changed").arg(nameOf(path)), path, error);
+        return false;
+    }
+    m_ctx.FilePassword = password;
+    return true;
+}
+
+std::optional<QString> FileMaintenance::backupKey(const QString& backup) {
+    QString key = m_ctx.FilePassword;
+    bool typed = false;
+    for (;;) {
+        try {
+            const TBudgetCheck check = CheckBudgetFile(backup, key, CheckDepth::Quick);
+            if (!check.IsSound())
+                throw DamagedCopy(check.Problems.first());
+            return key;
+        } catch (const PasswordFailure&) {
+            const std::optional<QString> answer = m_ctx.dialogs().AskDatabasePassword(typed);
+            if (!answer)
+                return std::nullopt;
+            key = *answer;
+            typed = true;
+        }
+    }
+}
+
+bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress) {
+    const QString what = QStringLiteral("%1 could not be restored from %2").arg(nameOf(target), nameOf(backup));
+    std::optional<QString> key;
+    try {
+        key = backupKey(backup);
+    } catch (const DbError& error) {
+        showFailure(what, backup, error);
+        return false;
+    }
+    if (!key)
+        return false;
+    if (isSameFile(backup, target))
+        return false;
+
+    const QString aside = AsideName(target);
+    const QString staging = StagingName(target);
+    bool hadTarget = false;
+    try {
+        clearWorkingNames(target);
+        FileSteps::copyNew(backup, staging);
+        if (progress && !progress(50))
+            throw OperationStopped(QStringLiteral("stopped"));
+        FileSteps::syncFile(staging);
+        if (QFileInfo(staging).size() != QFileInfo(backup).size())
+            throw DamagedCopy(QStringLiteral("the copy is not as long as the backup"));
+        const TBudgetCheck check = CheckBudgetFile(staging, *key, CheckDepth::Quick);
+        if (!check.IsSound())
+            throw DamagedCopy(check.Problems.first());
+        // The backup made now of a change keeps the chosen backup in the history whatever its age.
+        m_restoredBackup = backup;
+        closeWithBackup();
+        m_restoredBackup.clear();
+        // The previous file keeps a second name until the new one is in place, so it is never only in flight.
+        hadTarget = existsOrDangles(target);
+        if (hadTarget)
+            FileSteps::linkNew(target, aside);
+        FileSteps::renameOver(staging, target);
+    } catch (const DbError& error) {
+        QFile::remove(staging);
+        if (hadTarget && existsOrDangles(target))
+            QFile::remove(aside);
+        if (!dynamic_cast<const OperationStopped*>(&error))
+            showFailure(what, backup, error);
+        return false;
+    }
+    if (isSameFile(target, m_ctx.CurrentFileName()))
+        m_ctx.FilePassword = *key;
+    if (hadTarget) {
+        try {
+            FileSteps::moveToTrash(aside);
+        } catch (const FileStepError& error) {
+            m_ctx.dialogs().ShowMessage(
+                QStringLiteral("%1 was restored from %2, but the previous file could not be moved to the trash (%3): "
+                               "it is kept as %4.")
+                    .arg(nameOf(target), nameOf(backup), error.message(), QDir::toNativeSeparators(aside)));
+        }
+    }
+    if (progress)
+        progress(100);
+    return true;
+}
