@@ -95,12 +95,6 @@ TfmBackupSetup::TfmBackupSetup(QWidget* parent)
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TfmBackupSetup::HistoriesFromText(const QString& text) {
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok, 10);
-    return ok ? number : 1;
-}
-
 void TfmBackupSetup::showSettings(const TBackupSettings& settings) {
     edLocation->setText(QDir::toNativeSeparators(settings.Location));
     edSuffix->setText(settings.Suffix);
@@ -110,7 +104,7 @@ void TfmBackupSetup::showSettings(const TBackupSettings& settings) {
 void TfmBackupSetup::readSettings(TBackupSettings& settings) const {
     settings.Location = edLocation->text();
     settings.Suffix = edSuffix->text();
-    settings.Histories = HistoriesFromText(edNumber->text());
+    settings.Histories = FileMaintenance::HistoriesFromText(edNumber->text());
 }
 
 void TfmBackupSetup::stepNumber(int step) {

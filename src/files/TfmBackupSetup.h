@@ -18,8 +18,6 @@ public:
     // The typed values; a history count that is no whole number is taken as 1, any other as typed.
     void readSettings(TBackupSettings& settings) const;
 
-    static int HistoriesFromText(const QString& text);
-
 private:
     void browseForFolder();
     void stepNumber(int step);

@@ -64,8 +64,6 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     rbUse->setObjectName(QStringLiteral("rbUse"));
     rbRestore = new QRadioButton(QStringLiteral("Restore Database From Backup"), this);
     rbRestore->setObjectName(QStringLiteral("rbRestore"));
-    // Restoring a budget from a backup file is not offered by this version.
-    rbRestore->setEnabled(false);
 
     laBackup = new QLabel(QStringLiteral("Backup Location:"), this);
     laBackup->setObjectName(QStringLiteral("laBackup"));
@@ -265,9 +263,12 @@ bool PrepareBudgetFile(Tdm& dm, TBudgetFile& file, int mode, QWidget* parent) {
     if (choice == 0)
         return false;
     try {
-        // Creating shows its own failure; the answer stays true, and the file manager checks that the file exists.
+        // Creating and restoring show their own failures; the answer stays true, and the file manager checks
+        // that the file exists.
         if (choice == 1)
             dm.CreateDatabase(file.FileName);
+        else if (choice == 3)
+            dm.RestoreDatabase(backupPath, file.FileName);
     } catch (const DbError& error) {
         ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Critical);
         return false;

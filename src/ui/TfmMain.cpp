@@ -51,6 +51,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
 
 TfmMain::~TfmMain() {
     qApp->removeEventFilter(this);
+    WaitForBudgetCheck();
 }
 
 void TfmMain::FormCreate() {
@@ -145,7 +146,12 @@ void TfmMain::showEvent(QShowEvent* event) {
         Guarded([this] { RestorePlacement(); });
         // The due schedules are offered at the first activation; a desktop without a window manager may never
         // activate the window, so they are offered anyway once it has been shown a moment.
-        QTimer::singleShot(FirstOfferDelayMs, this, [this] { Guarded([this] { FormActivate(); }); });
+        QTimer::singleShot(FirstOfferDelayMs, this, [this] {
+            Guarded([this] {
+                FormActivate();
+                StartBudgetCheck();
+            });
+        });
     }
     QMainWindow::showEvent(event);
 }

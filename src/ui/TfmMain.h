@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class AmountEdit;
 class CategoryBox;
 class DataGrid;
@@ -28,6 +30,7 @@ class QModelIndex;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
+class QThread;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
@@ -129,6 +132,12 @@ public:
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
 
+    // Checks the open budget for damage on a worker thread, once the window is idle after a file was opened;
+    // damage found is told with the way back to a backup.
+    void StartBudgetCheck();
+    void ReportBudgetDamage(const QString& path, const QString& damage);
+    void WaitForBudgetCheck();
+
     // Year * 100 + month of the month last chosen on the calendar, and its first and last day.
     int ShownMonth = 0;
     QDate ShownMonthFirstDay;
@@ -210,6 +219,17 @@ private:
     void ToolButton2Click();
     void grTransCatDblClick(const QModelIndex& index);
     void ToolButton5Click();
+
+    // The whole-file commands of the File and Settings menus (TfmMainMaintenance.cpp). runFileOperation runs
+    // the operation with the views suspended and the wait cursor, then reloads the views (connecting again when
+    // reconnect is set) whatever happened.
+    bool runFileOperation(const std::function<bool()>& operation, bool reconnect);
+    void Backup1Click();
+    void mnBackupSettingsClick();
+    void Compact1Click();
+    void SetPassword1Click();
+    void Restore1Click();
+    void SaveAs1Click();
 
     // The Recurring page's commands (TfmMainSchedules.cpp).
     QWidget* createAddScheduleSheet();
@@ -319,4 +339,7 @@ private:
     QAction* Compact1 = nullptr;
     QAction* SetPassword1 = nullptr;
     QAction* SaveAs1 = nullptr;
+    QAction* Restore1 = nullptr;
+    QAction* mnBackupSettings = nullptr;
+    QThread* m_budgetCheck = nullptr;
 };

@@ -4,24 +4,11 @@
 #include "data/Tdm.h"
 #include "files/TfmBudgetFileManager.h"
 #include "ui/DataGrid.h"
+#include "ui/WaitCursor.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 
 #include <exception>
-
-namespace {
-
-// The hourglass while a file command runs, restored in every case.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void TfmMain::SuspendViews() {
     if (m_viewsSuspended)

@@ -39,13 +39,18 @@ void TfmMain::createMenus() {
     File1->addSeparator();
     Connect1 = menuItem(File1, QStringLiteral("Connect1"), QStringLiteral("Open current"));
     connect(Connect1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Connect1Click));
-    Backup1 = disabledItem(File1, QStringLiteral("Backup1"), QStringLiteral("Backup"));
-    Compact1 = disabledItem(File1, QStringLiteral("Compact1"), QStringLiteral("Compact"));
+    Backup1 = menuItem(File1, QStringLiteral("Backup1"), QStringLiteral("Backup"));
+    connect(Backup1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Backup1Click));
+    Compact1 = menuItem(File1, QStringLiteral("Compact1"), QStringLiteral("Compact"));
+    connect(Compact1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Compact1Click));
     File1->addSeparator();
-    SetPassword1 = disabledItem(File1, QStringLiteral("SetPassword1"), QStringLiteral("Set Password..."));
+    SetPassword1 = menuItem(File1, QStringLiteral("SetPassword1"), QStringLiteral("Set Password..."));
+    connect(SetPassword1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SetPassword1Click));
     File1->addSeparator();
-    disabledItem(File1, QStringLiteral("Restore1"), QStringLiteral("Restore from backup..."));
-    SaveAs1 = disabledItem(File1, QStringLiteral("SaveAs1"), QStringLiteral("Save As..."));
+    Restore1 = menuItem(File1, QStringLiteral("Restore1"), QStringLiteral("Restore from backup..."));
+    connect(Restore1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Restore1Click));
+    SaveAs1 = menuItem(File1, QStringLiteral("SaveAs1"), QStringLiteral("Save As..."));
+    connect(SaveAs1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveAs1Click));
     File1->addSeparator();
     connect(menuItem(File1, QStringLiteral("Exit1"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &TfmMain::Exit1Click);
@@ -67,7 +72,8 @@ void TfmMain::createMenus() {
     connect(menuItem(Settings1, QStringLiteral("GridColor1"), QStringLiteral("Grid Color")), &QAction::triggered, this,
             &TfmMain::GridColor1Click);
     Settings1->addSeparator();
-    disabledItem(Settings1, QStringLiteral("mnBackupSettings"), QStringLiteral("Backup Settings..."));
+    mnBackupSettings = menuItem(Settings1, QStringLiteral("mnBackupSettings"), QStringLiteral("Backup Settings..."));
+    connect(mnBackupSettings, &QAction::triggered, this, GuardedSlot(this, &TfmMain::mnBackupSettingsClick));
 
     QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -81,9 +87,10 @@ void TfmMain::createMenus() {
 }
 
 void TfmMain::File1Click() {
-    // Backup, Compact, Save As and Set Password follow the connection once their commands exist; until then
-    // they stay disabled.
-    Connect1->setVisible(!m_dm.IsConnected());
+    const bool connected = m_dm.IsConnected();
+    for (QAction* command : {Backup1, Compact1, SaveAs1, SetPassword1})
+        command->setEnabled(connected);
+    Connect1->setVisible(!connected);
 }
 
 void TfmMain::Exit1Click() {

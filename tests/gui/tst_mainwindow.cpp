@@ -824,14 +824,19 @@ void TestMainWindow::openCurrentShownOnlyWhileUnconnected() {
     auto* file = main.child<QMenu>(QStringLiteral("File1"));
     auto* openCurrent = main.child<QAction>(QStringLiteral("Connect1"));
 
+    // The whole-file commands follow the connection.
+    const QStringList fileCommands = {"Backup1", "Compact1", "SaveAs1", "SetPassword1"};
     file->popup(main.window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(!openCurrent->isVisible());
-    QVERIFY(!main.child<QAction>(QStringLiteral("Backup1"))->isEnabled());
+    for (const QString& command : fileCommands)
+        QVERIFY2(main.child<QAction>(command)->isEnabled(), qPrintable(command));
     file->hide();
 
     main.dm().CloseDatabase();
     file->popup(main.window->mapToGlobal(QPoint(10, 10)));
     QVERIFY(openCurrent->isVisible());
+    for (const QString& command : fileCommands)
+        QVERIFY2(!main.child<QAction>(command)->isEnabled(), qPrintable(command));
     file->hide();
 
     // "Open current" reconnects the file and reloads the views.

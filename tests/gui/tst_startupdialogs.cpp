@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(child<QLabel>(&dialog, "laBackup")->isHidden());
         QVERIFY(child<QLineEdit>(&dialog, "edBackup")->isHidden());
         QCOMPARE(child<QLineEdit>(&dialog, "edBackup")->text(), QStringLiteral("/backups/old.tvdb"));
-        QVERIFY(!child<QRadioButton>(&dialog, "rbRestore")->isEnabled());
+        QVERIFY(child<QRadioButton>(&dialog, "rbRestore")->isEnabled());
         const QString expectedFile = mode == 3                     ? edited->FileName
                                      : mode == 2 && proposalExists ? documents(QStringLiteral("tallyvine2.tvdb"))
                                                                    : documents(QStringLiteral("tallyvine.tvdb"));

@@ -1,0 +1,195 @@
+// The File and Settings menus' whole-file commands (backup, backup settings, compact, password, restore, Save
+// As) and the check of an opened budget on a worker thread.
+#include "ui/TfmMain.h"
+
+#include "data/BudgetCheck.h"
+#include "data/Tdm.h"
+#include "db/DbError.h"
+#include "files/TfmBackupSetup.h"
+#include "files/TfmSetDBPassword.h"
+#include "support/Guarded.h"
+#include "support/MessageBox.h"
+#include "ui/WaitCursor.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral("Tallyvine Files (*.tvdb *.mdb)");
+
+void tell(const QString& text) {
+    ShowMessageBox(text, QStringLiteral("Tallyvine"));
+}
+
+// The progress of a long whole-file operation, shown in the window after a moment; Cancel stops the operation
+// (which then leaves the budget as it was).
+class FileProgress {
+public:
+    FileProgress(QWidget* window, const QString& label)
+        : m_dialog(label, QStringLiteral("Cancel"), 0, 100, window) {
+        m_dialog.setWindowTitle(QStringLiteral("Tallyvine"));
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(400);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+    }
+    ProgressCallback callback() {
+        return [this](int percent) {
+            m_dialog.setValue(std::clamp(percent, 0, 100));
+            return !m_dialog.wasCanceled();
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reconnect) {
+    WaitCursor waiting;
+    SuspendViews();
+    bool done = false;
+    std::exception_ptr failure;
+    try {
+        done = operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reloadViews(reconnect);
+    UpdateTitle();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (done)
+        StartBudgetCheck();
+    return done;
+}
+
+void TfmMain::Backup1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    m_dm.LoadBackupSettings(false);
+    if (!m_dm.BackupConfigured)
+        mnBackupSettingsClick();
+    if (!m_dm.BackupConfigured)
+        return;
+    FileProgress progress(this, QStringLiteral("Backing up..."));
+    if (runFileOperation([&] { return m_dm.MakeBackup(true, progress.callback()); }, true))
+        tell(QStringLiteral("The backup for your database is complete."));
+}
+
+void TfmMain::mnBackupSettingsClick() {
+    m_dm.LoadBackupSettings(false);
+    if (EditBackupSettings(m_dm.BackupSettings, this))
+        m_dm.SaveBackupSettings();
+}
+
+void TfmMain::Compact1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    FileProgress progress(this, QStringLiteral("Compacting..."));
+    if (runFileOperation([&] { return m_dm.CompactDatabase(progress.callback()); }, true))
+        tell(QStringLiteral("The database is compacted."));
+}
+
+void TfmMain::SetPassword1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    const std::optional<QString> password = AskNewDatabasePassword(this);
+    if (!password)
+        return;
+    FileProgress progress(this, QStringLiteral("Setting the password..."));
+    if (runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true))
+        tell(QStringLiteral("New password has been set for current database."));
+}
+
+void TfmMain::Restore1Click() {
+    if (!m_dm.CurrentFile)
+        return;
+    m_dm.LoadBackupSettings(false);
+    QString location = m_dm.BackupSettings.Location;
+    while (location.size() > 1 && (location.endsWith(QLatin1Char('/')) || location.endsWith(QLatin1Char('\\'))))
+        location.chop(1);
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Restore from backup"), location, kFileFilter);
+    if (chosen.isEmpty())
+        return;
+    bool restored = false;
+    if (QFileInfo(chosen).isFile()) {
+        const QString target = m_dm.CurrentFileName();
+        FileProgress progress(this, QStringLiteral("Restoring..."));
+        restored = runFileOperation([&] { return m_dm.RestoreDatabase(chosen, target, progress.callback()); }, true);
+    }
+    tell(restored ? QStringLiteral("The database was restored from selected source. Previous database is moved to "
+                                   "the Trash.")
+                  : QStringLiteral("The database was not restored."));
+}
+
+void TfmMain::SaveAs1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), m_dm.CurrentFileName(), kFileFilter,
+                                                  nullptr, QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".tvdb");
+    FileProgress progress(this, QStringLiteral("Saving..."));
+    // Save As opens the copy itself.
+    if (runFileOperation([&] { return m_dm.SaveDatabaseAs(chosen, progress.callback()); }, false))
+        tell(QStringLiteral("The database was saved to the new location."));
+}
+
+void TfmMain::StartBudgetCheck() {
+    if (!m_dm.IsConnected() || m_budgetCheck)
+        return;
+    const QString path = m_dm.CurrentFileName();
+    const QString key = m_dm.FilePassword;
+    QPointer<TfmMain> window(this);
+    // The engine reads the whole file on a connection of its own; the window goes on meanwhile.
+    m_budgetCheck = QThread::create([window, path, key] {
+        QString damage;
+        try {
+            const TBudgetCheck found = CheckBudgetFile(path, key, CheckDepth::Quick);
+            damage = found.Problems.join(QStringLiteral("; "));
+        } catch (const DamagedFile& error) {
+            damage = error.message();
+        } catch (...) {
+            // A file that does not open now (moved, or its password changed meanwhile) is not called damaged.
+        }
+        if (damage.isEmpty())
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, path, damage] {
+                if (window)
+                    window->ReportBudgetDamage(path, damage);
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_budgetCheck, &QThread::finished, this, [this] {
+        m_budgetCheck->deleteLater();
+        m_budgetCheck = nullptr;
+    });
+    m_budgetCheck->start(QThread::LowPriority);
+}
+
+void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
+    tell(QStringLiteral("The check of %1 found damage: %2. Your older backups are kept; use \"Restore from "
+                        "backup...\" to go back to one of them.")
+             .arg(QFileInfo(path).fileName(), damage));
+}
+
+void TfmMain::WaitForBudgetCheck() {
+    if (m_budgetCheck)
+        m_budgetCheck->wait();
+}
