@@ -1,10 +1,13 @@
 #include "data/BudgetCheck.h"
 
 #include "db/Connection.h"
+#include "db/ReaderYield.h"
 #include "db/Statement.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "schema/SchemaDifferences.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -16,6 +19,7 @@ constexpr int MaxFindings = 100;
 TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth depth, bool compareSchema) {
     Connection connection;
     connection.open(path, key, BudgetFileOwner(), false);
+    StopWhenAskedToYield(connection.handle());
     TBudgetCheck check;
     // Damage bad enough stops the engine's own check; that is a finding too.
     try {
@@ -28,7 +32,10 @@ TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth
                 check.Problems << finding;
         }
     } catch (const DbError& error) {
-        check.Problems << error.message();
+        if ((error.code() & 0xff) == SQLITE_INTERRUPT)
+            check.Interrupted = true;
+        else
+            check.Problems << error.message();
         return check;
     }
     if (connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive)) {

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/ReaderYield.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -176,6 +178,7 @@ void Connection::openChecked(const QString& path, const QString& key, const File
     if (rc == SQLITE_OK)
         rc = configure(db);
     if (rc == SQLITE_OK) {
+        WaitForLocks(db);
         m_db = db;
         m_path = path;
         return;

@@ -5,6 +5,7 @@
 #include "data/BudgetCheck.h"
 #include "data/Tdm.h"
 #include "db/DbError.h"
+#include "db/ReaderYield.h"
 #include "files/TfmBackupSetup.h"
 #include "files/TfmSetDBPassword.h"
 #include "support/Guarded.h"
@@ -25,6 +26,8 @@
 namespace {
 
 const QString kFileFilter = QStringLiteral("Tallyvine Files (*.tvdb *.mdb)");
+// A check stopped by the user's changes starts again this long after.
+constexpr int BudgetCheckRetryMs = 30000;
 
 void tell(const QString& text) {
     ShowMessageBox(text, QStringLiteral("Tallyvine"));
@@ -155,23 +158,32 @@ void TfmMain::StartBudgetCheck() {
     const QString path = m_dm.CurrentFileName();
     const QString key = m_dm.FilePassword;
     QPointer<TfmMain> window(this);
-    // The engine reads the whole file on a connection of its own; the window goes on meanwhile.
+    ClearReadersYield();
+    // The engine reads the whole file on a connection of its own; the window goes on meanwhile, and a change
+    // the user makes stops the check, which starts again a while later.
     m_budgetCheck = QThread::create([window, path, key] {
         QString damage;
+        bool interrupted = false;
         try {
             const TBudgetCheck found = CheckBudgetFile(path, key, CheckDepth::Quick);
             damage = found.Problems.join(QStringLiteral("; "));
+            interrupted = found.Interrupted;
         } catch (const DamagedFile& error) {
             damage = error.message();
         } catch (...) {
             // A file that does not open now (moved, or its password changed meanwhile) is not called damaged.
         }
-        if (damage.isEmpty())
+        if (damage.isEmpty() && !interrupted)
             return;
         QMetaObject::invokeMethod(
             qApp,
-            [window, path, damage] {
-                if (window)
+            [window, path, damage, interrupted] {
+                if (!window)
+                    return;
+                if (interrupted)
+                    QTimer::singleShot(BudgetCheckRetryMs, window,
+                                       [window] { Guarded([&] { window->StartBudgetCheck(); }); });
+                else
                     window->ReportBudgetDamage(path, damage);
             },
             Qt::QueuedConnection);

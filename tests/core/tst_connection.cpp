@@ -1,4 +1,6 @@
 #include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/ReaderYield.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
 #include "model/Dates.h"
@@ -11,10 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -105,6 +110,47 @@ private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("budget%1.tvdb").arg(++m_fileNumber));
+    }
+
+    // A long read on a connection of its own (the damage check) holds the file; a write of the program then
+    // asks it to stop and goes through instead of failing with "database is locked".
+    void aWriteMakesALongReadYield() {
+        Connection::createEmpty(m_path);
+        Connection setup;
+        setup.open(m_path, QString());
+        setup.execute(QStringLiteral("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1)"));
+        setup.close();
+
+        ClearReadersYield();
+        Connection reader;
+        reader.open(m_path, QString());
+        StopWhenAskedToYield(reader.handle());
+        std::atomic<bool> reading{false};
+        int readResult = SQLITE_OK;
+        std::thread readThread([&] {
+            // Endless unless stopped: counts rows of t again and again.
+            Statement endless(reader, QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
+                                                     "SELECT count(*) FROM c, t"));
+            reading = true;
+            try {
+                endless.step();
+            } catch (const DbError& error) {
+                readResult = error.code() & 0xff;
+            }
+        });
+        while (!reading)
+            QThread::msleep(1);
+        QThread::msleep(50);
+
+        Connection writer;
+        writer.open(m_path, QString());
+        writer.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
+        readThread.join();
+        QCOMPARE(readResult, SQLITE_INTERRUPT);
+        Statement count(writer, QStringLiteral("SELECT count(*) FROM t"));
+        QVERIFY(count.step());
+        QCOMPARE(count.integer(0), qint64(2));
+        ClearReadersYield();
     }
 
     void boundValuesAreStoredByKind_data() {

@@ -1,0 +1,187 @@
+#include "BudgetFixture.h"
+#include "MessageAnswers.h"
+#include "ModalHelper.h"
+#include "TestSupport.h"
+
+#include "app/GuiDialogs.h"
+#include "data/BudgetCheck.h"
+#include "data/Tdm.h"
+#include "files/TfmBackupSetup.h"
+#include "files/TfmSetDBPassword.h"
+#include "model/Clock.h"
+#include "model/Records.h"
+#include "settings/SettingsStore.h"
+#include "ui/TfmMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+template <class T> T* child(QObject* window, const QString& name) {
+    T* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("No child %s", qPrintable(name));
+    return found;
+}
+
+// The fixture's budget and the main window on it, with the real windows of the data module.
+struct FileCommands {
+    BudgetFixture budget;
+    GuiDialogs gui;
+    std::unique_ptr<TfmMain> window;
+
+    FileCommands() {
+        gui.SetDataModule(&budget.dm());
+        window = std::make_unique<TfmMain>(budget.dm());
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitFor([this] { return window->isActiveWindow(); }))
+            qFatal("The main window did not become active");
+    }
+    Tdm& dm() { return budget.dm(); }
+    void trigger(const QString& command) { child<QAction>(window.get(), command)->trigger(); }
+    QStringList backups() {
+        return QDir(QFileInfo(budget.budgetPath()).absolutePath())
+            .entryList({QStringLiteral("budget_backup_*.tvdb")}, QDir::Files, QDir::Name);
+    }
+    qint64 transactionsIn(const QString& path, const QString& key = QString()) {
+        return CheckBudgetFile(path, key, CheckDepth::Quick).Transactions;
+    }
+};
+
+// Chooses the file in the next file dialog.
+void chooseInFileDialog(const QString& path) {
+    actOnModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+    void init() { Clock::setFixed(QDateTime(QDate(2024, 3, 12), QTime(10, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void backupAsksForSettingsFirstThenBacksUp();
+    void compactSaysSoAndKeepsEveryRow();
+    void setPasswordProtectsTheFileAndTheViewsComeBack();
+    void restorePutsTheBackupInPlace();
+    void saveAsContinuesOnTheCopy();
+    void damagedBudgetIsToldWithTheWayBack();
+};
+
+void TestFileCommands::backupAsksForSettingsFirstThenBacksUp() {
+    FileCommands commands;
+    MessageAnswers messages;
+    bool asked = false;
+    actOnModal<TfmBackupSetup>([&asked](TfmBackupSetup* dialog) {
+        asked = true;
+        child<QLineEdit>(dialog, QStringLiteral("edNumber"))->setText(QStringLiteral("3"));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+    });
+    commands.trigger(QStringLiteral("Backup1"));
+    QVERIFY(asked);
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("The backup for your database is complete.")});
+    QCOMPARE(commands.backups().size(), 1);
+    QCOMPARE(commands.dm().BackupSettings.Histories, 3);
+    // The views are back on the file.
+    QVERIFY(commands.dm().IsConnected());
+    QCOMPARE(commands.dm().tmTransactions.isOpen(), true);
+
+    // Settings once confirmed are not asked again.
+    asked = false;
+    commands.trigger(QStringLiteral("Backup1"));
+    QVERIFY(!asked);
+    QCOMPARE(messages.shown.size(), 2);
+}
+
+void TestFileCommands::compactSaysSoAndKeepsEveryRow() {
+    FileCommands commands;
+    MessageAnswers messages;
+    const qint64 before = commands.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+    commands.trigger(QStringLiteral("Compact1"));
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("The database is compacted.")});
+    QVERIFY(commands.dm().IsConnected());
+    QCOMPARE(commands.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before);
+    const QString path = commands.budget.budgetPath();
+    QVERIFY(!QFile::exists(path.left(path.size() - 4) + QStringLiteral("~tvdb")));
+}
+
+void TestFileCommands::setPasswordProtectsTheFileAndTheViewsComeBack() {
+    FileCommands commands;
+    MessageAnswers messages;
+    actOnModal<TfmSetDBPassword>([](TfmSetDBPassword* dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit1")), QStringLiteral("pa55"));
+        QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit2")), QStringLiteral("pa55"));
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("Button1")), Qt::LeftButton);
+    });
+    commands.trigger(QStringLiteral("SetPassword1"));
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("New password has been set for current database.")});
+    QVERIFY(commands.dm().IsConnected());
+    QCOMPARE(commands.dm().tmTransactions.rowCount() > 0, true);
+    const QString path = commands.budget.budgetPath();
+    QCOMPARE(commands.transactionsIn(path, QStringLiteral("pa55")), qint64(BudgetFixture::TransactionCount));
+    QVERIFY_THROWS_EXCEPTION(DbError, commands.transactionsIn(path));
+}
+
+void TestFileCommands::restorePutsTheBackupInPlace() {
+    FileCommands commands;
+    MessageAnswers messages;
+    commands.dm().LoadBackupSettings(false);
+    commands.dm().BackupConfigured = true;
+    commands.trigger(QStringLiteral("Backup1"));
+    QCOMPARE(commands.backups().size(), 1);
+    const QString backup =
+        QFileInfo(commands.budget.budgetPath()).absolutePath() + QLatin1Char('/') + commands.backups().first();
+    // A change after the backup, which the restore takes back.
+    commands.dm().connection().execute(QStringLiteral("DELETE FROM transactions"));
+    chooseInFileDialog(backup);
+    commands.trigger(QStringLiteral("Restore1"));
+    QCOMPARE(messages.shown.last(), QStringLiteral("The database was restored from selected source. Previous "
+                                                   "database is moved to the Trash."));
+    QVERIFY(commands.dm().IsConnected());
+    QCOMPARE(commands.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")),
+             qint64(BudgetFixture::TransactionCount));
+}
+
+void TestFileCommands::saveAsContinuesOnTheCopy() {
+    FileCommands commands;
+    MessageAnswers messages;
+    const QString copy = commands.budget.filePath(QStringLiteral("moved.tvdb"));
+    chooseInFileDialog(copy);
+    commands.trigger(QStringLiteral("SaveAs1"));
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("The database was saved to the new location.")});
+    QCOMPARE(commands.dm().CurrentFileName(), copy);
+    QVERIFY(commands.dm().IsConnected());
+    QCOMPARE(commands.transactionsIn(commands.budget.budgetPath()), qint64(BudgetFixture::TransactionCount));
+}
+
+void TestFileCommands::damagedBudgetIsToldWithTheWayBack() {
+    FileCommands commands;
+    MessageAnswers messages;
+    commands.window->ReportBudgetDamage(commands.budget.budgetPath(), QStringLiteral("row 7 missing from index"));
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(messages.shown.first().contains(QStringLiteral("budget.tvdb")));
+    QVERIFY(messages.shown.first().contains(QStringLiteral("Restore from backup...")));
+    // A sound budget's check tells nothing.
+    commands.window->StartBudgetCheck();
+    commands.window->WaitForBudgetCheck();
+    QCoreApplication::processEvents();
+    QCOMPARE(messages.shown.size(), 1);
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
