@@ -13,6 +13,7 @@
 #include "ui/WaitCursor.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -33,27 +35,40 @@ void tell(const QString& text) {
     ShowMessageBox(text, QStringLiteral("Tallyvine"));
 }
 
-// The progress of a long whole-file operation, shown in the window after a moment; Cancel stops the operation
-// (which then leaves the budget as it was).
+// The progress of a long whole-file operation, shown in the window once it has run a moment; Cancel stops the
+// operation (which then leaves the budget as it was). The dialog only comes up from the operation's own reports,
+// so a message the operation shows afterwards is never hidden behind it.
 class FileProgress {
 public:
     FileProgress(QWidget* window, const QString& label)
-        : m_dialog(label, QStringLiteral("Cancel"), 0, 100, window) {
-        m_dialog.setWindowTitle(QStringLiteral("Tallyvine"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(400);
-        m_dialog.setAutoReset(false);
-        m_dialog.setValue(0);
+        : m_window(window)
+        , m_label(label) {
+        m_started.start();
     }
     ProgressCallback callback() {
         return [this](int percent) {
-            m_dialog.setValue(std::clamp(percent, 0, 100));
-            return !m_dialog.wasCanceled();
+            if (!m_dialog && m_started.elapsed() < ShowAfterMs)
+                return true;
+            if (!m_dialog) {
+                m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, 100, m_window);
+                m_dialog->setWindowTitle(QStringLiteral("Tallyvine"));
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(0);
+            }
+            m_dialog->setValue(std::clamp(percent, 0, 99));
+            return !m_dialog->wasCanceled();
         };
     }
 
+    // Takes the dialog down before the outcome is told.
+    void close() { m_dialog.reset(); }
+
 private:
-    QProgressDialog m_dialog;
+    static constexpr int ShowAfterMs = 400;
+    QWidget* m_window;
+    QString m_label;
+    QElapsedTimer m_started;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 } // namespace
@@ -86,7 +101,9 @@ void TfmMain::Backup1Click() {
     if (!m_dm.BackupConfigured)
         return;
     FileProgress progress(this, QStringLiteral("Backing up..."));
-    if (runFileOperation([&] { return m_dm.MakeBackup(true, progress.callback()); }, true))
+    const bool done = runFileOperation([&] { return m_dm.MakeBackup(true, progress.callback()); }, true);
+    progress.close();
+    if (done)
         tell(QStringLiteral("The backup for your database is complete."));
 }
 
@@ -100,7 +117,9 @@ void TfmMain::Compact1Click() {
     if (!m_dm.IsConnected())
         return;
     FileProgress progress(this, QStringLiteral("Compacting..."));
-    if (runFileOperation([&] { return m_dm.CompactDatabase(progress.callback()); }, true))
+    const bool done = runFileOperation([&] { return m_dm.CompactDatabase(progress.callback()); }, true);
+    progress.close();
+    if (done)
         tell(QStringLiteral("The database is compacted."));
 }
 
@@ -111,7 +130,9 @@ void TfmMain::SetPassword1Click() {
     if (!password)
         return;
     FileProgress progress(this, QStringLiteral("Setting the password..."));
-    if (runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true))
+    const bool done = runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true);
+    progress.close();
+    if (done)
         tell(QStringLiteral("New password has been set for current database."));
 }
 
@@ -131,6 +152,7 @@ void TfmMain::Restore1Click() {
         const QString target = m_dm.CurrentFileName();
         FileProgress progress(this, QStringLiteral("Restoring..."));
         restored = runFileOperation([&] { return m_dm.RestoreDatabase(chosen, target, progress.callback()); }, true);
+        progress.close();
     }
     tell(restored ? QStringLiteral("The database was restored from selected source. Previous database is moved to "
                                    "the Trash.")
@@ -148,7 +170,9 @@ void TfmMain::SaveAs1Click() {
         chosen += QStringLiteral(".tvdb");
     FileProgress progress(this, QStringLiteral("Saving..."));
     // Save As opens the copy itself.
-    if (runFileOperation([&] { return m_dm.SaveDatabaseAs(chosen, progress.callback()); }, false))
+    const bool done = runFileOperation([&] { return m_dm.SaveDatabaseAs(chosen, progress.callback()); }, false);
+    progress.close();
+    if (done)
         tell(QStringLiteral("The database was saved to the new location."));
 }
 
