@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "FindChild.h"
 #include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -24,13 +25,6 @@
 #include <memory>
 
 namespace {
-
-template <class T> T* child(QObject* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("No child %s", qPrintable(name));
-    return found;
-}
 
 // The fixture's budget and the main window on it, with the real windows of the data module.
 struct FileCommands {

@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "FindChild.h"
 #include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -32,13 +33,6 @@
 namespace {
 
 const QDate Today(2024, 3, 12);
-
-template <class T> T* child(QObject* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("No child %s", qPrintable(name));
-    return found;
-}
 
 struct StatementLine {
     QString date; // yyyyMMdd

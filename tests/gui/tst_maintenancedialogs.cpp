@@ -1,3 +1,4 @@
+#include "FindChild.h"
 #include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -13,17 +14,6 @@
 #include <QToolButton>
 
 #include <optional>
-
-namespace {
-
-template <class T> T* child(QObject* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("No child %s", qPrintable(name));
-    return found;
-}
-
-} // namespace
 
 class TestMaintenanceDialogs : public QObject {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "FindChild.h"
 #include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -37,13 +38,6 @@
 namespace {
 
 const QDate Today(2024, 3, 12);
-
-template <class T> T* child(QObject* window, const QString& name) {
-    T* found = window->findChild<T*>(name);
-    if (!found)
-        qFatal("No child %s", qPrintable(name));
-    return found;
-}
 
 // A schedule as stored; an expense of the Groceries category unless the row says otherwise.
 struct ScheduleRow {
