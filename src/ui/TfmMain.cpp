@@ -51,7 +51,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
 
 TfmMain::~TfmMain() {
     qApp->removeEventFilter(this);
-    WaitForBudgetCheck();
+    EndBudgetCheck();
 }
 
 void TfmMain::FormCreate() {

@@ -137,6 +137,7 @@ public:
     void StartBudgetCheck();
     void ReportBudgetDamage(const QString& path, const QString& damage);
     void WaitForBudgetCheck();
+    void EndBudgetCheck();
 
     // Year * 100 + month of the month last chosen on the calendar, and its first and last day.
     int ShownMonth = 0;

@@ -212,9 +212,11 @@ void TfmMain::StartBudgetCheck() {
             },
             Qt::QueuedConnection);
     });
-    connect(m_budgetCheck, &QThread::finished, this, [this] {
-        m_budgetCheck->deleteLater();
-        m_budgetCheck = nullptr;
+    QThread* thread = m_budgetCheck;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_budgetCheck == thread)
+            m_budgetCheck = nullptr;
+        thread->deleteLater();
     });
     m_budgetCheck->start(QThread::LowPriority);
 }
@@ -228,4 +230,12 @@ void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
 void TfmMain::WaitForBudgetCheck() {
     if (m_budgetCheck)
         m_budgetCheck->wait();
+}
+
+void TfmMain::EndBudgetCheck() {
+    // The window goes: the check is waited for and its thread released here, since the window will not hear
+    // that it finished.
+    WaitForBudgetCheck();
+    delete m_budgetCheck;
+    m_budgetCheck = nullptr;
 }
