@@ -1,7 +1,9 @@
 #include "ui/ListGridDelegate.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -23,4 +25,25 @@ QSize ListGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
     const int letters = option.fontMetrics.height();
     size.setHeight(std::max(size.height(), std::max(checkBox, letters) + 4));
     return size;
+}
+
+QTreeWidget* CreateCheckList(const QString& objectName, const QStringList& titles, const QList<int>& rightAligned,
+                             QWidget* parent) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(objectName);
+    list->setColumnCount(int(titles.size()));
+    list->setHeaderLabels(titles);
+    for (int column : rightAligned)
+        list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    list->header()->setSectionsMovable(false);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setItemDelegate(new ListGridDelegate(list));
+    return list;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
+#include <QStringList>
 #include <QStyledItemDelegate>
+
+class QTreeWidget;
 
 // The cells of a checkable list drawn as a grid: each cell as usual, then its right and bottom edges. A row keeps
 // two pixels above and below its check box and its letters, so neither touches a grid line.
@@ -13,3 +17,12 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
+
+// The light green of every second row of a checkable list, whatever the theme.
+inline const QColor kCheckListOddRowColor(0xCC, 0xFF, 0xCC);
+
+// A read-only report list of whole-row selections with these column titles, drawn as a grid by ListGridDelegate;
+// the columns given are right-aligned (their titles here, their cells by the caller). Rows keep the order they
+// are added in.
+QTreeWidget* CreateCheckList(const QString& objectName, const QStringList& titles, const QList<int>& rightAligned,
+                             QWidget* parent);

@@ -28,7 +28,6 @@ enum Column { ScheduleColumn, DateColumn, CategoryColumn, InColumn, OutColumn, N
 constexpr int kClientWidth = 562;
 constexpr int kClientHeight = 294;
 constexpr int kStripHeight = 38;
-const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 
 QString sortText(const TTransactionListItem& item) {
     return item.transaction ? ScheduleKindText(item.transaction->stype) : QString();
@@ -42,25 +41,12 @@ TfmApproveTransactions::TfmApproveTransactions(const Tdm& dm, TTransactionList& 
     , m_occurrences(occurrences) {
     setWindowTitle(QStringLiteral("Approve Scheduled Transactions"));
 
-    lvApprove = new QTreeWidget(this);
-    lvApprove->setObjectName(QStringLiteral("lvApprove"));
-    lvApprove->setColumnCount(ColumnCount);
-    lvApprove->setHeaderLabels({QStringLiteral("Schedule"), QStringLiteral("Date"), QStringLiteral("Category"),
-                                QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")});
-    lvApprove->headerItem()->setTextAlignment(InColumn, Qt::AlignRight | Qt::AlignVCenter);
-    lvApprove->headerItem()->setTextAlignment(OutColumn, Qt::AlignRight | Qt::AlignVCenter);
-    lvApprove->header()->setSectionsClickable(false);
-    lvApprove->header()->setSectionsMovable(false);
-    lvApprove->setRootIsDecorated(false);
-    lvApprove->setItemsExpandable(false);
-    lvApprove->setUniformRowHeights(true);
-    lvApprove->setAllColumnsShowFocus(true);
-    lvApprove->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvApprove->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvApprove->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The rows are placed in sorted order and never re-sorted by the view: their order is the processing order.
-    lvApprove->setSortingEnabled(false);
-    lvApprove->setItemDelegate(new ListGridDelegate(lvApprove));
+    lvApprove = CreateCheckList(QStringLiteral("lvApprove"),
+                                {QStringLiteral("Schedule"), QStringLiteral("Date"), QStringLiteral("Category"),
+                                 QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")},
+                                {InColumn, OutColumn}, this);
+    lvApprove->header()->setSectionsClickable(false);
 
     ckSelectAll = new QCheckBox(QStringLiteral("Select All"), this);
     ckSelectAll->setObjectName(QStringLiteral("ckSelectAll"));
@@ -162,7 +148,7 @@ void TfmApproveTransactions::fillList() {
     const QSignalBlocker blocker(lvApprove);
     lvApprove->setUpdatesEnabled(false);
     lvApprove->clear();
-    const QColor oddRowText = DataGridDelegate::readableTextColor(kOddRowColor);
+    const QColor oddRowText = DataGridDelegate::readableTextColor(kCheckListOddRowColor);
     for (int i = 0; i < m_occurrences.Count(); ++i) {
         const TTransactionListItem& entry = m_occurrences.Item(i);
         auto* item = new QTreeWidgetItem(lvApprove);
@@ -176,7 +162,7 @@ void TfmApproveTransactions::fillList() {
         // keep the list's own colours.
         if (i % 2 == 1) {
             for (int column = 0; column < ColumnCount; ++column) {
-                item->setBackground(column, kOddRowColor);
+                item->setBackground(column, kCheckListOddRowColor);
                 item->setForeground(column, oddRowText);
             }
         }

@@ -41,7 +41,6 @@ enum Column { AccountColumn, DateColumn, CategoryColumn, InColumn, OutColumn, No
 
 constexpr int kClientWidth = 720;
 constexpr int kClientHeight = 474;
-const QColor kOddRowColor(0xCC, 0xFF, 0xCC);
 const QString kStoragePath = QStringLiteral("fmImportTransactions\\");
 const QString kFileFilter = QStringLiteral("Quicken, MSMoney (QFX,OFX,DBO) (*.QFX *.QBO *.OFX *.qfx *.qbo *.ofx)");
 // Rows are made in slices of this many; between slices the progress is shown and Cancel is heard.
@@ -86,26 +85,13 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     red.setColor(QPalette::WindowText, Qt::red);
     laTip->setPalette(red);
 
-    lvImport = new QTreeWidget(this);
-    lvImport->setObjectName(QStringLiteral("lvImport"));
-    lvImport->setColumnCount(ColumnCount);
-    lvImport->setHeaderLabels({QStringLiteral("Account"), QStringLiteral("Date"), QStringLiteral("Category"),
-                               QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")});
-    for (int column : {InColumn, OutColumn})
-        lvImport->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+    lvImport = CreateCheckList(QStringLiteral("lvImport"),
+                               {QStringLiteral("Account"), QStringLiteral("Date"), QStringLiteral("Category"),
+                                QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("Notes")},
+                               {InColumn, OutColumn}, this);
     const int widths[ColumnCount] = {100, 100, 119, 119, 119, 119};
     for (int column = 0; column < ColumnCount; ++column)
         lvImport->setColumnWidth(column, widths[column]);
-    lvImport->header()->setSectionsMovable(false);
-    lvImport->setRootIsDecorated(false);
-    lvImport->setItemsExpandable(false);
-    lvImport->setUniformRowHeights(true);
-    lvImport->setAllColumnsShowFocus(true);
-    lvImport->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvImport->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvImport->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvImport->setSortingEnabled(false);
-    lvImport->setItemDelegate(new ListGridDelegate(lvImport));
     lvImport->setToolTip(QStringLiteral("Use right click to select category"));
     lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
     pmCategory = new QMenu(this);
@@ -227,10 +213,10 @@ void TfmImportTransactions::ShowEntry(QTreeWidgetItem* item, const TTransaction&
 void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
     const Entry* listed = entryOf(item);
     const bool imported = listed && listed->transaction->importState == 1;
-    const QColor background = row % 2 == 1 ? kOddRowColor : palette().color(QPalette::Base);
+    const QColor background = row % 2 == 1 ? kCheckListOddRowColor : palette().color(QPalette::Base);
     // Entries stored before are grey; the others in the text colour that reads on their row.
     const QColor text = imported       ? palette().color(QPalette::Disabled, QPalette::Text)
-                        : row % 2 == 1 ? DataGridDelegate::readableTextColor(kOddRowColor)
+                        : row % 2 == 1 ? DataGridDelegate::readableTextColor(kCheckListOddRowColor)
                                        : palette().color(QPalette::Text);
     for (int column = 0; column < ColumnCount; ++column) {
         item->setBackground(column, background);
