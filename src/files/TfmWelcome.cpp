@@ -213,6 +213,12 @@ void TfmWelcome::btProceedClick() {
                        QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
         return;
     }
+    // Restoring needs a backup to restore from; the dialog stays for the choice.
+    if (Choice() == 3 && !QFileInfo(edBackup->text().trimmed()).isFile()) {
+        ShowMessageBox(QStringLiteral("Please choose the backup file to restore from."), QStringLiteral("Tallyvine"),
+                       QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
     accept();
 }
 

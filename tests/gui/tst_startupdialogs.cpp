@@ -237,6 +237,29 @@ private Q_SLOTS:
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    void restoreNeedsABackupFile_data() {
+        QTest::addColumn<QString>("backup"); // "": none typed, "missing": a file that is not there
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("no backup typed") << "" << false;
+        QTest::newRow("a backup that does not exist") << "missing" << false;
+        QTest::newRow("an existing backup") << "old.tvdb" << true;
+    }
+    void restoreNeedsABackupFile() {
+        QFETCH(QString, backup);
+        QFETCH(bool, accepted);
+        Budget budget;
+        QFile(budget.path(QStringLiteral("old.tvdb"))).open(QIODevice::WriteOnly);
+        TBudgetFile file;
+        TfmWelcome dialog(budget.dm);
+        dialog.load(file, backup.isEmpty() ? QString() : budget.path(backup), 2);
+        child<QRadioButton>(&dialog, "rbRestore")->click();
+        child<QPushButton>(&dialog, "btProceed")->click();
+        QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(m_messages.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QCOMPARE(m_messages[0].text, QStringLiteral("Please choose the backup file to restore from."));
+    }
+
     void proceedChecksDuplicates_data() {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("fileName");
