@@ -3,6 +3,7 @@
 #include "BenchPairs.h"
 #include "BenchSettings.h"
 #include "ImportBench.h"
+#include "StartupBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
@@ -137,6 +138,9 @@ int run(bool quick) {
             });
         QFile::remove(copy);
     }
+    const QString emptyBudget = folder.filePath(QStringLiteral("start-empty.tvdb"));
+    Connection::createEmpty(emptyBudget);
+    const StartupTimes startup = measureStartups(folder.path(), emptyBudget, paths[0], paths[1]);
     for (const QString& path : paths)
         QFile::remove(path);
     const QString small = sizeLabel(sizes[0]);
@@ -167,6 +171,7 @@ int run(bool quick) {
                 QStringLiteral("info"));
     printFigure(QStringLiteral("backup_ratio_highest"), backup.highestRatio, QStringLiteral("ratio"), 1,
                 QStringLiteral("info"));
+    printStartupFigures(startup, small, large);
 
     // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.
     const QString path = folder.filePath(QStringLiteral("schedules.tvdb"));

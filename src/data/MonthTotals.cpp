@@ -4,6 +4,7 @@
 #include "data/DataContext.h"
 #include "data/PeriodParams.h"
 #include "data/RunningTotalCache.h"
+#include "db/DbError.h"
 #include "model/Dates.h"
 
 MonthTotals::MonthTotals(DataContext& context, CategoryStore& categories)
@@ -19,7 +20,7 @@ MonthTotals::MonthTotals(DataContext& context, CategoryStore& categories)
 
 MonthTotals::~MonthTotals() = default;
 
-void MonthTotals::ComputeMonthTotals() {
+void MonthTotals::ComputeMonthTotals(bool deferNewSums) {
     MonthNet = Money();
     MonthIncome = Money();
     MonthExpenses = Money();
@@ -66,5 +67,30 @@ void MonthTotals::ComputeMonthTotals() {
         }
     }
     MonthNet = MonthIncome - MonthExpenses;
-    RunningTotal = RunningTotalCache::NetBefore(m_ctx.connection(), monthEnd);
+    m_monthEnd = monthEnd;
+    if (m_buildMonthSums && deferNewSums) {
+        RunningTotalPending = true;
+        return;
+    }
+    CompleteRunningTotal();
+}
+
+void MonthTotals::CompleteRunningTotal() {
+    if (!m_ctx.IsConnected())
+        return;
+    if (m_buildMonthSums) {
+        m_buildMonthSums = false;
+        try {
+            RunningTotalCache::Install(m_ctx.connection());
+        } catch (const DbError&) {
+            // The sums only speed up the running total, which reads the table itself without them.
+        }
+    }
+    RunningTotal = RunningTotalCache::NetBefore(m_ctx.connection(), m_monthEnd);
+    RunningTotalPending = false;
+}
+
+void MonthTotals::ForgetMonthSums() {
+    m_buildMonthSums = true;
+    m_monthEnd = QDate();
 }

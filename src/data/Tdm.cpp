@@ -1,7 +1,6 @@
 #include "data/Tdm.h"
 
 #include "data/CoreDialogs.h"
-#include "data/RunningTotalCache.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
@@ -142,12 +141,7 @@ void Tdm::Connect() {
         ForgetFileData();
         return;
     }
-    try {
-        RunningTotalCache::Install(connection());
-    } catch (const DbError&) {
-        // The cache only speeds up the running total, which reads the table itself without it; a file whose
-        // tables could not be brought up to date must still get its lists loaded.
-    }
+    ForgetMonthSums();
 }
 
 void Tdm::ForgetFileData() {
@@ -158,6 +152,7 @@ void Tdm::ForgetFileData() {
     MonthExpenses = Money();
     MonthNet = Money();
     RunningTotal = Money();
+    RunningTotalPending = false;
     DailyTotals.Clear();
     ExpectedIncome = Money();
     ExpectedExpense = Money();

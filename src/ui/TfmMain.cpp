@@ -156,6 +156,16 @@ void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+bool TfmMain::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // The window's first picture comes before the one pass over a long history that the running total
+        // needs: the pass waits until the whole window has painted.
+        QTimer::singleShot(0, this, [this] { Guarded([this] { CompleteRunningTotal(); }); });
+    }
+    return QMainWindow::event(event);
+}
+
 void TfmMain::closeEvent(QCloseEvent* event) {
     // A settings file that cannot be written does not keep the window open.
     Guarded([this] { SavePlacement(); });

@@ -74,6 +74,9 @@ public:
     bool IsMarkedForRefresh(int section) const { return (m_refreshMarks & section) != 0; }
 
     void UpdateActualTotals();
+    void UpdateRunningTotal();
+    // The running total deferred until the first paint: the window shows it as soon as it is summed.
+    void CompleteRunningTotal();
     void UpdateExpectedTotals();
     void UpdateExpectedNet();
     void UpdateDaySummary();
@@ -157,6 +160,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -261,6 +265,7 @@ private:
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;
+    bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
     bool m_calendarDoubleClick = false;

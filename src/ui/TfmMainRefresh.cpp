@@ -7,6 +7,7 @@
 #include "ui/BalanceColor.h"
 #include "ui/DataGrid.h"
 #include "ui/RoundedShape.h"
+#include "ui/WaitCursor.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -55,14 +56,28 @@ void TfmMain::RefreshVisible(bool forced) {
 }
 
 void TfmMain::UpdateActualTotals() {
-    m_dm.ComputeMonthTotals();
+    // Until the window has painted once, a running total that needs a pass over the whole history waits.
+    m_dm.ComputeMonthTotals(!m_painted);
     laExpenses->setText(Formats::formatAmount(m_dm.MonthExpenses, AmountFormat::Total));
     laIncome->setText(Formats::formatAmount(m_dm.MonthIncome, AmountFormat::Total));
     laNetIncome->setText(Formats::formatAmount(m_dm.MonthNet, AmountFormat::Total));
     ShapeNetIncome->setBrushColor(BalanceColor(m_dm.MonthIncome.toDouble(), m_dm.MonthExpenses.toDouble()));
     UpdateExpectedNet();
-    laRunningTotal->setText(Formats::formatAmount(m_dm.RunningTotal, AmountFormat::Total));
-    ShapeRunningTotal->setBrushColor(BalanceColor(m_dm.RunningTotal.toDouble(), 0));
+    UpdateRunningTotal();
+}
+
+void TfmMain::UpdateRunningTotal() {
+    const Money shown = m_dm.RunningTotalPending ? Money() : m_dm.RunningTotal;
+    laRunningTotal->setText(m_dm.RunningTotalPending ? QString() : Formats::formatAmount(shown, AmountFormat::Total));
+    ShapeRunningTotal->setBrushColor(BalanceColor(shown.toDouble(), 0));
+}
+
+void TfmMain::CompleteRunningTotal() {
+    if (!m_dm.RunningTotalPending)
+        return;
+    const WaitCursor waiting;
+    m_dm.CompleteRunningTotal();
+    UpdateRunningTotal();
 }
 
 void TfmMain::UpdateExpectedTotals() {

@@ -199,6 +199,12 @@ private Q_SLOTS:
     void theCacheLeavesTheBudgetFileAlone() {
         BudgetFixture fixture;
         Tdm& dm = fixture.dm();
+        // Built by the first running total of the connection, unless that is deferred.
+        dm.ComputeMonthTotals(true);
+        QVERIFY(dm.RunningTotalPending);
+        QVERIFY(!RunningTotalCache::IsInstalled(dm.connection()));
+        dm.ComputeMonthTotals();
+        QVERIFY(!dm.RunningTotalPending);
         QVERIFY(RunningTotalCache::IsInstalled(dm.connection()));
         QVERIFY(!dm.Modified);
         QCOMPARE(fixture.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'tv_month%'")),
@@ -211,6 +217,28 @@ private Q_SLOTS:
         Statement objects(other, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'tv_month%'"));
         QVERIFY(objects.step());
         QCOMPARE(objects.integer(0), qint64(0));
+    }
+
+    void theCacheFilledAtOpenMatchesAFullScan() {
+        MonthBudget budget;
+        Connection& connection = budget.connection();
+        // Rows in no date order, over several years, with a NULL date, a NULL amount and a net below zero.
+        budget.addTransaction(QDate(2023, 12, 31), 0.0, 40.25, budget.expense);
+        budget.addTransaction(QDate(2021, 1, 1), 1000.0, 0.0, budget.income);
+        budget.addTransaction(QDate(2023, 1, 15), 12.5, 2.5, budget.expense);
+        budget.addTransaction(QDate(2021, 12, 31), 0.0, 0.01, budget.expense);
+        budget.addTransaction(QDate(2023, 1, 1), 7.0, 0.0, budget.expense);
+        const qint64 undated = budget.addTransaction(QDate(2022, 6, 1), 500.0, 0.0, budget.income);
+        const qint64 halfAmount = budget.addTransaction(QDate(2022, 6, 2), 300.0, 0.0, budget.income);
+        connection.execute(QStringLiteral("UPDATE transactions SET tdate = NULL WHERE tid = %1").arg(undated));
+        connection.execute(QStringLiteral("UPDATE transactions SET outflow = NULL WHERE tid = %1").arg(halfAmount));
+        // The cache as a new connection builds it from the rows already there.
+        RunningTotalCache::Install(connection);
+        QVERIFY(RunningTotalCache::IsInstalled(connection));
+        for (const QDate& end : {QDate(2021, 1, 1), QDate(2021, 1, 2), QDate(2022, 1, 1), QDate(2022, 7, 1),
+                                 QDate(2023, 1, 1), QDate(2023, 1, 16), QDate(2023, 12, 31), QDate(2024, 1, 1)})
+            QCOMPARE(RunningTotalCache::NetBefore(connection, end), budget.fullScan(end));
+        QCOMPARE(budget.fullScan(QDate(2024, 1, 1)), amount(1000.0 - 0.01 + 12.5 - 2.5 + 7.0 - 40.25));
     }
 
     void theCacheFollowsEveryKindOfChange() {

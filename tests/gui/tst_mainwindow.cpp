@@ -57,6 +57,8 @@ struct MainWindow {
         window->show();
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
+        // The running total comes right after the window's first paint.
+        QTRY_VERIFY(!dm().RunningTotalPending);
     }
     // Closing saves the placement and the grids' settings, as at the end of the program.
     void reopen() {
@@ -206,6 +208,7 @@ private Q_SLOTS:
     void balanceColor_data();
     void balanceColor();
     void creationShowsTheCurrentMonth();
+    void theRunningTotalFollowsTheFirstPaint();
     void expectedPanelCountsTheMonthsSchedules();
     void viewMenuChoosesThePage();
     void cancelledPasswordOfAnotherFileLeavesNothingOfTheFirstShown();
@@ -586,6 +589,21 @@ void TestMainWindow::daySummaryShowsWholeAtTheSmallestSize() {
         QVERIFY(summary->fontMetrics().horizontalAdvance(summary->text()) <= summary->contentsRect().width());
     }
     QVERIFY(main.window->rect().contains(QRect(panel->mapTo(main.window.get(), QPoint(0, 0)), panel->size())));
+}
+
+void TestMainWindow::theRunningTotalFollowsTheFirstPaint() {
+    MainWindow main;
+    main.window = std::make_unique<TfmMain>(main.dm());
+    // Before the window has painted, the running total box is empty rather than wrong.
+    QVERIFY(main.dm().RunningTotalPending);
+    QCOMPARE(main.text(QStringLiteral("laRunningTotal")), QString());
+    QCOMPARE(main.text(QStringLiteral("laNetIncome")), QStringLiteral("2,173.15"));
+    main.window->show();
+    QTRY_COMPARE(main.text(QStringLiteral("laRunningTotal")), QStringLiteral("6,519.45"));
+    // A month switch afterwards needs no deferral.
+    main.calendar()->setSelectedDate(QDate(2024, 2, 10));
+    QVERIFY(!main.dm().RunningTotalPending);
+    QVERIFY(!main.text(QStringLiteral("laRunningTotal")).isEmpty());
 }
 
 void TestMainWindow::longTotalsKeepTheirSignAndDigits() {
