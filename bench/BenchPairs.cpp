@@ -1,8 +1,11 @@
 #include "BenchPairs.h"
 
+#include "BenchFigures.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -20,24 +23,81 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-} // namespace
+// The ratios' middle half, from the first to the third quartile, against their median.
+double middleSpread(std::vector<double> ratios) {
+    std::sort(ratios.begin(), ratios.end());
+    const double quarter = ratios[ratios.size() / 4];
+    const double threeQuarters = ratios[ratios.size() * 3 / 4];
+    return (threeQuarters - quarter) / median(ratios);
+}
 
-PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second) {
+// Pairs are taken while more returns true.
+PairedTimes takePairs(const std::function<void()>& first, const std::function<void()>& second,
+                      const std::function<bool(const std::vector<double>& ratios)>& more) {
     first();
     second();
     std::vector<double> firsts;
     std::vector<double> seconds;
     std::vector<double> ratios;
-    for (int pair = 0; pair < pairs; ++pair) {
+    while (more(ratios)) {
         firsts.push_back(milliseconds(first));
         seconds.push_back(milliseconds(second));
         ratios.push_back(seconds.back() / firsts.back());
     }
     PairedTimes times;
+    times.pairs = int(ratios.size());
     times.first = median(firsts);
     times.second = median(seconds);
     times.ratio = median(ratios);
     times.lowestRatio = *std::min_element(ratios.begin(), ratios.end());
     times.highestRatio = *std::max_element(ratios.begin(), ratios.end());
     return times;
+}
+
+} // namespace
+
+PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second) {
+    return takePairs(first, second, [pairs](const std::vector<double>& ratios) { return int(ratios.size()) < pairs; });
+}
+
+PairedTimes steadyPairedMilliseconds(double maxSeconds, const std::function<void()>& first,
+                                     const std::function<void()>& second) {
+    constexpr std::size_t FewestPairs = 9;
+    constexpr std::size_t MostPairs = 41;
+    constexpr double SettledSpread = 0.1;
+    // A short measurement is repeated within each turn until the turn lasts this long, so that one interruption
+    // by the machine does not decide a pair.
+    constexpr double TurnMs = 25;
+    first();
+    second();
+    const int repeats = int(std::ceil(TurnMs / std::max(0.01, std::min(milliseconds(first), milliseconds(second)))));
+    const auto repeated = [repeats](const std::function<void()>& measured) {
+        return [repeats, &measured] {
+            for (int i = 0; i < repeats; ++i)
+                measured();
+        };
+    };
+    QElapsedTimer spent;
+    spent.start();
+    PairedTimes times = takePairs(repeated(first), repeated(second), [&](const std::vector<double>& ratios) {
+        if (ratios.size() < FewestPairs)
+            return true;
+        return ratios.size() < MostPairs && middleSpread(ratios) > SettledSpread &&
+               double(spent.elapsed()) < maxSeconds * 1000;
+    });
+    times.first /= repeats;
+    times.second /= repeats;
+    return times;
+}
+
+void printPairFigures(const QString& prefix, const QString& smallLabel, const QString& largeLabel,
+                      const PairedTimes& times, double maxRatio) {
+    const QString ms = QStringLiteral("ms");
+    const QString ratio = QStringLiteral("ratio");
+    const QString info = QStringLiteral("info");
+    printFigure(prefix + smallLabel, times.first, ms, 1, QStringLiteral("reference"));
+    printRatioFigure(prefix + largeLabel, times.second, ms, times.ratio, maxRatio);
+    printFigure(prefix + QStringLiteral("ratio_lowest"), times.lowestRatio, ratio, 1, info);
+    printFigure(prefix + QStringLiteral("ratio_highest"), times.highestRatio, ratio, 1, info);
+    printFigure(prefix + QStringLiteral("pairs"), times.pairs, QStringLiteral("count"), 1, info);
 }

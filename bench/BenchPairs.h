@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // Two measurements taken in turns (A, B, A, B, ...) so that the machine's moods hit both alike: the median of
@@ -10,7 +12,19 @@ struct PairedTimes {
     double ratio = 0;
     double lowestRatio = 0;
     double highestRatio = 0;
+    int pairs = 0;
 };
 
 // Runs each once untimed first, then pairs times.
 PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second);
+
+// Pairs taken until the per-pair ratios settle (the middle half of them lies within a tenth of their median, after
+// at least nine pairs), or up to 41 pairs, or until about maxSeconds have gone by. A measurement shorter than
+// 25 ms is repeated within each turn until the turn lasts that long; the times are per measurement.
+PairedTimes steadyPairedMilliseconds(double maxSeconds, const std::function<void()>& first,
+                                     const std::function<void()>& second);
+
+// The figure lines of paired times: PREFIX + smallLabel (the reference), PREFIX + largeLabel with the median
+// per-pair ratio against maxRatio, and PREFIX + "ratio_lowest", "ratio_highest" and "pairs".
+void printPairFigures(const QString& prefix, const QString& smallLabel, const QString& largeLabel,
+                      const PairedTimes& times, double maxRatio);

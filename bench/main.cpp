@@ -4,12 +4,13 @@
 #include "BenchSettings.h"
 #include "ImportBench.h"
 #include "StartupBench.h"
+#include "WindowBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
 #include "model/Records.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ constexpr int Repeats = 7;
 constexpr int AddPairs = 15;
 // A month's refresh may cost a little more in a long history, never in proportion to it.
 constexpr double MaxRefreshRatio = 1.5;
+// Each interleaved refresh figure takes pairs for at most this long.
+constexpr double MaxRefreshSeconds = 20;
 // Ten times the schedules (ten times the occurrences) may cost at most twenty times as much: linear, within a
 // factor of two for the caches a bigger walk no longer fits in.
 constexpr double MaxScheduleRatio = 20;
@@ -35,12 +38,7 @@ constexpr int BackupPairs = 5;
 // A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
 constexpr double MaxClaimedCountRatio = 2;
 
-struct RefreshTimes {
-    double lastMonth = 0;
-    double middleMonth = 0;
-};
-
-// What the main window does for a month: the period, its transactions, the month's totals with the running
+// What the data module does for a month: the period, its transactions, the month's totals with the running
 // balance, and the category totals.
 int refreshMonth(Tdm& dm, const QDate& month) {
     dm.SetMonthPeriod(month);
@@ -50,16 +48,32 @@ int refreshMonth(Tdm& dm, const QDate& month) {
     return dm.tmTransactions.rowCount();
 }
 
-RefreshTimes timeRefreshes(const QString& path, const DemoBudgetOptions& options, const QDate& lastDate) {
-    OpenedBudget budget(path);
-    Tdm& dm = budget.dm();
-    // Half the history back, in the same calendar month, so the year-to-date totals cover as many months.
-    const QDate middle = lastDate.addYears(-(DemoBudgetMonths(options) / 24));
-    if (refreshMonth(dm, lastDate) == 0 || refreshMonth(dm, middle) == 0)
-        throw DbError(QStringLiteral("A refreshed month of \"%1\" shows no transactions.").arg(path));
+struct RefreshTimes {
+    PairedTimes lastMonth;
+    PairedTimes middleMonth;
+};
+
+// Both budgets' refreshes in turns: of the last month, and of the same calendar month half the history back, so
+// the year-to-date totals cover as many months.
+RefreshTimes timeRefreshes(const QString paths[2], const int sizes[2], const QDate lastDates[2]) {
+    OpenedBudget smaller(paths[0]);
+    OpenedBudget larger(paths[1]);
+    QDate middles[2];
+    for (int i = 0; i < 2; ++i) {
+        DemoBudgetOptions options;
+        options.transactions = sizes[i];
+        middles[i] = lastDates[i].addYears(-(DemoBudgetMonths(options) / 24));
+        Tdm& dm = i == 0 ? smaller.dm() : larger.dm();
+        if (refreshMonth(dm, lastDates[i]) == 0 || refreshMonth(dm, middles[i]) == 0)
+            throw DbError(QStringLiteral("A refreshed month of \"%1\" shows no transactions.").arg(paths[i]));
+    }
     RefreshTimes times;
-    times.lastMonth = medianMilliseconds(Repeats, [&] { refreshMonth(dm, lastDate); });
-    times.middleMonth = medianMilliseconds(Repeats, [&] { refreshMonth(dm, middle); });
+    times.lastMonth = steadyPairedMilliseconds(
+        MaxRefreshSeconds, [&] { refreshMonth(smaller.dm(), lastDates[0]); },
+        [&] { refreshMonth(larger.dm(), lastDates[1]); });
+    times.middleMonth = steadyPairedMilliseconds(
+        MaxRefreshSeconds, [&] { refreshMonth(smaller.dm(), middles[0]); },
+        [&] { refreshMonth(larger.dm(), middles[1]); });
     return times;
 }
 
@@ -101,18 +115,16 @@ int run(bool quick) {
         throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
     const int sizes[2] = {10000, quick ? 100000 : 1000000};
     double generation[2] = {};
-    RefreshTimes refresh[2];
     QString paths[2];
     QDate lastDates[2];
     for (int i = 0; i < 2; ++i) {
         paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
         DemoBudgetCounts counts;
         generation[i] = makeDemoBudget(paths[i], sizes[i], counts);
-        DemoBudgetOptions options;
-        options.transactions = sizes[i];
-        refresh[i] = timeRefreshes(paths[i], options, counts.lastDate);
         lastDates[i] = counts.lastDate;
     }
+    const RefreshTimes refresh = timeRefreshes(paths, sizes, lastDates);
+    const PairedTimes monthSwitch = timeWindowMonthSwitches(paths[0], lastDates[0], paths[1], lastDates[1]);
     PairedTimes adding;
     {
         OpenedBudget smaller(paths[0]);
@@ -150,27 +162,13 @@ int run(bool quick) {
     printFigure(QStringLiteral("generate_") + small, generation[0], seconds, 1, QStringLiteral("info"));
     printFigure(QStringLiteral("generate_") + large, generation[1], seconds, generation[1] / generation[0],
                 QStringLiteral("info"));
-    printFigure(QStringLiteral("month_refresh_") + small, refresh[0].lastMonth, ms, 1, QStringLiteral("reference"));
-    printRatioFigure(QStringLiteral("month_refresh_") + large, refresh[1].lastMonth, ms,
-                     refresh[1].lastMonth / refresh[0].lastMonth, MaxRefreshRatio);
-    printFigure(QStringLiteral("month_refresh_middle_") + small, refresh[0].middleMonth, ms, 1,
-                QStringLiteral("reference"));
-    printRatioFigure(QStringLiteral("month_refresh_middle_") + large, refresh[1].middleMonth, ms,
-                     refresh[1].middleMonth / refresh[0].middleMonth, MaxRefreshRatio);
+    printPairFigures(QStringLiteral("month_refresh_"), small, large, refresh.lastMonth, MaxRefreshRatio);
+    printPairFigures(QStringLiteral("month_refresh_middle_"), small, large, refresh.middleMonth, MaxRefreshRatio);
+    printPairFigures(QStringLiteral("window_month_switch_"), small, large, monthSwitch, MaxRefreshRatio);
 
-    printFigure(QStringLiteral("add_transaction_") + small, adding.first, ms, 1, QStringLiteral("reference"));
-    printRatioFigure(QStringLiteral("add_transaction_") + large, adding.second, ms, adding.ratio, MaxRefreshRatio);
-    printFigure(QStringLiteral("add_transaction_ratio_lowest"), adding.lowestRatio, QStringLiteral("ratio"), 1,
-                QStringLiteral("info"));
-    printFigure(QStringLiteral("add_transaction_ratio_highest"), adding.highestRatio, QStringLiteral("ratio"), 1,
-                QStringLiteral("info"));
+    printPairFigures(QStringLiteral("add_transaction_"), small, large, adding, MaxRefreshRatio);
 
-    printFigure(QStringLiteral("plain_copy_") + large, backup.first, ms, 1, QStringLiteral("reference"));
-    printRatioFigure(QStringLiteral("backup_") + large, backup.second, ms, backup.ratio, MaxBackupRatio);
-    printFigure(QStringLiteral("backup_ratio_lowest"), backup.lowestRatio, QStringLiteral("ratio"), 1,
-                QStringLiteral("info"));
-    printFigure(QStringLiteral("backup_ratio_highest"), backup.highestRatio, QStringLiteral("ratio"), 1,
-                QStringLiteral("info"));
+    printPairFigures(QStringLiteral("backup_"), QStringLiteral("plain_copy_") + large, large, backup, MaxBackupRatio);
     printStartupFigures(startup, small, large);
 
     // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.
@@ -210,7 +208,10 @@ int run(bool quick) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The main window is measured too, drawn off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallyvine-bench"));
     // Nothing of the user's: settings and backups stay in the temporary folder.
     QStandardPaths::setTestModeEnabled(true);
