@@ -1,5 +1,6 @@
 #include "data/FileMaintenance.h"
 
+#include "data/CheckedBackup.h"
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/Connection.h"
@@ -141,7 +142,7 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target, 
     try {
         // A working name left by a backup that broke off holds nothing but a partial copy.
         FileSteps::removeFile(AsideName(target));
-        WriteCheckedCopy(source, copyKey(source), target, copyKey(source), Publish::NewName, progress);
+        WriteCheckedBackup(source, copyKey(source), target, progress);
         return true;
     } catch (const OperationStopped&) {
         return false;

@@ -51,8 +51,8 @@ public:
     // written.
     bool MakeBackup(bool force, const ProgressCallback& progress = {});
 
-    // A checked, compacted copy of source at target (which must not exist), keyed with the file password so
-    // the copy keeps it. Failures are shown and give false.
+    // A checked copy of source at target (which must not exist), byte for byte, so it keeps the file's
+    // password. Failures are shown and give false.
     bool CompactCopy(const QString& source, const QString& target, const ProgressCallback& progress = {});
 
     // Compacts the open file in place (through the working name budget.~tvdb). False when not connected.

@@ -40,6 +40,11 @@ private:
     // A registered default budget, opened by a new data module.
     std::unique_ptr<Tdm> openBudget(const QString& name, const QString& password = {}) {
         BudgetFixtures::createBudget(file(name), password);
+        return startOn(name, password);
+    }
+
+    // A new data module started on the budget, registered as the default file.
+    std::unique_ptr<Tdm> startOn(const QString& name, const QString& password = {}) {
         m_settings->WriteString(QStringLiteral("BudgetFile\\0\\FileName"), file(name));
         m_settings->WriteString(QStringLiteral("BudgetFile\\0\\Alias"), QStringLiteral("Home"));
         m_settings->WriteInteger(QStringLiteral("DBFiles\\Count"), 1);
@@ -260,6 +265,51 @@ private Q_SLOTS:
                                  .arg(file(QStringLiteral("missing")))});
         QVERIFY(!dm->Modified);
         QVERIFY(QFile::exists(first));
+        QCOMPARE(history(), QStringList{first});
+    }
+
+    // A budget whose pages the engine finds damaged gets no backup: the copy is thrown away, the older backups
+    // stay, and the user is told.
+    void aDamagedBudgetKeepsItsOlderBackups() {
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 0);
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        dm->connection().execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+            " INSERT INTO transactions (tdate, inflow, outflow, notes) SELECT date('2026-01-01', '+' || (i % 300) ||"
+            " ' days'), i, 0, 'row ' || i FROM n"));
+        QVERIFY(dm->MakeBackup(true));
+        const QString first = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QCOMPARE(history(), QStringList{first});
+        dm.reset();
+
+        // The first page of the date index gets a page type the engine does not know.
+        qint64 pageSize = 0;
+        qint64 indexRoot = 0;
+        {
+            Connection connection;
+            connection.open(file(QStringLiteral("home.tvdb")), QString());
+            Statement size(connection, QStringLiteral("PRAGMA page_size"));
+            QVERIFY(size.step());
+            pageSize = size.integer(0);
+            Statement root(connection, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'tdate'"));
+            QVERIFY(root.step());
+            indexRoot = root.integer(0);
+        }
+        QByteArray bytes = BudgetFixtures::readBytes(file(QStringLiteral("home.tvdb")));
+        QVERIFY(indexRoot > 1 && indexRoot * pageSize <= bytes.size());
+        bytes[int((indexRoot - 1) * pageSize)] = char(0x7f);
+        BudgetFixtures::writeBytes(file(QStringLiteral("home.tvdb")), bytes);
+
+        Clock::setFixed(Moment.addSecs(1));
+        dm = startOn(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        QVERIFY(!dm->MakeBackup(true));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY2(m_dialogs->messages.first().contains(QStringLiteral("home.tvdb")),
+                 qPrintable(m_dialogs->messages.first()));
+        QCOMPARE(budgetFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb")}));
         QCOMPARE(history(), QStringList{first});
     }
 

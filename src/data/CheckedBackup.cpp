@@ -1,0 +1,226 @@
+#include "data/CheckedBackup.h"
+
+#include "db/Connection.h"
+#include "db/FileSteps.h"
+#include "db/Statement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <vector>
+
+namespace {
+
+constexpr qint64 BlockSize = 1 << 20;
+// The copy and the check take most of the time; reading the copy back and opening it, the rest.
+constexpr int CopyShare = 90;
+// The engine's instructions between two looks at the copy's progress during the check.
+constexpr int CheckProgressStep = 100000;
+constexpr auto WaitStep = std::chrono::milliseconds(20);
+// The engine stops listing after this many findings; a hundred say enough.
+constexpr int MaxFindings = 100;
+
+// The plain copy of the file, on a worker thread: block by block into the empty file made for it, then both read
+// back and compared. Never touches the engine.
+class ByteCopy {
+public:
+    ByteCopy(const QString& from, const QString& to)
+        : m_from(from)
+        , m_to(to) {}
+
+    // The system's reason when the copy failed or differs; empty when it is whole and equal.
+    QString run() {
+        QFile source(m_from);
+        QFile target(m_to);
+        if (!source.open(QIODevice::ReadOnly))
+            return source.errorString();
+        if (!target.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+            return target.errorString();
+        std::vector<char> block(BlockSize);
+        for (;;) {
+            if (m_stop)
+                return QStringLiteral("stopped");
+            const qint64 read = source.read(block.data(), BlockSize);
+            if (read < 0)
+                return source.errorString();
+            if (read == 0)
+                break;
+            if (target.write(block.data(), read) != read)
+                return target.errorString();
+            m_copied += read;
+        }
+        if (!target.flush())
+            return target.errorString();
+        target.close();
+        return compare();
+    }
+
+    qint64 copied() const { return m_copied; }
+    void stop() { m_stop = true; }
+
+private:
+    QString compare() {
+        QFile source(m_from);
+        QFile copy(m_to);
+        if (!source.open(QIODevice::ReadOnly))
+            return source.errorString();
+        if (!copy.open(QIODevice::ReadOnly))
+            return copy.errorString();
+        if (source.size() != copy.size())
+            return QStringLiteral("the copy is %1 bytes long instead of %2").arg(copy.size()).arg(source.size());
+        std::vector<char> expected(BlockSize);
+        std::vector<char> found(BlockSize);
+        while (!m_stop) {
+            const qint64 read = source.read(expected.data(), BlockSize);
+            if (read <= 0)
+                return read < 0 ? source.errorString() : QString();
+            if (copy.read(found.data(), read) != read || std::memcmp(expected.data(), found.data(), size_t(read)) != 0)
+                return QStringLiteral("the copy differs from the budget");
+        }
+        return QStringLiteral("stopped");
+    }
+
+    QString m_from;
+    QString m_to;
+    std::atomic<qint64> m_copied{0};
+    std::atomic<bool> m_stop{false};
+};
+
+qint64 transactionCount(Connection& connection) {
+    if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
+        return -1;
+    Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
+    return count.step() ? count.integer(0) : -1;
+}
+
+// The engine's quick check of the connection's file; its findings, or its error when damage stopped it.
+QStringList quickCheck(Connection& connection) {
+    QStringList problems;
+    Statement findings(connection, QStringLiteral("PRAGMA quick_check(%1)").arg(MaxFindings));
+    while (findings.step()) {
+        if (findings.text(0) != QLatin1String("ok"))
+            problems << findings.text(0);
+    }
+    return problems;
+}
+
+bool isDamage(const DbError& error) {
+    const int code = error.code() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+// Calls progress with the copy's share while the engine checks, and stops the check when progress says so.
+class CheckProgress {
+public:
+    CheckProgress(sqlite3* db, const ProgressCallback& progress, const ByteCopy& copy, qint64 size)
+        : m_db(db)
+        , m_progress(progress)
+        , m_copy(copy)
+        , m_size(qMax<qint64>(1, size)) {
+        if (m_progress)
+            sqlite3_progress_handler(m_db, CheckProgressStep, &CheckProgress::look, this);
+    }
+    ~CheckProgress() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    CheckProgress(const CheckProgress&) = delete;
+    CheckProgress& operator=(const CheckProgress&) = delete;
+
+    // False once progress asked to stop.
+    bool report() {
+        if (m_progress && !m_stopped)
+            m_stopped = !m_progress(int(m_copy.copied() * CopyShare / m_size));
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int look(void* self) { return static_cast<CheckProgress*>(self)->report() ? 0 : 1; }
+
+    sqlite3* m_db;
+    const ProgressCallback& m_progress;
+    const ByteCopy& m_copy;
+    qint64 m_size;
+    bool m_stopped = false;
+};
+
+// Copies while the source is checked; throws when either fails.
+void copyWhileChecking(Connection& locked, const QString& source, const QString& working,
+                       const ProgressCallback& progress) {
+    ByteCopy copy(source, working);
+    CheckProgress reporting(locked.handle(), progress, copy, QFileInfo(source).size());
+    auto copied = std::async(std::launch::async, [&copy] { return copy.run(); });
+    QStringList problems;
+    try {
+        problems = quickCheck(locked);
+    } catch (const DbError& error) {
+        copy.stop();
+        copied.wait();
+        if (reporting.stopped())
+            throw OperationStopped(QStringLiteral("stopped"));
+        if (isDamage(error))
+            throw DamagedCopy(error.message(), error.code());
+        throw;
+    }
+    while (copied.wait_for(WaitStep) != std::future_status::ready) {
+        if (!reporting.report())
+            copy.stop();
+    }
+    const QString failure = copied.get();
+    if (reporting.stopped())
+        throw OperationStopped(QStringLiteral("stopped"));
+    if (!problems.isEmpty())
+        throw DamagedCopy(problems.first());
+    if (!failure.isEmpty())
+        throw FileStepError(failure, EIO);
+}
+
+void checkCopy(const QString& working, const QString& key, qint64 transactions) {
+    Connection copy;
+    try {
+        copy.open(working, key);
+    } catch (const DbError& error) {
+        throw DamagedCopy(error.message(), error.code());
+    }
+    const qint64 found = transactionCount(copy);
+    if (found != transactions)
+        throw DamagedCopy(QStringLiteral("the copy holds %1 transactions instead of %2").arg(found).arg(transactions));
+}
+
+} // namespace
+
+void WriteCheckedBackup(const QString& source, const QString& key, const QString& target,
+                        const ProgressCallback& progress) {
+    const QString working = AsideName(target);
+    // A file under the working name may be the only copy of something: it is the caller's to clear.
+    if (QFileInfo::exists(working) || QFileInfo(working).isSymLink())
+        throw FileStepError(QStringLiteral("\"%1\" is in the way").arg(QFileInfo(working).fileName()), EEXIST);
+    Connection locked;
+    locked.open(source, key);
+    // A read transaction: no writer can change the file until the copy is done, so it is copied whole and as
+    // it was checked.
+    locked.execute(QStringLiteral("BEGIN"));
+    const qint64 transactions = transactionCount(locked);
+    FileSteps::createNew(working);
+    try {
+        FileSteps::enter(FileSteps::Step::Copy, working);
+        copyWhileChecking(locked, source, working, progress);
+        locked.execute(QStringLiteral("COMMIT"));
+        checkCopy(working, key, transactions);
+        if (progress && !progress(CopyShare + (100 - CopyShare) / 2))
+            throw OperationStopped(QStringLiteral("stopped"));
+        FileSteps::syncFile(working);
+        QFile::setPermissions(working, QFile::permissions(source));
+        FileSteps::renameNew(working, target);
+    } catch (const DbError&) {
+        QFile::remove(working);
+        throw;
+    }
+    if (progress)
+        progress(100);
+}
