@@ -93,13 +93,6 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-qint64 transactionCount(Connection& connection) {
-    if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
-        return -1;
-    Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
-    return count.step() ? count.integer(0) : -1;
-}
-
 // The engine's quick check of the connection's file; its findings, or its error when damage stopped it.
 QStringList quickCheck(Connection& connection) {
     QStringList problems;
@@ -109,11 +102,6 @@ QStringList quickCheck(Connection& connection) {
             problems << findings.text(0);
     }
     return problems;
-}
-
-bool isDamage(const DbError& error) {
-    const int code = error.code() & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 // Calls progress with the copy's share while the engine checks, and stops the check when progress says so.
@@ -163,7 +151,7 @@ void copyWhileChecking(Connection& locked, const QString& source, const QString&
         copied.wait();
         if (reporting.stopped())
             throw OperationStopped(QStringLiteral("stopped"));
-        if (isDamage(error))
+        if (IsDamage(error))
             throw DamagedCopy(error.message(), error.code());
         throw;
     }
@@ -187,7 +175,7 @@ void checkCopy(const QString& working, const QString& key, qint64 transactions) 
     } catch (const DbError& error) {
         throw DamagedCopy(error.message(), error.code());
     }
-    const qint64 found = transactionCount(copy);
+    const qint64 found = TransactionCount(copy);
     if (found != transactions)
         throw DamagedCopy(QStringLiteral("the copy holds %1 transactions instead of %2").arg(found).arg(transactions));
 }
@@ -196,27 +184,20 @@ void checkCopy(const QString& working, const QString& key, qint64 transactions) 
 
 void WriteCheckedBackup(const QString& source, const QString& key, const QString& target,
                         const ProgressCallback& progress) {
-    const QString working = AsideName(target);
-    // A file under the working name may be the only copy of something: it is the caller's to clear.
-    if (QFileInfo::exists(working) || QFileInfo(working).isSymLink())
-        throw FileStepError(QStringLiteral("\"%1\" is in the way").arg(QFileInfo(working).fileName()), EEXIST);
+    const QString working = FreeWorkingName(target);
     Connection locked;
     locked.open(source, key);
     // A read transaction: no writer can change the file until the copy is done, so it is copied whole and as
     // it was checked.
     locked.execute(QStringLiteral("BEGIN"));
-    const qint64 transactions = transactionCount(locked);
+    const qint64 transactions = TransactionCount(locked);
     FileSteps::createNew(working);
     try {
         FileSteps::enter(FileSteps::Step::Copy, working);
         copyWhileChecking(locked, source, working, progress);
         locked.execute(QStringLiteral("COMMIT"));
         checkCopy(working, key, transactions);
-        if (progress && !progress(CopyShare + (100 - CopyShare) / 2))
-            throw OperationStopped(QStringLiteral("stopped"));
-        FileSteps::syncFile(working);
-        QFile::setPermissions(working, QFile::permissions(source));
-        FileSteps::renameNew(working, target);
+        PublishCheckedCopy(working, source, target, Publish::NewName, progress, CopyShare + (100 - CopyShare) / 2);
     } catch (const DbError&) {
         QFile::remove(working);
         throw;

@@ -16,23 +16,11 @@ namespace {
 // The copy itself takes most of the time; the check reads it once more.
 constexpr int CopyShare = 85;
 
-qint64 transactionCount(Connection& connection) {
-    if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
-        return -1;
-    Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
-    return count.step() ? count.integer(0) : -1;
-}
-
-bool isDamage(const DbError& error) {
-    const int code = error.code() & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
-}
-
 void exportCopy(const QString& source, const QString& sourceKey, const QString& working, const QString& targetKey,
                 const ProgressCallback& progress, qint64& transactions) {
     Connection connection;
     connection.open(source, sourceKey);
-    transactions = transactionCount(connection);
+    transactions = TransactionCount(connection);
     const qint64 sourceSize = qMax<qint64>(1, QFileInfo(source).size());
     bool stopped = false;
     const std::function<bool()> proceed = [&] {
@@ -45,7 +33,7 @@ void exportCopy(const QString& source, const QString& sourceKey, const QString& 
     } catch (const DbError& error) {
         if (stopped)
             throw OperationStopped(QStringLiteral("stopped"));
-        if (isDamage(error))
+        if (IsDamage(error))
             throw DamagedCopy(error.message(), error.code());
         throw;
     }
@@ -79,24 +67,46 @@ QString StagingName(const QString& path) {
     return AsideName(path) + QLatin1Char('_');
 }
 
-void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
-                      Publish publish, const ProgressCallback& progress) {
+qint64 TransactionCount(Connection& connection) {
+    if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
+        return -1;
+    Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
+    return count.step() ? count.integer(0) : -1;
+}
+
+bool IsDamage(const DbError& error) {
+    const int code = error.code() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+QString FreeWorkingName(const QString& target) {
     const QString working = AsideName(target);
     // A file under the working name may be the only copy of something: it is the caller's to clear.
     if (QFileInfo::exists(working) || QFileInfo(working).isSymLink())
         throw FileStepError(QStringLiteral("\"%1\" is in the way").arg(QFileInfo(working).fileName()), EEXIST);
+    return working;
+}
+
+void PublishCheckedCopy(const QString& working, const QString& source, const QString& target, Publish publish,
+                        const ProgressCallback& progress, int share) {
+    if (progress && !progress(share))
+        throw OperationStopped(QStringLiteral("stopped"));
+    FileSteps::syncFile(working);
+    QFile::setPermissions(working, QFile::permissions(source));
+    if (publish == Publish::Replace)
+        FileSteps::renameOver(working, target);
+    else
+        FileSteps::renameNew(working, target);
+}
+
+void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
+                      Publish publish, const ProgressCallback& progress) {
+    const QString working = FreeWorkingName(target);
     qint64 transactions = -1;
     try {
         exportCopy(source, sourceKey, working, targetKey, progress, transactions);
         checkCopy(working, targetKey, transactions);
-        if (progress && !progress(CopyShare + (100 - CopyShare) / 2))
-            throw OperationStopped(QStringLiteral("stopped"));
-        FileSteps::syncFile(working);
-        QFile::setPermissions(working, QFile::permissions(source));
-        if (publish == Publish::Replace)
-            FileSteps::renameOver(working, target);
-        else
-            FileSteps::renameNew(working, target);
+        PublishCheckedCopy(working, source, target, publish, progress, CopyShare + (100 - CopyShare) / 2);
     } catch (const DbError&) {
         QFile::remove(working);
         throw;

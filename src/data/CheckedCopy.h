@@ -2,6 +2,8 @@
 
 #include "db/DbError.h"
 
+class Connection;
+
 #include <QString>
 
 #include <functional>
@@ -27,6 +29,19 @@ QString StagingName(const QString& path);
 // OperationStopped when progress asked to stop.
 void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
                       Publish publish, const ProgressCallback& progress = {});
+
+// Parts of every checked copy.
+// Rows of the transactions table; -1 when the file has none.
+qint64 TransactionCount(Connection& connection);
+// True for the engine's errors that say a file is damaged.
+bool IsDamage(const DbError& error);
+// The working name of a copy to target; throws FileStepError when a file (or a link) already has it, as it
+// may be the only copy of something and is the caller's to clear.
+QString FreeWorkingName(const QString& target);
+// Reports share to progress (which may stop it), then syncs the checked copy under its working name, gives it
+// source's permissions and renames it to target.
+void PublishCheckedCopy(const QString& working, const QString& source, const QString& target, Publish publish,
+                        const ProgressCallback& progress, int share);
 
 // A copy failed its check, or the engine found the source damaged while reading it.
 class DamagedCopy : public DbError {
