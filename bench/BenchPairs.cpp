@@ -23,14 +23,19 @@ double median(std::vector<double> values) {
 } // namespace
 
 PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second) {
+    return pairedSelfTimed(
+        pairs, [&first] { return milliseconds(first); }, [&second] { return milliseconds(second); });
+}
+
+PairedTimes pairedSelfTimed(int pairs, const std::function<double()>& first, const std::function<double()>& second) {
     first();
     second();
     std::vector<double> firsts;
     std::vector<double> seconds;
     std::vector<double> ratios;
     for (int pair = 0; pair < pairs; ++pair) {
-        firsts.push_back(milliseconds(first));
-        seconds.push_back(milliseconds(second));
+        firsts.push_back(first());
+        seconds.push_back(second());
         ratios.push_back(seconds.back() / firsts.back());
     }
     PairedTimes times;

@@ -14,3 +14,7 @@ struct PairedTimes {
 
 // Runs each once untimed first, then pairs times.
 PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second);
+
+// The same for measurements that time themselves (each returns its milliseconds), so that what each run must
+// set up first, such as a fresh file, stays out of its time.
+PairedTimes pairedSelfTimed(int pairs, const std::function<double()>& first, const std::function<double()>& second);

@@ -3,6 +3,8 @@
 #include "BenchPairs.h"
 #include "BenchSettings.h"
 #include "ImportBench.h"
+#include "PeerBench.h"
+#include "WriteBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
@@ -33,6 +35,9 @@ constexpr double MaxBackupRatio = 3;
 constexpr int BackupPairs = 5;
 // A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
 constexpr double MaxClaimedCountRatio = 2;
+// Runs of hledger take a minute on a million transactions.
+constexpr int PeerPairs = 3;
+constexpr int PeerPairsQuick = 2;
 
 struct RefreshTimes {
     double lastMonth = 0;
@@ -137,8 +142,13 @@ int run(bool quick) {
             });
         QFile::remove(copy);
     }
+    // The last whole month: the race of the month's category totals against the accounting tools.
+    const int racedSize = quick ? 0 : 1;
+    runPeerBench(folder.path(), paths[racedSize], lastDates[racedSize].addMonths(-1),
+                 quick ? PeerPairsQuick : PeerPairs);
     for (const QString& path : paths)
         QFile::remove(path);
+    runWriteBench(folder.path(), sizes[quick ? 0 : 1]);
     const QString small = sizeLabel(sizes[0]);
     const QString large = sizeLabel(sizes[1]);
     const QString seconds = QStringLiteral("s");
@@ -210,12 +220,21 @@ int main(int argc, char** argv) {
     // Nothing of the user's: settings and backups stay in the temporary folder.
     QStandardPaths::setTestModeEnabled(true);
     QTextStream err(stderr);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 3 && arguments.first() == QLatin1String("--category-totals")) {
+        try {
+            return printCategoryTotals(arguments.at(1), arguments.at(2));
+        } catch (const DbError& error) {
+            err << "tallyvine-bench: " << error.message() << '\n';
+            return 1;
+        }
+    }
     bool quick = false;
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
         } else {
-            err << "usage: tallyvine-bench [--quick]\n";
+            err << "usage: tallyvine-bench [--quick] | --category-totals BUDGET YYYY-MM\n";
             return 2;
         }
     }
