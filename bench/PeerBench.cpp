@@ -58,13 +58,15 @@ Totals parseTotals(const QString& output, const QString& separator, const QStrin
             line.remove(QLatin1Char('"'));
         }
         const qsizetype at = line.lastIndexOf(separator);
-        const QString account = line.left(at);
-        if (at < 0 || !(account.startsWith(QLatin1String("expenses:")) || account.startsWith(QLatin1String("income:"))))
+        const QString account = totalsKey(line.left(at));
+        const bool counted = account == NoCategory || account.startsWith(QLatin1String("expenses:")) ||
+                             account.startsWith(QLatin1String("income:"));
+        if (at < 0 || !counted)
             continue;
         qint64 units = 0;
         if (!parseAmount(line.mid(at + separator.size()), units))
             throw DbError(QStringLiteral("%1 printed an amount that is not a number: \"%2\"").arg(peer, line));
-        totals[totalsKey(account)] += units;
+        totals[account] += units;
     }
     for (auto it = totals.begin(); it != totals.end();)
         it = it.value() == 0 ? totals.erase(it) : std::next(it);
