@@ -157,14 +157,16 @@ int printCategoryTotals(const QString& budgetPath, const QString& month) {
     return 0;
 }
 
-void runPeerBench(const QString& folder, const QString& budgetPath, const QDate& month, int pairs) {
+void runPeerBench(const QString& folder, const QString& budgetPath, const QString& sizeName, const QDate& month,
+                  int pairs) {
     const QString journal = folder + QStringLiteral("/peer.journal");
     QElapsedTimer timer;
     timer.start();
     writeJournal(budgetPath, journal);
     const double exportMs = double(timer.nsecsElapsed()) / 1e6;
-    const QString label = QStringLiteral("_") + month.toString(QStringLiteral("yyyy_MM"));
-    printFigure(QStringLiteral("export_journal"), exportMs, QStringLiteral("ms"), 1, QStringLiteral("info"));
+    const QString label = QStringLiteral("_") + sizeName;
+    printFigure(QStringLiteral("export_journal_") + sizeName, exportMs, QStringLiteral("ms"), 1,
+                QStringLiteral("info"));
 
     const QString begin = Dates::toIso(Dates::firstOfMonth(month));
     const QString end = Dates::toIso(Dates::lastOfMonth(month).addDays(1));
@@ -197,13 +199,19 @@ void runPeerBench(const QString& folder, const QString& budgetPath, const QDate&
                                 << " from the Debian package " << peer.name << " is not installed)\n";
             continue;
         }
-        const Totals theirs = parseTotals(runProcess(program, peer.arguments).output, peer.separator, peer.name);
-        if (theirs != ours)
-            throw DbError(QStringLiteral("The category totals of %1 disagree.\nTallyvine: %2\n%3: %4")
-                              .arg(begin, describe(ours), peer.name, describe(theirs)));
+        // Every run's totals are checked, the untimed first ones included, so that a slow peer runs no extra time.
+        const auto timedRun = [&ours, &begin](const QString& name, const QString& runProgram,
+                                              const QStringList& arguments, const QString& separator) {
+            const ProcessRun run = runProcess(runProgram, arguments);
+            const Totals totals = parseTotals(run.output, separator, name);
+            if (totals != ours)
+                throw DbError(QStringLiteral("The category totals of %1 disagree.\nTallyvine: %2\n%3: %4")
+                                  .arg(begin, describe(ours), name, describe(totals)));
+            return run.milliseconds;
+        };
         const PairedTimes times = pairedSelfTimed(
-            pairs, [&] { return runProcess(program, peer.arguments).milliseconds; },
-            [&] { return runProcess(self, selfArguments).milliseconds; });
+            pairs, [&] { return timedRun(peer.name, program, peer.arguments, peer.separator); },
+            [&] { return timedRun(QStringLiteral("Tallyvine"), self, selfArguments, QStringLiteral("\t")); });
         printPairedFigures(QStringLiteral("category_totals_") + peer.name + label,
                            QStringLiteral("category_totals_tallyvine_vs_") + peer.name + label, times,
                            QStringLiteral("ms"), MaxPeerRatio);

@@ -35,7 +35,7 @@ constexpr double MaxBackupRatio = 3;
 constexpr int BackupPairs = 5;
 // A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
 constexpr double MaxClaimedCountRatio = 2;
-// Runs of hledger take a minute on a million transactions.
+// A run of hledger takes more than a minute on a million transactions.
 constexpr int PeerPairs = 3;
 constexpr int PeerPairsQuick = 2;
 
@@ -144,7 +144,7 @@ int run(bool quick) {
     }
     // The last whole month: the race of the month's category totals against the accounting tools.
     const int racedSize = quick ? 0 : 1;
-    runPeerBench(folder.path(), paths[racedSize], lastDates[racedSize].addMonths(-1),
+    runPeerBench(folder.path(), paths[racedSize], sizeLabel(sizes[racedSize]), lastDates[racedSize].addMonths(-1),
                  quick ? PeerPairsQuick : PeerPairs);
     for (const QString& path : paths)
         QFile::remove(path);
