@@ -32,6 +32,16 @@ void printRatioFigure(const QString& name, double value, const QString& unit, do
     printFigure(name, value, unit, ratio, QStringLiteral("ratio<=") + QString::number(maxRatio), ratio <= maxRatio);
 }
 
+void printPairedFigures(const QString& referenceName, const QString& name, const PairedTimes& times,
+                        const QString& unit, double maxRatio) {
+    printFigure(referenceName, times.first, unit, 1, QStringLiteral("reference"));
+    printRatioFigure(name, times.second, unit, times.ratio, maxRatio);
+    const QString ratio = QStringLiteral("ratio");
+    printFigure(name + QStringLiteral("_ratio_lowest"), times.lowestRatio, ratio, 1, QStringLiteral("info"));
+    printFigure(name + QStringLiteral("_ratio_highest"), times.highestRatio, ratio, 1, QStringLiteral("info"));
+    printFigure(name + QStringLiteral("_pairs"), times.pairs, QStringLiteral("count"), 1, QStringLiteral("info"));
+}
+
 QString sizeLabel(int count) {
     if (count % 1000000 == 0)
         return QString::number(count / 1000000) + QLatin1Char('m');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchPairs.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,6 +16,11 @@ void printFigure(const QString& name, double value, const QString& unit, double 
 
 // A figure whose ratio is compared with a largest allowed ratio, e.g. goal "ratio<=1.5".
 void printRatioFigure(const QString& name, double value, const QString& unit, double ratio, double maxRatio);
+
+// Interleaved pairs as five lines: the reference (first) time, the second time with the median per-pair ratio
+// against maxRatio, the lowest and highest per-pair ratios, and the count of pairs.
+void printPairedFigures(const QString& referenceName, const QString& name, const PairedTimes& times,
+                        const QString& unit, double maxRatio);
 
 // "10k", "100k", "1m" for transaction counts in the figure names.
 QString sizeLabel(int count);

@@ -1,7 +1,5 @@
 #include "BenchPairs.h"
 
-#include "BenchFigures.h"
-
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -31,8 +29,8 @@ double middleSpread(std::vector<double> ratios) {
     return (threeQuarters - quarter) / median(ratios);
 }
 
-// Pairs are taken while more returns true.
-PairedTimes takePairs(const std::function<void()>& first, const std::function<void()>& second,
+// Pairs of self-timed measurements are taken while more returns true.
+PairedTimes takePairs(const std::function<double()>& first, const std::function<double()>& second,
                       const std::function<bool(const std::vector<double>& ratios)>& more) {
     first();
     second();
@@ -40,8 +38,8 @@ PairedTimes takePairs(const std::function<void()>& first, const std::function<vo
     std::vector<double> seconds;
     std::vector<double> ratios;
     while (more(ratios)) {
-        firsts.push_back(milliseconds(first));
-        seconds.push_back(milliseconds(second));
+        firsts.push_back(first());
+        seconds.push_back(second());
         ratios.push_back(seconds.back() / firsts.back());
     }
     PairedTimes times;
@@ -54,9 +52,17 @@ PairedTimes takePairs(const std::function<void()>& first, const std::function<vo
     return times;
 }
 
+std::function<double()> timed(const std::function<void()>& measured) {
+    return [&measured] { return milliseconds(measured); };
+}
+
 } // namespace
 
 PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second) {
+    return pairedSelfTimed(pairs, timed(first), timed(second));
+}
+
+PairedTimes pairedSelfTimed(int pairs, const std::function<double()>& first, const std::function<double()>& second) {
     return takePairs(first, second, [pairs](const std::vector<double>& ratios) { return int(ratios.size()) < pairs; });
 }
 
@@ -79,7 +85,9 @@ PairedTimes steadyPairedMilliseconds(double maxSeconds, const std::function<void
     };
     QElapsedTimer spent;
     spent.start();
-    PairedTimes times = takePairs(repeated(first), repeated(second), [&](const std::vector<double>& ratios) {
+    const std::function<void()> repeatedFirst = repeated(first);
+    const std::function<void()> repeatedSecond = repeated(second);
+    PairedTimes times = takePairs(timed(repeatedFirst), timed(repeatedSecond), [&](const std::vector<double>& ratios) {
         if (ratios.size() < FewestPairs)
             return true;
         return ratios.size() < MostPairs && middleSpread(ratios) > SettledSpread &&
@@ -88,16 +96,4 @@ PairedTimes steadyPairedMilliseconds(double maxSeconds, const std::function<void
     times.first /= repeats;
     times.second /= repeats;
     return times;
-}
-
-void printPairFigures(const QString& prefix, const QString& smallLabel, const QString& largeLabel,
-                      const PairedTimes& times, double maxRatio) {
-    const QString ms = QStringLiteral("ms");
-    const QString ratio = QStringLiteral("ratio");
-    const QString info = QStringLiteral("info");
-    printFigure(prefix + smallLabel, times.first, ms, 1, QStringLiteral("reference"));
-    printRatioFigure(prefix + largeLabel, times.second, ms, times.ratio, maxRatio);
-    printFigure(prefix + QStringLiteral("ratio_lowest"), times.lowestRatio, ratio, 1, info);
-    printFigure(prefix + QStringLiteral("ratio_highest"), times.highestRatio, ratio, 1, info);
-    printFigure(prefix + QStringLiteral("pairs"), times.pairs, QStringLiteral("count"), 1, info);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <functional>
 
 // Two measurements taken in turns (A, B, A, B, ...) so that the machine's moods hit both alike: the median of
@@ -18,13 +16,12 @@ struct PairedTimes {
 // Runs each once untimed first, then pairs times.
 PairedTimes pairedMilliseconds(int pairs, const std::function<void()>& first, const std::function<void()>& second);
 
+// The same for measurements that time themselves (each returns its milliseconds), so that what each run must
+// set up first, such as a fresh file, stays out of its time.
+PairedTimes pairedSelfTimed(int pairs, const std::function<double()>& first, const std::function<double()>& second);
+
 // Pairs taken until the per-pair ratios settle (the middle half of them lies within a tenth of their median, after
 // at least nine pairs), or up to 41 pairs, or until about maxSeconds have gone by. A measurement shorter than
 // 25 ms is repeated within each turn until the turn lasts that long; the times are per measurement.
 PairedTimes steadyPairedMilliseconds(double maxSeconds, const std::function<void()>& first,
                                      const std::function<void()>& second);
-
-// The figure lines of paired times: PREFIX + smallLabel (the reference), PREFIX + largeLabel with the median
-// per-pair ratio against maxRatio, and PREFIX + "ratio_lowest", "ratio_highest" and "pairs".
-void printPairFigures(const QString& prefix, const QString& smallLabel, const QString& largeLabel,
-                      const PairedTimes& times, double maxRatio);

@@ -3,8 +3,10 @@
 #include "BenchPairs.h"
 #include "BenchSettings.h"
 #include "ImportBench.h"
+#include "PeerBench.h"
 #include "StartupBench.h"
 #include "WindowBench.h"
+#include "WriteBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
@@ -37,6 +39,9 @@ constexpr double MaxBackupRatio = 3;
 constexpr int BackupPairs = 5;
 // A registry that claims 2147483647 files but holds one starts as fast as one that claims one, within noise.
 constexpr double MaxClaimedCountRatio = 2;
+// A run of hledger takes more than a minute on a million transactions.
+constexpr int PeerPairs = 3;
+constexpr int PeerPairsQuick = 2;
 
 // What the data module does for a month: the period, its transactions, the month's totals with the running
 // balance, and the category totals.
@@ -153,8 +158,13 @@ int run(bool quick) {
     const QString emptyBudget = folder.filePath(QStringLiteral("start-empty.tvdb"));
     Connection::createEmpty(emptyBudget);
     const StartupTimes startup = measureStartups(folder.path(), emptyBudget, paths[0], paths[1]);
+    // The last whole month: the race of the month's category totals against the accounting tools.
+    const int racedSize = quick ? 0 : 1;
+    runPeerBench(folder.path(), paths[racedSize], sizeLabel(sizes[racedSize]), lastDates[racedSize].addMonths(-1),
+                 quick ? PeerPairsQuick : PeerPairs);
     for (const QString& path : paths)
         QFile::remove(path);
+    runWriteBench(folder.path(), sizes[quick ? 0 : 1]);
     const QString small = sizeLabel(sizes[0]);
     const QString large = sizeLabel(sizes[1]);
     const QString seconds = QStringLiteral("s");
@@ -162,13 +172,18 @@ int run(bool quick) {
     printFigure(QStringLiteral("generate_") + small, generation[0], seconds, 1, QStringLiteral("info"));
     printFigure(QStringLiteral("generate_") + large, generation[1], seconds, generation[1] / generation[0],
                 QStringLiteral("info"));
-    printPairFigures(QStringLiteral("month_refresh_"), small, large, refresh.lastMonth, MaxRefreshRatio);
-    printPairFigures(QStringLiteral("month_refresh_middle_"), small, large, refresh.middleMonth, MaxRefreshRatio);
-    printPairFigures(QStringLiteral("window_month_switch_"), small, large, monthSwitch, MaxRefreshRatio);
+    printPairedFigures(QStringLiteral("month_refresh_") + small, QStringLiteral("month_refresh_") + large,
+                       refresh.lastMonth, ms, MaxRefreshRatio);
+    printPairedFigures(QStringLiteral("month_refresh_middle_") + small, QStringLiteral("month_refresh_middle_") + large,
+                       refresh.middleMonth, ms, MaxRefreshRatio);
+    printPairedFigures(QStringLiteral("window_month_switch_") + small, QStringLiteral("window_month_switch_") + large,
+                       monthSwitch, ms, MaxRefreshRatio);
 
-    printPairFigures(QStringLiteral("add_transaction_"), small, large, adding, MaxRefreshRatio);
+    printPairedFigures(QStringLiteral("add_transaction_") + small, QStringLiteral("add_transaction_") + large, adding,
+                       ms, MaxRefreshRatio);
 
-    printPairFigures(QStringLiteral("backup_"), QStringLiteral("plain_copy_") + large, large, backup, MaxBackupRatio);
+    printPairedFigures(QStringLiteral("plain_copy_") + large, QStringLiteral("backup_") + large, backup, ms,
+                       MaxBackupRatio);
     printStartupFigures(startup, small, large);
 
     // The schedules sit in a small demo budget: first 100 of them, then 1,000 of the same mix.
@@ -216,12 +231,21 @@ int main(int argc, char** argv) {
     // Nothing of the user's: settings and backups stay in the temporary folder.
     QStandardPaths::setTestModeEnabled(true);
     QTextStream err(stderr);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() == 3 && arguments.first() == QLatin1String("--category-totals")) {
+        try {
+            return printCategoryTotals(arguments.at(1), arguments.at(2));
+        } catch (const DbError& error) {
+            err << "tallyvine-bench: " << error.message() << '\n';
+            return 1;
+        }
+    }
     bool quick = false;
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+    for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
         } else {
-            err << "usage: tallyvine-bench [--quick]\n";
+            err << "usage: tallyvine-bench [--quick] | --category-totals BUDGET YYYY-MM\n";
             return 2;
         }
     }

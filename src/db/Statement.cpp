@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 QString engineMessage(sqlite3* db) {
@@ -29,6 +31,14 @@ Statement::Statement(Connection& connection, const QString& sql)
     }
     if (!m_stmt)
         throw DbError(QStringLiteral("The statement is empty."));
+    const int parameters = sqlite3_bind_parameter_count(m_stmt);
+    m_parameterNames.resize(std::size_t(parameters));
+    m_boundTexts.resize(std::size_t(parameters));
+    for (int index = 1; index <= parameters; ++index) {
+        const char* parameterName = sqlite3_bind_parameter_name(m_stmt, index);
+        if (parameterName && parameterName[0] == ':')
+            m_parameterNames[std::size_t(index - 1)] = QString::fromUtf8(parameterName + 1);
+    }
 }
 
 Statement::~Statement() {
@@ -41,8 +51,25 @@ void Statement::check(int rc) const {
 }
 
 int Statement::parameterIndex(const QString& name) const {
-    const QString full = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
-    return sqlite3_bind_parameter_index(m_stmt, full.toUtf8().constData());
+    const QStringView wanted = name.startsWith(u':') ? QStringView(name).mid(1) : QStringView(name);
+    const std::size_t count = m_parameterNames.size();
+    if (wanted.isEmpty() || count == 0)
+        return 0;
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t position = (m_nextParameter + step) % count;
+        if (m_parameterNames[position] == wanted) {
+            m_nextParameter = (position + 1) % count;
+            return int(position + 1);
+        }
+    }
+    return 0;
+}
+
+int Statement::requireParameter(const QString& name) const {
+    const int index = parameterIndex(name);
+    if (index <= 0)
+        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
+    return index;
 }
 
 bool Statement::hasParameter(const QString& name) const {
@@ -60,7 +87,10 @@ void Statement::bindDate(const QString& name, const QDate& date) {
         bindNull(name);
         return;
     }
-    bindText(name, Dates::toIso(date));
+    char iso[10];
+    const int length = Dates::writeIso(date, iso);
+    readyToBind();
+    check(sqlite3_bind_text(m_stmt, requireParameter(name), iso, length, SQLITE_TRANSIENT));
 }
 
 void Statement::bindMoney(const QString& name, Money amount) {
@@ -69,27 +99,21 @@ void Statement::bindMoney(const QString& name, Money amount) {
 
 void Statement::bindInt(const QString& name, qint64 value) {
     readyToBind();
-    const int index = parameterIndex(name);
-    if (index <= 0)
-        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
-    check(sqlite3_bind_int64(m_stmt, index, value));
+    check(sqlite3_bind_int64(m_stmt, requireParameter(name), value));
 }
 
 void Statement::bindText(const QString& name, const QString& text) {
     readyToBind();
-    const int index = parameterIndex(name);
-    if (index <= 0)
-        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
-    const QByteArray utf8 = text.toUtf8();
-    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    const int index = requireParameter(name);
+    QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC));
+    // Moving keeps the buffer the engine now points at; the one it pointed at before may go.
+    m_boundTexts[std::size_t(index - 1)] = std::move(utf8);
 }
 
 void Statement::bindNull(const QString& name) {
     readyToBind();
-    const int index = parameterIndex(name);
-    if (index <= 0)
-        throw DbError(QStringLiteral("The statement has no parameter \"%1\".").arg(name));
-    check(sqlite3_bind_null(m_stmt, index));
+    check(sqlite3_bind_null(m_stmt, requireParameter(name)));
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 struct sqlite3_stmt;
 class Connection;
 
@@ -54,8 +56,9 @@ public:
     QDate date(const QString& name) const { return date(requireColumn(name)); }
 
 private:
-    int requireColumn(const QString& name) const; // throws DbError when absent
-    int parameterIndex(const QString& name) const;
+    int requireColumn(const QString& name) const;    // throws DbError when absent
+    int parameterIndex(const QString& name) const;   // 0 when absent
+    int requireParameter(const QString& name) const; // throws DbError when absent
     void check(int rc) const;
     void readyToBind();
 
@@ -65,4 +68,11 @@ private:
     bool m_running = false;   // stepped at least once since the last reset
     qint64 m_totalBefore = 0; // the connection's total changes when this run started
     int m_changes = 0;        // rows changed by the last completed run
+    // The names of the parameters without their ':', by index - 1, read once when the statement is prepared: a
+    // bulk write binds millions of values by name. A parameter of another kind ("?", "@x") has an empty name.
+    std::vector<QString> m_parameterNames;
+    // Where the next name lookup starts: callers mostly bind in the statement's order.
+    mutable std::size_t m_nextParameter = 0;
+    // The UTF-8 of each bound text, by index - 1: the engine reads it in place until the parameter is bound again.
+    std::vector<QByteArray> m_boundTexts;
 };

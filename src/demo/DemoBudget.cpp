@@ -11,8 +11,7 @@ using namespace DemoBudgetParts;
 
 int DemoBudgetMonths(const DemoBudgetOptions& options) {
     const QDate end = options.endDate.isValid() ? options.endDate : Clock::today();
-    // Never before January of the year 1: the calendar has no year 0.
-    const int available = std::max(1, Dates::monthIndex(end) - 12 + 1);
+    const int available = std::max(1, Dates::monthIndex(end) - DemoEarliestYear * 12 + 1);
     if (options.years > 0)
         return int(std::min<qint64>(qint64(options.years) * 12, available));
     const qint64 count = std::max(0, options.transactions);

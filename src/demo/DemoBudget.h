@@ -10,6 +10,9 @@ class Connection;
 // A household's typical month has about this many transactions; a demo history without a given length spans
 // as many months as its transactions fill at this density.
 constexpr int DemoTransactionsPerMonth = 100;
+// No demo history starts before January of this year, whatever its length: other accounting tools refuse
+// older dates, so a large demo packs its months more densely instead.
+constexpr int DemoEarliestYear = 1400;
 
 struct DemoBudgetOptions {
     int transactions = 5000;
@@ -29,7 +32,7 @@ struct DemoBudgetCounts {
 };
 
 // The months of history the options ask for: whole calendar months ending with the end date's month, none
-// before the year 1.
+// before January of DemoEarliestYear (at least the end date's month).
 int DemoBudgetMonths(const DemoBudgetOptions& options);
 
 // Fills a budget whose tables are up to date with a believable household: expense and income categories with

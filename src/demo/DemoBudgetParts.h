@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Statement.h"
 #include "demo/DemoBudget.h"
 #include "model/Money.h"
 
@@ -8,6 +9,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -100,6 +102,17 @@ struct DemoMonth {
 // (rent, salaries, bills, yearly insurance), then everyday spending drawn with the month's seasonal weights.
 void planMonth(const DemoMonth& month, const CategoryIds& ids, DemoRandom& random, std::vector<DemoRow>& rows);
 
+// Writes planned rows into the transactions table through one prepared statement: the write path of every
+// demo transaction.
+class DemoRowWriter {
+public:
+    explicit DemoRowWriter(Connection& connection);
+    void write(const QDate& date, const DemoRow& row);
+
+private:
+    Statement m_insert;
+};
+
 // Writes the categories; returns their ids by role.
 CategoryIds writeCategories(Connection& connection);
 
@@ -107,8 +120,13 @@ CategoryIds writeCategories(Connection& connection);
 constexpr qint64 RentCents = 145000;
 constexpr qint64 SalaryCents = 365000;
 
-// Writes exactly count transactions over the months that end with end's month, oldest first, and never
-// after end. Sets the transaction count and the first and last dates of counts.
+// Plans exactly count transactions over the months that end with end's month, oldest first, and never after
+// end; hands each to take with its date.
+void planTransactions(const CategoryIds& ids, DemoRandom& random, int count, int months, const QDate& end,
+                      const std::function<void(const QDate& date, const DemoRow& row)>& take);
+
+// Writes the transactions planTransactions plans. Sets the transaction count and the first and last dates of
+// counts.
 void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRandom& random, int count, int months,
                        const QDate& end, DemoBudgetCounts& counts);
 

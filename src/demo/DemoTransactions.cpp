@@ -25,9 +25,23 @@ qint64 priceLevel(int yearsBack) {
 
 } // namespace
 
-void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRandom& random, int count, int months,
-                       const QDate& end, DemoBudgetCounts& counts) {
-    counts.transactions = 0;
+DemoRowWriter::DemoRowWriter(Connection& connection)
+    : m_insert(connection, QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, "
+                                          "notes, reference, account) VALUES (:tdate, :inflow, :outflow, :catid, "
+                                          ":typeid, 0, :notes, NULL, NULL)")) {}
+
+void DemoRowWriter::write(const QDate& date, const DemoRow& row) {
+    m_insert.bindDate(QStringLiteral("tdate"), date);
+    m_insert.bindMoney(QStringLiteral("inflow"), fromCents(row.inflow));
+    m_insert.bindMoney(QStringLiteral("outflow"), fromCents(row.outflow));
+    m_insert.bindInt(QStringLiteral("catid"), row.catid);
+    m_insert.bindInt(QStringLiteral("typeid"), row.typeId);
+    m_insert.bindText(QStringLiteral("notes"), *row.notes);
+    m_insert.exec();
+}
+
+void planTransactions(const CategoryIds& ids, DemoRandom& random, int count, int months, const QDate& end,
+                      const std::function<void(const QDate& date, const DemoRow& row)>& take) {
     if (count <= 0 || months <= 0)
         return;
     const int lastIndex = Dates::monthIndex(end);
@@ -40,10 +54,6 @@ void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRando
     for (int index = firstIndex; index <= lastIndex; ++index)
         totalWeight += weightOf(index);
 
-    Statement insert(connection,
-                     QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes, "
-                                    "reference, account) VALUES (:tdate, :inflow, :outflow, :catid, :typeid, 0, "
-                                    ":notes, NULL, NULL)"));
     std::vector<DemoRow> rows;
     qint64 cumulativeWeight = 0;
     qint64 placed = 0;
@@ -62,21 +72,22 @@ void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRando
         rows.clear();
         planMonth(month, ids, random, rows);
         std::stable_sort(rows.begin(), rows.end(), [](const DemoRow& a, const DemoRow& b) { return a.day < b.day; });
-        for (const DemoRow& row : rows) {
-            const QDate date(month.year, month.month, row.day);
-            insert.bindDate(QStringLiteral("tdate"), date);
-            insert.bindMoney(QStringLiteral("inflow"), fromCents(row.inflow));
-            insert.bindMoney(QStringLiteral("outflow"), fromCents(row.outflow));
-            insert.bindInt(QStringLiteral("catid"), row.catid);
-            insert.bindInt(QStringLiteral("typeid"), row.typeId);
-            insert.bindText(QStringLiteral("notes"), *row.notes);
-            insert.exec();
-            if (!counts.firstDate.isValid())
-                counts.firstDate = date;
-            counts.lastDate = date;
-            ++counts.transactions;
-        }
+        for (const DemoRow& row : rows)
+            take(QDate(month.year, month.month, row.day), row);
     }
+}
+
+void writeTransactions(Connection& connection, const CategoryIds& ids, DemoRandom& random, int count, int months,
+                       const QDate& end, DemoBudgetCounts& counts) {
+    counts.transactions = 0;
+    DemoRowWriter writer(connection);
+    planTransactions(ids, random, count, months, end, [&](const QDate& date, const DemoRow& row) {
+        writer.write(date, row);
+        if (!counts.firstDate.isValid())
+            counts.firstDate = date;
+        counts.lastDate = date;
+        ++counts.transactions;
+    });
 }
 
 } // namespace DemoBudgetParts

@@ -3,7 +3,27 @@
 namespace Dates {
 
 QString toIso(const QDate& date) {
-    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+    char buffer[10];
+    return QString::fromLatin1(buffer, writeIso(date, buffer));
+}
+
+int writeIso(const QDate& date, char (&buffer)[10]) {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 1 || year > 9999)
+        return 0;
+    auto put = [&buffer](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            buffer[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    buffer[4] = '-';
+    put(5, month, 2);
+    buffer[7] = '-';
+    put(8, day, 2);
+    return 10;
 }
 
 QDate fromIso(const QString& text) {

@@ -8,6 +8,9 @@
 namespace Dates {
 
 QString toIso(const QDate& date);
+// The ISO text of a date of the years 1 to 9999 written into buffer, without a terminating zero; returns its
+// length: 10, or 0 for a null date or one outside those years (as toIso gives an empty text for them).
+int writeIso(const QDate& date, char (&buffer)[10]);
 QDate fromIso(const QString& text);
 
 QDate firstOfMonth(const QDate& date);

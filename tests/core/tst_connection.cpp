@@ -262,6 +262,55 @@ private Q_SLOTS:
                  QStringLiteral("DbError"));
     }
 
+    // The names are looked up once when prepared: any binding order, a name that starts another one, a name used
+    // twice, a statement the engine prepares again after a schema change and texts whose source string is gone
+    // must all still land in their own places.
+    void namedParametersKeepTheirPlacesAcrossRunsAndSchemaChanges() {
+        Connection::createEmpty(m_path);
+        Connection db;
+        db.open(m_path, QString());
+        db.execute(QStringLiteral("CREATE TABLE t (a, ab, b, note)"));
+        Statement insert(db, QStringLiteral("INSERT INTO t (ab, a, b, note) VALUES (:ab, :a, :b, "
+                                            "coalesce(?, '') || :b || '/' || :note)"));
+        insert.bindInt(QStringLiteral("ab"), 12);
+        insert.bindInt(QStringLiteral("a"), 1);
+        insert.bindInt(QStringLiteral("b"), 2);
+        const QString first = QStringLiteral("first ") + QString(200, u'1');
+        const QString second = QStringLiteral("second ") + QString(200, u'2');
+        insert.bindText(QStringLiteral("note"), QStringLiteral("first ") + QString(200, u'1'));
+        // Memory of the same size, given out again now, would overwrite a bound text the statement does not keep.
+        const QByteArray sameSize = QString(first.size(), u'x').toUtf8();
+        insert.exec();
+
+        db.execute(QStringLiteral("CREATE INDEX t_a ON t (a); ALTER TABLE t ADD COLUMN extra"));
+        insert.bindText(QStringLiteral(":note"), QStringLiteral("second ") + QString(200, u'2'));
+        insert.bindDate(QStringLiteral(":b"), QDate(2024, 2, 29));
+        insert.bindInt(QStringLiteral(":a"), 21);
+        insert.bindInt(QStringLiteral(":ab"), 212);
+        insert.exec();
+        // Only one value changes; the others, the text included, stay bound.
+        insert.bindInt(QStringLiteral("a"), 31);
+        const QByteArray sameSizeAgain = QString(second.size(), u'y').toUtf8();
+        insert.exec();
+
+        const QString unknown[] = {QStringLiteral("c"), QStringLiteral("a "),  QStringLiteral(":"),
+                                   QString(),           QStringLiteral("::a"), QStringLiteral("A")};
+        for (const QString& name : unknown) {
+            QVERIFY2(!insert.hasParameter(name), qPrintable(name));
+            QCOMPARE(failureKind([&] { insert.bindInt(name, 99); }), QStringLiteral("DbError"));
+        }
+        insert.exec();
+
+        Statement read(db, QStringLiteral("SELECT a || '|' || ab || '|' || b || '|' || coalesce(note, 'NULL') FROM t "
+                                          "ORDER BY rowid"));
+        QStringList rows;
+        while (read.step())
+            rows << read.text(0);
+        const QString later = QStringLiteral("|212|2024-02-29|2024-02-29/") + second;
+        QCOMPARE(rows, (QStringList{QStringLiteral("1|12|2|2/") + first, QStringLiteral("21") + later,
+                                    QStringLiteral("31") + later, QStringLiteral("31") + later}));
+    }
+
     void failingStatementCarriesEngineMessage() {
         makeNotesFile(m_path, QString(), 1);
         Connection db;

@@ -104,8 +104,10 @@ private Q_SLOTS:
         QTest::newRow("a single row") << 1 << 0 << EndDate << 1;
         QTest::newRow("ending on the first of a month") << 950 << 0 << QDate(2023, 3, 1) << 10;
         QTest::newRow("ending on the last day of a leap February") << 2000 << 2 << QDate(2024, 2, 29) << 24;
-        QTest::newRow("a history asked to reach before the year 1 starts in January of the year 1")
-            << 500 << 3000 << QDate(100, 6, 15) << 1194;
+        QTest::newRow("a history asked to reach before the year 1400 starts in January 1400")
+            << 500 << 1000 << QDate(1500, 6, 15) << 1206;
+        QTest::newRow("a history ending before the year 1400 keeps its one month")
+            << 30 << 0 << QDate(1300, 6, 15) << 1;
     }
     void makesExactlyTheCountInDateOrder() {
         QFETCH(int, transactions);
@@ -136,18 +138,18 @@ private Q_SLOTS:
                  qint64(0));
     }
 
-    void aLongHistoryGoesBackCenturiesWithWholeDays() {
-        QCOMPARE(DemoBudgetMonths(options(1000000)), 10000);
-        // Nine centuries of sparse months: most have no row at all, and the old years keep four digits.
+    void aMillionRowsPackTheirMonthsIntoYearsOtherToolsRead() {
+        // A hundred a month would reach back into the tenth century; the months from January 1400 take them all.
+        QCOMPARE(DemoBudgetMonths(options(1000000)), (2024 - 1400) * 12 + 5);
+        QCOMPARE(DemoBudgetMonths(options(10000)), 100);
         auto connection = newBudget();
-        const DemoBudgetCounts counts = FillDemoBudget(*connection, options(3000, 7, 900));
-        QCOMPARE(counts.transactions, 3000);
-        QVERIFY(counts.firstDate >= QDate(1124, 6, 1));
-        QVERIFY(counts.firstDate < QDate(1130, 1, 1));
+        const DemoBudgetCounts counts = FillDemoBudget(*connection, options(9000, 7, 900));
+        QCOMPARE(counts.transactions, 9000);
+        QVERIFY(counts.firstDate >= QDate(1400, 1, 1));
+        QVERIFY(counts.firstDate < QDate(1401, 1, 1));
         Statement oldest(*connection, QStringLiteral("SELECT tdate FROM transactions ORDER BY tid LIMIT 1"));
         QVERIFY(oldest.step());
         QCOMPARE(oldest.text(0), Dates::toIso(counts.firstDate));
-        QCOMPARE(oldest.text(0).left(2), QStringLiteral("11"));
         QCOMPARE(queryInt(*connection, QStringLiteral("SELECT count(*) FROM transactions WHERE outflow + inflow < "
                                                       "100")),
                  qint64(0));

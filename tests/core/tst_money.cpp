@@ -37,6 +37,23 @@ private Q_SLOTS:
         QCOMPARE(Dates::fromIso(QStringLiteral("2024-03-05 14:00:00")), QDate(2024, 3, 5));
         QCOMPARE(Dates::toIso(QDate()), QString());
     }
+
+    void isoTextPadsEveryPart_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("iso");
+        QTest::newRow("month and day get their leading zeros") << QDate(2024, 3, 5) << QStringLiteral("2024-03-05");
+        QTest::newRow("the year 1 has four digits") << QDate(1, 1, 1) << QStringLiteral("0001-01-01");
+        QTest::newRow("the last day of the year 9999") << QDate(9999, 12, 31) << QStringLiteral("9999-12-31");
+        QTest::newRow("a year of five digits has no ISO text") << QDate(10000, 1, 1) << QString();
+        QTest::newRow("a year before the era has no ISO text") << QDate(-44, 3, 15) << QString();
+    }
+    void isoTextPadsEveryPart() {
+        QFETCH(QDate, date);
+        QFETCH(QString, iso);
+        QCOMPARE(Dates::toIso(date), iso);
+        if (!iso.isEmpty())
+            QCOMPARE(Dates::fromIso(iso), date);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoney)

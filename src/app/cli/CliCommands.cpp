@@ -23,7 +23,8 @@ const std::vector<CliCommand>& cliCommands() {
         {QStringLiteral("demo"), QStringLiteral("BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]"),
          QStringLiteral("Create a new budget file as create does and fill it with a made-up household: categories, "
                         "N transactions (default 5000, at most 1000000) ending today, about 100 a month unless "
-                        "--years is given, and schedules of every kind. The same seed gives the same budget."),
+                        "--years is given, none before 1400, and schedules of every kind. The same seed gives the "
+                        "same budget."),
          runDemo},
         {QStringLiteral("read-statement"), QStringLiteral("FILE"),
          QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO) and print its entries as CSV: "
@@ -44,6 +45,12 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("Run the engine's integrity check on BUDGET and compare its tables with the program's; print "
                         "what was found and change nothing. The exit status is 0 only for a sound budget."),
          runCheck},
+        {QStringLiteral("export"),
+         QStringLiteral("BUDGET [--format ledger|csv] [--from DATE] [--to DATE] [--password-stdin]"),
+         QStringLiteral("Write the transactions of BUDGET from --from to --to (both days included, YYYY-MM-DD) "
+                        "by date to standard output: as a journal hledger and ledger read (the default; accounts "
+                        "expenses:CATEGORY and income:CATEGORY against assets:budget) or as CSV. Changes nothing."),
+         runExport},
     };
     return commands;
 }

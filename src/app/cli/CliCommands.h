@@ -47,3 +47,6 @@ int runBackup(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli check BUDGET [--password-stdin]".
 int runCheck(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli export BUDGET [--format ledger|csv] [--from DATE] [--to DATE] [--password-stdin]".
+int runExport(const QStringList& arguments, CliStreams& streams);
