@@ -44,6 +44,13 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("Run the engine's integrity check on BUDGET and compare its tables with the program's; print "
                         "what was found and change nothing. The exit status is 0 only for a sound budget."),
          runCheck},
+        {QStringLiteral("report"),
+         QStringLiteral("transactions|summary BUDGET --month YYYY-MM [--format csv|pdf] [--output FILE] "
+                        "[--password-stdin]"),
+         QStringLiteral("Write the month's \"Transactions Report\" or \"Monthly Summary by Categories\" as the "
+                        "program prints them: CSV (the default; ISO dates, plain decimal amounts) or PDF, to FILE or "
+                        "to standard output. The budget is only read."),
+         runReport},
     };
     return commands;
 }

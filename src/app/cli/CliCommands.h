@@ -47,3 +47,7 @@ int runBackup(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli check BUDGET [--password-stdin]".
 int runCheck(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli report transactions|summary BUDGET --month YYYY-MM [--format csv|pdf] [--output FILE]
+// [--password-stdin]".
+int runReport(const QStringList& arguments, CliStreams& streams);
