@@ -40,6 +40,7 @@ QBarCategoryAxis* monthAxis(const QStringList& labels) {
     font.setPixelSize(9);
     axis->setLabelsFont(font);
     axis->setLabelsColor(Qt::black);
+    axis->setTruncateLabels(false);
     return axis;
 }
 

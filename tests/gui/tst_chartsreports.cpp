@@ -171,6 +171,7 @@ private Q_SLOTS:
         QCOMPARE(income.size(), 12);
         QCOMPARE(income.mid(8), (QVector<double>{0, 3207.5, 3207.5, 3207.5}));
         QCOMPARE(setValues(bars->barSets().at(1)).last(), 1034.35);
+        QTest::qWait(100); // the chart lays itself out on the event loop
         QVERIFY(saveWindowShot(*page.window, QStringLiteral("overview-chart")));
 
         page.showMonth(QDate(2024, 6, 5));
@@ -200,6 +201,7 @@ private Q_SLOTS:
         QCOMPARE(lineOf(page.chart(QStringLiteral("Chart1")))->at(5).y(), 76.85);
         page.selectCategory(page.budget.salary);
         QCOMPARE(lineOf(page.chart(QStringLiteral("Chart1")))->at(4).y(), 3200.0);
+        QTest::qWait(100);
         QVERIFY(saveWindowShot(*page.window, QStringLiteral("category-chart")));
 
         // The selected category stays chosen in another month, and its chart moves with the month.
