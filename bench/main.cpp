@@ -3,13 +3,14 @@
 #include "BenchPairs.h"
 #include "BenchSettings.h"
 #include "ImportBench.h"
+#include "ReportBench.h"
 
 #include "db/Connection.h"
 #include "model/Dates.h"
 #include "model/Records.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -137,6 +138,7 @@ int run(bool quick) {
             });
         QFile::remove(copy);
     }
+    runReportBench(paths[0], lastDates[0], paths[1], lastDates[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
     for (const QString& path : paths)
         QFile::remove(path);
     const QString small = sizeLabel(sizes[0]);
@@ -205,7 +207,9 @@ int run(bool quick) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The reports are laid out with fonts, on no screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallyvine-bench"));
     // Nothing of the user's: settings and backups stay in the temporary folder.
     QStandardPaths::setTestModeEnabled(true);
