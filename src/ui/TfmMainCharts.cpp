@@ -147,6 +147,7 @@ void TfmMain::DrawCategoryChart(int catid) {
     }
     chart.addSeries(series);
     QBarCategoryAxis* months = monthAxis(labels);
+    // Six labels side by side do not fit the chart's usual width; upright, they do.
     months->setLabelsAngle(-90);
     chart.addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
