@@ -62,7 +62,11 @@ DataGrid::DataGrid(QWidget* parent)
     QAction* saveCsv = m_popupMenu->addAction(QStringLiteral("Save as CSV..."));
     saveCsv->setObjectName(QStringLiteral("SaveCsv1"));
     connect(saveCsv, &QAction::triggered, this, [this] {
-        SaveCsvFile(this, QStringLiteral("Save as CSV"), objectName() + QStringLiteral(".csv"), GridCsv(*this));
+        // "grTransactions" offers "Transactions.csv".
+        QString name = objectName();
+        if (name.startsWith(QLatin1String("gr")))
+            name.remove(0, 2);
+        SaveCsvFile(this, QStringLiteral("Save as CSV"), name + QStringLiteral(".csv"), GridCsv(*this));
     });
 
     // The grid stops following the view while the model moves rows, before the view itself reacts to it; these

@@ -76,6 +76,8 @@ QChartView* TfmMain::createChartView(const QString& objectName, QWidget* parent,
     view->setObjectName(objectName);
     view->setRenderHint(QPainter::Antialiasing);
     view->setRubberBand(QChartView::NoRubberBand);
+    // A redrawn chart repaints whole: updating only the changed parts left marks of the old series behind.
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     return view;
 }
 
