@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Clock.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QPageLayout>
@@ -64,7 +66,7 @@ public:
 
     // The report variable "period" and the moment printed in the page header.
     QString PeriodText;
-    QDateTime PrintedAt = QDateTime::currentDateTime();
+    QDateTime PrintedAt = Clock::now();
 
 protected:
     virtual QPageSize::PageSizeId paper() const = 0;
