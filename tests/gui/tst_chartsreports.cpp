@@ -347,6 +347,27 @@ private Q_SLOTS:
         QCOMPARE(pages, 1);
     }
 
+    // Without a budget file Print does nothing and the overview chart keeps what it shows.
+    void withoutABudgetFile() {
+        ChartsWindow page;
+        page.showPage(TfmMain::PageOverview);
+        page.showPage(TfmMain::PageCategories);
+        page.dm().CloseDatabase();
+        page.window->MarkForRefresh(TfmMain::RefreshAll, false, false);
+        page.showPage(TfmMain::PageOverview);
+        QCOMPARE(page.chart(QStringLiteral("Chart2"))->series().size(), 1);
+
+        bool previewed = false;
+        actOnModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* preview) {
+            previewed = true;
+            preview->reject();
+        });
+        child<QAction>(page.window.get(), QStringLiteral("sbPrintCategories"))->trigger();
+        child<QAction>(page.window.get(), QStringLiteral("sbPrintTransactions"))->trigger();
+        QTest::qWait(50);
+        QVERIFY(!previewed);
+    }
+
     void csvFilesAreSaved_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("firstLines");
