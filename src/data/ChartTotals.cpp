@@ -10,8 +10,9 @@ namespace {
 
 const char* const RunTotalSql = "SELECT " TV_MONTH_INDEX " as ym, sum(inflow) AS inflow, sum(outflow) as outflow"
                                 " FROM transactions where tdate >= :from_date and tdate < :to_date group by ym";
+// The unary plus keeps the engine on the tdate index: six months cost the same in a long history.
 const char* const CategoriesSql = "SELECT " TV_MONTH_INDEX " as ym, sum(inflow-outflow) AS amount"
-                                  " FROM transactions where catid= :catid and tdate >= :from_date and tdate < :to_date"
+                                  " FROM transactions where +catid= :catid and tdate >= :from_date and tdate < :to_date"
                                   " group by ym";
 
 #undef TV_MONTH_INDEX
