@@ -4,6 +4,7 @@
 #include "BenchSettings.h"
 #include "ImportBench.h"
 #include "PeerBench.h"
+#include "ReportBench.h"
 #include "StartupBench.h"
 #include "WindowBench.h"
 #include "WriteBench.h"
@@ -162,6 +163,7 @@ int run(bool quick) {
     const int racedSize = quick ? 0 : 1;
     runPeerBench(folder.path(), paths[racedSize], sizeLabel(sizes[racedSize]), lastDates[racedSize].addMonths(-1),
                  quick ? PeerPairsQuick : PeerPairs);
+    runReportBench(paths[0], lastDates[0], paths[1], lastDates[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
     for (const QString& path : paths)
         QFile::remove(path);
     runWriteBench(folder.path(), sizes[quick ? 0 : 1]);
@@ -223,9 +225,8 @@ int run(bool quick) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The main window is measured too, drawn off screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The main window and the reports are measured too, drawn off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tallyvine-bench"));
     // Nothing of the user's: settings and backups stay in the temporary folder.

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs (only those missing) and configures a build folder.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl1-mesa-dev libsqlcipher-dev
-          libsimpleini-dev libbenchmark-dev xvfb xauth)
+          libsimpleini-dev libbenchmark-dev xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

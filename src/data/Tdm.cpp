@@ -17,6 +17,7 @@ Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
     , CategoryStore(static_cast<DataContext&>(*this))
     , TransactionStore(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
     , MonthTotals(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
+    , ChartTotals(static_cast<DataContext&>(*this))
     , ScheduleEngine(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this),
                      static_cast<TransactionStore&>(*this))
     , FileMaintenance(static_cast<DataContext&>(*this))
@@ -145,7 +146,8 @@ void Tdm::Connect() {
 }
 
 void Tdm::ForgetFileData() {
-    for (Dataset* list : {&quTransactions, &quCategories, &quTransCat, &quSchedule, &quNetIncome})
+    for (Dataset* list : {&quTransactions, &quCategories, &quTransCat, &quSchedule, &quNetIncome, &quRunTotalReport,
+                          &quCategoriesReport})
         list->close();
     tmTransactions.close();
     MonthIncome = Money();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CategoryStore.h"
+#include "data/ChartTotals.h"
 #include "data/DataContext.h"
 #include "data/FileMaintenance.h"
 #include "data/ImportStore.h"
@@ -27,6 +28,7 @@ class Tdm : public DataContext,
             public CategoryStore,
             public TransactionStore,
             public MonthTotals,
+            public ChartTotals,
             public ScheduleEngine,
             public FileMaintenance,
             public ImportStore {

@@ -3,6 +3,7 @@
 #include "model/Records.h"
 #include "support/Guarded.h"
 #include "ui/CategoryMarker.h"
+#include "ui/CsvSave.h"
 #include "ui/DataGridDelegate.h"
 #include "ui/GridTitleModel.h"
 
@@ -58,6 +59,15 @@ DataGrid::DataGrid(QWidget* parent)
     m_popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
     QAction* change = m_popupMenu->addAction(QStringLiteral("Change Background"));
     connect(change, &QAction::triggered, this, &DataGrid::changeBackgroundRequested);
+    QAction* saveCsv = m_popupMenu->addAction(QStringLiteral("Save as CSV..."));
+    saveCsv->setObjectName(QStringLiteral("SaveCsv1"));
+    connect(saveCsv, &QAction::triggered, this, [this] {
+        // "grTransactions" offers "Transactions.csv".
+        QString name = objectName();
+        if (name.startsWith(QLatin1String("gr")))
+            name.remove(0, 2);
+        SaveCsvFile(this, QStringLiteral("Save as CSV"), name + QStringLiteral(".csv"), GridCsv(*this));
+    });
 
     // The grid stops following the view while the model moves rows, before the view itself reacts to it; these
     // connections must therefore come before setModel(), the ones that end the change after it.

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QChartView>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -121,6 +122,7 @@ void TfmMain::connectEvents() {
     connectCategoryCommands();
     connectScheduleCommands();
     connectSetCategoryMenu();
+    connectReportCommands();
     connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
     connect(splCategories, &QSplitter::splitterMoved, this,
             [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });

@@ -17,6 +17,7 @@ class Dataset;
 class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
+class QChartView;
 class QDateEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -248,6 +249,20 @@ private:
     void grScheduleGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
                                  GridCellParams& params) const;
 
+    // The charts (TfmMainCharts.cpp). The category chart draws the category's net over the six months ending
+    // with the calendar's month, the overview chart income and expenses over twelve.
+    QChartView* createChartView(const QString& objectName, QWidget* parent, bool withLegend);
+    void DrawOverviewChart();
+    void DrawCategoryChart(int catid);
+
+    // The printed reports and the CSV files (TfmMainReports.cpp).
+    QString ReportPeriodText() const;
+    void sbPrintTransactionsClick();
+    void sbPrintCategoriesClick();
+    void SaveTransactionsCsvClick();
+    void SaveCategoriesCsvClick();
+    void connectReportCommands();
+
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
@@ -309,6 +324,8 @@ private:
     QAction* btTransactionDelete = nullptr;
     QAction* sbMakeRecurring = nullptr;
     QAction* sbImportTransactions = nullptr;
+    QAction* sbPrintTransactions = nullptr;
+    QAction* sbPrintCategories = nullptr;
     QAction* sbAddNewSchedule = nullptr;
     QAction* ToolButton1 = nullptr;
     QAction* ToolButton4 = nullptr;
@@ -333,8 +350,8 @@ private:
     QSplitter* splCategories = nullptr;
     QSplitter* splCategoriesBottom = nullptr;
     QWidget* paCategoriesBottom = nullptr;
-    QFrame* Chart1 = nullptr;
-    QFrame* Chart2 = nullptr;
+    QChartView* Chart1 = nullptr;
+    QChartView* Chart2 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;
@@ -347,5 +364,7 @@ private:
     QAction* SaveAs1 = nullptr;
     QAction* Restore1 = nullptr;
     QAction* mnBackupSettings = nullptr;
+    QAction* mnSaveTransactionsCsv = nullptr;
+    QAction* mnSaveCategoriesCsv = nullptr;
     QThread* m_budgetCheck = nullptr;
 };

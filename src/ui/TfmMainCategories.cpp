@@ -127,8 +127,8 @@ void TfmMain::grCategoriesDblClick(const QModelIndex& index) {
 }
 
 void TfmMain::dsCategoriesTotalDataChange() {
-    // The category chart belongs to the charts, which are not part of this window yet.
     const Dataset& totals = m_dm.quCategories;
+    DrawCategoryChart(totals.currentRow() >= 0 ? totals.value(QStringLiteral("catid")).toInt() : -1);
     if (!m_dm.IsConnected() || pcMain->currentIndex() != PageCategories || totals.currentRow() < 0)
         return;
     // Choosing a category row preselects it for the next "Add Transaction" when the panel shows its type.

@@ -52,6 +52,11 @@ void TfmMain::createMenus() {
     SaveAs1 = menuItem(File1, QStringLiteral("SaveAs1"), QStringLiteral("Save As..."));
     connect(SaveAs1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveAs1Click));
     File1->addSeparator();
+    mnSaveTransactionsCsv =
+        menuItem(File1, QStringLiteral("mnSaveTransactionsCsv"), QStringLiteral("Save Transactions Report as CSV..."));
+    mnSaveCategoriesCsv = menuItem(File1, QStringLiteral("mnSaveCategoriesCsv"),
+                                   QStringLiteral("Save Monthly Summary by Categories as CSV..."));
+    File1->addSeparator();
     connect(menuItem(File1, QStringLiteral("Exit1"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &TfmMain::Exit1Click);
     connect(File1, &QMenu::aboutToShow, this, GuardedSlot(this, &TfmMain::File1Click));
@@ -88,7 +93,7 @@ void TfmMain::createMenus() {
 
 void TfmMain::File1Click() {
     const bool connected = m_dm.IsConnected();
-    for (QAction* command : {Backup1, Compact1, SaveAs1, SetPassword1})
+    for (QAction* command : {Backup1, Compact1, SaveAs1, SetPassword1, mnSaveTransactionsCsv, mnSaveCategoriesCsv})
         command->setEnabled(connected);
     Connect1->setVisible(!connected);
 }

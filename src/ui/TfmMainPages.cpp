@@ -6,6 +6,7 @@
 #include "ui/ToolIcon.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,18 +60,6 @@ QVBoxLayout* pageColumn(QWidget* page) {
     return layout;
 }
 
-// The place of a chart; the charts themselves are drawn by the reports and charts code.
-QFrame* chartPlace(const QString& objectName, QWidget* parent) {
-    auto* chart = new QFrame(parent);
-    chart->setObjectName(objectName);
-    chart->setFrameShape(QFrame::StyledPanel);
-    chart->setAutoFillBackground(true);
-    QPalette white = chart->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    chart->setPalette(white);
-    return chart;
-}
-
 } // namespace
 
 void TfmMain::createPages() {
@@ -119,8 +108,8 @@ QWidget* TfmMain::createTransactionsPage() {
         disabledAction(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"), QStyle::SP_BrowserReload);
     edSearchTransactions = createSearchBox(QStringLiteral("edSearchTransactions"), 117);
     ToolBar2->addWidget(edSearchTransactions);
-    disabledAction(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
-                   QStyle::SP_FileDialogContentsView);
+    sbPrintTransactions = disabledAction(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
+                                         QStyle::SP_FileDialogContentsView);
     sbImportTransactions = disabledAction(ToolBar2, QStringLiteral("sbImportTransactions"), QStringLiteral("Import"),
                                           QStyle::SP_DialogOpenButton);
     layout->addWidget(ToolBar2);
@@ -194,8 +183,8 @@ QWidget* TfmMain::createCategoriesPage() {
         disabledAction(ToolBar1, QStringLiteral("btCategoryDelete"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
     edSearchCategories = createSearchBox(QStringLiteral("edSearchCategories"), 121);
     ToolBar1->addWidget(edSearchCategories);
-    disabledAction(ToolBar1, QStringLiteral("sbPrintCategories"), QStringLiteral("Print"),
-                   QStyle::SP_FileDialogContentsView);
+    sbPrintCategories = disabledAction(ToolBar1, QStringLiteral("sbPrintCategories"), QStringLiteral("Print"),
+                                       QStyle::SP_FileDialogContentsView);
     layout->addWidget(ToolBar1);
 
     splCategories = new QSplitter(Qt::Vertical, page);
@@ -231,7 +220,7 @@ QWidget* TfmMain::createCategoriesPage() {
     grTransCat->setObjectName(QStringLiteral("grTransCat"));
     transactionsColumn->addWidget(grTransCat, 1);
 
-    Chart1 = chartPlace(QStringLiteral("Chart1"), splCategoriesBottom);
+    Chart1 = createChartView(QStringLiteral("Chart1"), splCategoriesBottom, false);
     Chart1->setMinimumWidth(50);
     splCategoriesBottom->addWidget(transactions);
     splCategoriesBottom->addWidget(Chart1);
@@ -251,7 +240,7 @@ QWidget* TfmMain::createOverviewPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsTotal"));
     auto* layout = pageColumn(page);
-    Chart2 = chartPlace(QStringLiteral("Chart2"), page);
+    Chart2 = createChartView(QStringLiteral("Chart2"), page, true);
     layout->addWidget(Chart2, 1);
     return page;
 }

@@ -51,8 +51,11 @@ void TfmMain::RefreshVisible(bool forced) {
         m_dm.RefreshCategoryTotals(m_dm.ReselectCatid);
         recomputed(RefreshCategories, true);
     }
-    // The overview chart (mark 8) is drawn by the charts code, which is not part of this window yet; its mark
-    // stays set until then.
+    // Forcing does not draw the overview chart: it is drawn when its page shows.
+    if (IsMarkedForRefresh(RefreshOverview) && page == PageOverview) {
+        DrawOverviewChart();
+        recomputed(RefreshOverview, true);
+    }
 }
 
 void TfmMain::UpdateActualTotals() {

@@ -744,8 +744,9 @@ void TestDataGrid::popupMenuAndPointerSignals() {
     Fixture f;
     QSignalSpy change(&f.grid, &DataGrid::changeBackgroundRequested);
     const QList<QAction*> actions = f.grid.popupMenu()->actions();
-    QCOMPARE(actions.size(), 1);
+    QCOMPARE(actions.size(), 2);
     QCOMPARE(actions.first()->text(), QStringLiteral("Change Background"));
+    QCOMPARE(actions.last()->text(), QStringLiteral("Save as CSV..."));
     actions.first()->trigger();
     QCOMPARE(change.count(), 1);
 

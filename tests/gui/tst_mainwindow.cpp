@@ -507,7 +507,7 @@ void TestMainWindow::monthChangeRecomputesOnlyTheVisiblePage_data() {
     QTest::newRow("on the transactions page the list is reloaded") << 0 << QList<int>{16, 1, 2, 32};
     QTest::newRow("on the recurring page only the schedules and totals") << 1 << QList<int>{16, 2, 32};
     QTest::newRow("on the categories page the category totals") << 2 << QList<int>{16, 2, 32, 4};
-    QTest::newRow("on the overview page no list at all") << 3 << QList<int>{16, 2, 32};
+    QTest::newRow("on the overview page no list but the chart") << 3 << QList<int>{16, 2, 32, 8};
 }
 
 void TestMainWindow::monthChangeRecomputesOnlyTheVisiblePage() {

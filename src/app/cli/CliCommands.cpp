@@ -51,6 +51,13 @@ const std::vector<CliCommand>& cliCommands() {
                         "by date to standard output: as a journal hledger and ledger read (the default; accounts "
                         "expenses:CATEGORY and income:CATEGORY against assets:budget) or as CSV. Changes nothing."),
          runExport},
+        {QStringLiteral("report"),
+         QStringLiteral("transactions|summary BUDGET --month YYYY-MM [--format csv|pdf] [--output FILE] "
+                        "[--password-stdin]"),
+         QStringLiteral("Write the month's \"Transactions Report\" or \"Monthly Summary by Categories\" as the "
+                        "program prints them: CSV (the default; ISO dates, plain decimal amounts) or PDF, to FILE or "
+                        "to standard output. The budget is only read."),
+         runReport},
     };
     return commands;
 }

@@ -50,3 +50,7 @@ int runCheck(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli export BUDGET [--format ledger|csv] [--from DATE] [--to DATE] [--password-stdin]".
 int runExport(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli report transactions|summary BUDGET --month YYYY-MM [--format csv|pdf] [--output FILE]
+// [--password-stdin]".
+int runReport(const QStringList& arguments, CliStreams& streams);

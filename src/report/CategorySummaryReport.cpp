@@ -1,0 +1,72 @@
+#include "report/CategorySummaryReport.h"
+
+#include "text/Formats.h"
+
+#include <QLocale>
+
+namespace {
+
+QString amountText(Money amount) {
+    return Formats::formatAmount(amount, Formats::AmountFormat::Grid);
+}
+
+// ",0": grouped, and 0 prints as 0.
+QString countText(qint64 count) {
+    return QLocale().toString(count);
+}
+
+} // namespace
+
+CategorySummaryReport::CategorySummaryReport(QVector<CategorySummaryRow> rows)
+    : m_rows(std::move(rows))
+    , m_totals(TotalsOf(m_rows)) {}
+
+BandReport::Band CategorySummaryReport::pageHeader() const {
+    return standardPageHeader(QStringLiteral("Monthly Summary by Categories"), 20, 368);
+}
+
+BandReport::Band CategorySummaryReport::masterHeader() const {
+    Band band{32, {}, {Rule{20, 28, 712}}};
+    const auto title = [&band](double x, double width, const QString& caption, Qt::Alignment alignment) {
+        Cell cell = boldText(x, width, caption, 10, alignment);
+        cell.y = 8;
+        band.cells.append(cell);
+    };
+    title(56, 260, QStringLiteral("Category"), Qt::AlignLeft);
+    title(320, 120, QStringLiteral("Type"), Qt::AlignLeft);
+    title(444, 76, QStringLiteral("Count"), Qt::AlignHCenter);
+    title(524, 100, QStringLiteral("In"), Qt::AlignRight);
+    title(628, 100, QStringLiteral("Out"), Qt::AlignRight);
+    return band;
+}
+
+BandReport::Band CategorySummaryReport::dataRow(int row) const {
+    const CategorySummaryRow& category = m_rows.at(row);
+    Band band{20, {}, {}};
+    for (Cell cell : {text(56, 260, category.name, 10), text(320, 120, CategoryTypeText(category.typeId), 10),
+                      text(444, 76, countText(category.count), 10, Qt::AlignHCenter),
+                      text(524, 100, amountText(category.inflow), 10, Qt::AlignRight),
+                      text(628, 100, amountText(category.outflow), 10, Qt::AlignRight)}) {
+        cell.y = 1;
+        band.cells.append(cell);
+    }
+    return band;
+}
+
+BandReport::Band CategorySummaryReport::masterFooter() const {
+    Band band{40, {}, {Rule{16, 0, 712}}};
+    for (Cell cell : {boldText(344, 96, QStringLiteral("Totals:"), 10, Qt::AlignRight),
+                      text(444, 76, countText(m_totals.count), 10, Qt::AlignHCenter),
+                      text(524, 100, amountText(m_totals.inflow), 10, Qt::AlignRight),
+                      text(628, 100, amountText(m_totals.outflow), 10, Qt::AlignRight)}) {
+        cell.y = 4;
+        band.cells.append(cell);
+    }
+    return band;
+}
+
+BandReport::Band CategorySummaryReport::pageFooter(int page, int pages) const {
+    Cell cell = text(524, 196, QStringLiteral("Page %1 of %2").arg(page).arg(pages), 8, Qt::AlignRight);
+    cell.y = 2;
+    return Band{20, {cell}, {}};
+}

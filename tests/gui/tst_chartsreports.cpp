@@ -1,0 +1,412 @@
+// The overview and category charts, the two printed reports with their preview, and the CSV files.
+#include "BudgetFixture.h"
+#include "FindChild.h"
+#include "ModalHelper.h"
+#include "TestSupport.h"
+#include "WindowShots.h"
+
+#include "data/Tdm.h"
+#include "db/Statement.h"
+#include "model/Clock.h"
+#include "report/CategorySummaryReport.h"
+#include "report/ReportCsv.h"
+#include "report/ReportPdf.h"
+#include "report/ReportPeriod.h"
+#include "report/TransactionsReport.h"
+#include "support/TvApplication.h"
+#include "ui/DataGrid.h"
+#include "ui/TfmMain.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCalendarWidget>
+#include <QChart>
+#include <QChartView>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QDate Today(2024, 3, 12);
+
+struct ChartsWindow {
+    BudgetFixture budget;
+    std::unique_ptr<TfmMain> window;
+
+    ChartsWindow() {
+        window = std::make_unique<TfmMain>(budget.dm());
+        window->resize(900, 600);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("The main window was not shown");
+    }
+    Tdm& dm() { return budget.dm(); }
+    void showPage(int page) { child<QTabWidget>(window.get(), QStringLiteral("pcMain"))->setCurrentIndex(page); }
+    QChart* chart(const QString& name) { return child<QChartView>(window.get(), name)->chart(); }
+    void showMonth(const QDate& day) {
+        child<QCalendarWidget>(window.get(), QStringLiteral("mcActivityCalendar"))->setSelectedDate(day);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ShownMonth, day.year() * 100 + day.month(), 2000);
+    }
+    void selectCategory(int catid) {
+        if (!dm().quCategories.locate(QStringLiteral("catid"), catid))
+            qFatal("No totals row for %d", catid);
+    }
+    int addCategory(const QString& name, const QString& backColor) {
+        Statement insert(dm().connection(), QStringLiteral("INSERT INTO categories (name, typeid, backcolor) "
+                                                           "VALUES (:name, 1, :backcolor)"));
+        insert.bindText(QStringLiteral(":name"), name);
+        insert.bindText(QStringLiteral(":backcolor"), backColor);
+        insert.exec();
+        const int catid = int(dm().connection().lastInsertId());
+        Statement spend(dm().connection(),
+                        QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, "
+                                       "typeid) VALUES ('2024-02-10', :inflow, :outflow, :catid, 1)"));
+        spend.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(10));
+        spend.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(50));
+        spend.bindInt(QStringLiteral(":catid"), catid);
+        spend.exec();
+        dm().RebuildCategoryLists();
+        window->MarkForRefresh(TfmMain::RefreshAll, true, false);
+        return catid;
+    }
+};
+
+QStringList categoryLabels(QChart* chart) {
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        if (auto* months = qobject_cast<QBarCategoryAxis*>(axis))
+            return months->categories();
+    }
+    return {};
+}
+
+QVector<double> setValues(QBarSet* set) {
+    QVector<double> values;
+    for (int i = 0; i < set->count(); ++i)
+        values << set->at(i);
+    return values;
+}
+
+QLineSeries* lineOf(QChart* chart) {
+    const QList<QAbstractSeries*> series = chart->series();
+    return series.size() == 1 ? qobject_cast<QLineSeries*>(series.first()) : nullptr;
+}
+
+// The report as pdftotext reads the PDF the program writes.
+QString pdfText(BandReport& report) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("report.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteReportPdf(report, file))
+        return QStringLiteral("(not written)");
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("(pdftotext did not run)");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The line of the text holding the word, simplified.
+QString lineWith(const QString& text, const QString& word) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(word))
+            return line.simplified();
+    }
+    return QString();
+}
+
+// Saves through the file dialog that opens next, choosing path (an empty path cancels).
+void answerFileDialog(const QString& path) {
+    actOnModal<QFileDialog>([path](QFileDialog* dialog) {
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+QString fileText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+class TestChartsReports : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TestSupport::pinEnvironment(); }
+    void init() { Clock::setFixed(QDateTime(Today, QTime(10, 0))); }
+
+    void overviewChartFollowsTheShownMonth() {
+        ChartsWindow page;
+        page.showPage(TfmMain::PageOverview);
+        QChart* chart = page.chart(QStringLiteral("Chart2"));
+        QCOMPARE(chart->series().size(), 1);
+        auto* bars = qobject_cast<QBarSeries*>(chart->series().first());
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 2);
+        QCOMPARE(bars->barSets().at(0)->label(), QStringLiteral("Income"));
+        QCOMPARE(bars->barSets().at(0)->color(), QColor(0, 128, 0));
+        QCOMPARE(bars->barSets().at(1)->label(), QStringLiteral("Expenses"));
+        QCOMPARE(bars->barSets().at(1)->color(), QColor(255, 0, 0));
+        QCOMPARE(categoryLabels(chart).first(), QStringLiteral("Apr,23"));
+        QCOMPARE(categoryLabels(chart).last(), QStringLiteral("Mar,24"));
+        // Every inflow is income, refunds included: 3,200.00 + 7.50 each month of 2024.
+        const QVector<double> income = setValues(bars->barSets().at(0));
+        QCOMPARE(income.size(), 12);
+        QCOMPARE(income.mid(8), (QVector<double>{0, 3207.5, 3207.5, 3207.5}));
+        QCOMPARE(setValues(bars->barSets().at(1)).last(), 1034.35);
+        QTest::qWait(100); // the chart lays itself out on the event loop
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("overview-chart")));
+
+        page.showMonth(QDate(2024, 6, 5));
+        chart = page.chart(QStringLiteral("Chart2"));
+        QCOMPARE(categoryLabels(chart).last(), QStringLiteral("Jun,24"));
+        auto* moved = qobject_cast<QBarSeries*>(chart->series().first());
+        QCOMPARE(setValues(moved->barSets().at(0)).mid(6), (QVector<double>{3207.5, 3207.5, 3207.5, 0, 0, 0}));
+    }
+
+    void categoryChartFollowsTheSelectedCategory() {
+        ChartsWindow page;
+        page.showPage(TfmMain::PageCategories);
+        page.selectCategory(page.budget.rent);
+        QChart* chart = page.chart(QStringLiteral("Chart1"));
+        QLineSeries* line = lineOf(chart);
+        QVERIFY(line);
+        QCOMPARE(line->count(), 6);
+        QCOMPARE(categoryLabels(chart), (QStringList{"Oct,23", "Nov,23", "Dec,23", "Jan,24", "Feb,24", "Mar,24"}));
+        QCOMPARE(line->at(5).y(), 950.0);
+        QCOMPARE(line->at(0).y(), 0.0);
+        QCOMPARE(line->pen().width(), 3);
+        QVERIFY(line->pointsVisible());
+        QVERIFY(!chart->legend()->isVisible());
+
+        // An expense category plots what it cost: 84.35 spent less 7.50 back.
+        page.selectCategory(page.budget.groceries);
+        QCOMPARE(lineOf(page.chart(QStringLiteral("Chart1")))->at(5).y(), 76.85);
+        page.selectCategory(page.budget.salary);
+        QCOMPARE(lineOf(page.chart(QStringLiteral("Chart1")))->at(4).y(), 3200.0);
+        QTest::qWait(100);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("category-chart")));
+
+        // The selected category stays chosen in another month, and its chart moves with the month.
+        page.showMonth(QDate(2024, 1, 20));
+        line = lineOf(page.chart(QStringLiteral("Chart1")));
+        QCOMPARE(categoryLabels(page.chart(QStringLiteral("Chart1"))).last(), QStringLiteral("Jan,24"));
+        QCOMPARE(line->at(5).y(), 3200.0);
+        QCOMPARE(line->at(4).y(), 0.0);
+    }
+
+    void categoryChartColour_data() {
+        QTest::addColumn<QString>("backColor");
+        QTest::addColumn<QColor>("drawn");
+        QTest::newRow("the window colour draws blue") << "clWindow" << QColor(0, 0, 255);
+        QTest::newRow("a category colour draws itself") << "$000080FF" << QColor(255, 128, 0);
+    }
+    void categoryChartColour() {
+        QFETCH(QString, backColor);
+        QFETCH(QColor, drawn);
+        ChartsWindow page;
+        page.showPage(TfmMain::PageCategories);
+        const int catid = page.addCategory(QStringLiteral("Coloured"), backColor);
+        page.selectCategory(catid);
+        QLineSeries* line = lineOf(page.chart(QStringLiteral("Chart1")));
+        QVERIFY(line);
+        QCOMPARE(line->pen().color(), drawn);
+        // 50.00 spent and 10.00 refunded in February plots 40.00.
+        QCOMPARE(line->at(4).y(), 40.0);
+    }
+
+    void periodText_data() {
+        QTest::addColumn<bool>("dayMode");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a month") << false << ""
+                                 << "February, 2008";
+        QTest::newRow("a day with the search word rent") << true << "rent"
+                                                         << "2/3/2008, search for \"rent\"";
+        QTest::newRow("a month with a search") << false << "4.5"
+                                               << "February, 2008, search for \"4.5\"";
+    }
+    void periodText() {
+        QFETCH(bool, dayMode);
+        QFETCH(QString, search);
+        QFETCH(QString, expected);
+        QCOMPARE(ReportPeriodText(dayMode, QDate(2008, 2, 3), QDate(2008, 2, 3), search), expected);
+    }
+
+    void transactionsReportListsTheWindowsRows() {
+        ChartsWindow page;
+        TransactionsReport report(TransactionsReportRows(page.dm().tmTransactions));
+        report.PeriodText = ReportPeriodText(false, QDate(), Today, QString());
+        QCOMPARE(report.rows().size(), 4);
+        QCOMPARE(report.totals().inflow, page.dm().MonthIncome);
+        QCOMPARE(report.totals().outflow, page.dm().MonthExpenses);
+        const QString text = pdfText(report);
+        QCOMPARE(lineWith(text, QStringLiteral("Transactions")).left(12), QStringLiteral("Transactions"));
+        QCOMPARE(lineWith(text, QStringLiteral("March, 2024")), QStringLiteral("March, 2024"));
+        QCOMPARE(lineWith(text, QStringLiteral("Notes")), QStringLiteral("Date Category Notes In Out"));
+        QCOMPARE(lineWith(text, QStringLiteral("flat")), QStringLiteral("3/1/2024 Rent flat 950.00"));
+        QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: 3,207.50 1,034.35"));
+        QCOMPARE(lineWith(text, QStringLiteral("Page ")), QStringLiteral("Page 1 of 1"));
+
+        // The list's filter and order are the report's.
+        page.dm().SetSearchFilter(SearchList::Transactions, QStringLiteral("market"));
+        TransactionsReport filtered(TransactionsReportRows(page.dm().tmTransactions));
+        QCOMPARE(filtered.rows().size(), 1);
+        QCOMPARE(filtered.rows().first().notes, QStringLiteral("market"));
+    }
+
+    void longReportsCountTheirPages() {
+        QVector<TransactionsReportRow> rows;
+        for (int i = 0; i < 150; ++i)
+            rows.append({QDate(2024, 3, 1 + i % 28), QStringLiteral("Rent"), QStringLiteral("row %1").arg(i), Money(),
+                         Money::fromDouble(1)});
+        TransactionsReport report(rows);
+        const QString text = pdfText(report);
+        const int pages = int(text.count(QStringLiteral("Page ")));
+        QVERIFY(pages > 1);
+        QVERIFY(text.contains(QStringLiteral("Page 1 of %1").arg(pages)));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
+        QCOMPARE(int(text.count(QStringLiteral("Notes"))), pages); // the titles on every page
+        QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: 150.00"));
+    }
+
+    void anEmptyPeriodPrintsBlanks() {
+        ChartsWindow page;
+        page.showMonth(QDate(2023, 7, 4));
+        TransactionsReport transactions(TransactionsReportRows(page.dm().tmTransactions));
+        QCOMPARE(transactions.rows().size(), 0);
+        const QString transactionsText = pdfText(transactions);
+        QCOMPARE(lineWith(transactionsText, QStringLiteral("Notes")), QStringLiteral("Date Category Notes In Out"));
+        QCOMPARE(lineWith(transactionsText, QStringLiteral("Totals:")), QStringLiteral("Totals:"));
+
+        page.showPage(TfmMain::PageCategories);
+        CategorySummaryReport summary(CategorySummaryRows(page.dm().quCategories));
+        const QString summaryText = pdfText(summary);
+        QCOMPARE(lineWith(summaryText, QStringLiteral("Rent")), QStringLiteral("Rent Expense 0"));
+        QCOMPARE(lineWith(summaryText, QStringLiteral("Salary")), QStringLiteral("Salary Income 0"));
+        QCOMPARE(lineWith(summaryText, QStringLiteral("Totals:")), QStringLiteral("Totals: 0"));
+    }
+
+    void summaryTotalsEqualTheWindowsTotals() {
+        ChartsWindow page;
+        page.showPage(TfmMain::PageCategories);
+        CategorySummaryReport summary(CategorySummaryRows(page.dm().quCategories));
+        QCOMPARE(summary.totals().inflow, page.dm().MonthIncome);
+        QCOMPARE(summary.totals().outflow, page.dm().MonthExpenses);
+        QCOMPARE(summary.totals().count, 4);
+        const QString text = pdfText(summary);
+        QCOMPARE(lineWith(text, QStringLiteral("Groceries")), QStringLiteral("Groceries Expense 2 7.50 84.35"));
+        QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: 4 3,207.50 1,034.35"));
+        QCOMPARE(CategorySummaryCsv(summary.rows()).section(QStringLiteral("\r\n"), 0, 0),
+                 QStringLiteral("Category,Type,Count,In,Out"));
+        QVERIFY(CategorySummaryCsv(summary.rows()).contains(QStringLiteral("\r\nGroceries,Expense,2,7.50,84.35\r\n")));
+    }
+
+    void printOpensThePreview_data() {
+        QTest::addColumn<int>("pageIndex");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("transactions") << int(TfmMain::PageTransactions) << "sbPrintTransactions"
+                                      << "Transactions Report";
+        QTest::newRow("categories") << int(TfmMain::PageCategories) << "sbPrintCategories"
+                                    << "Monthly Summary by Categories";
+    }
+    void printOpensThePreview() {
+        QFETCH(int, pageIndex);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        ChartsWindow page;
+        page.showPage(pageIndex);
+        QString seen;
+        int pages = 0;
+        actOnModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+            seen = preview->windowTitle();
+            pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+            QVERIFY(saveWindowShot(*preview, QStringLiteral("preview-") + button));
+            preview->reject();
+        });
+        child<QAction>(page.window.get(), button)->trigger();
+        QCOMPARE(seen, title);
+        QCOMPARE(pages, 1);
+    }
+
+    // Without a budget file Print does nothing and the overview chart keeps what it shows.
+    void withoutABudgetFile() {
+        ChartsWindow page;
+        page.showPage(TfmMain::PageOverview);
+        page.showPage(TfmMain::PageCategories);
+        page.dm().CloseDatabase();
+        page.window->MarkForRefresh(TfmMain::RefreshAll, false, false);
+        page.showPage(TfmMain::PageOverview);
+        QCOMPARE(page.chart(QStringLiteral("Chart2"))->series().size(), 1);
+
+        bool previewed = false;
+        actOnModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* preview) {
+            previewed = true;
+            preview->reject();
+        });
+        child<QAction>(page.window.get(), QStringLiteral("sbPrintCategories"))->trigger();
+        child<QAction>(page.window.get(), QStringLiteral("sbPrintTransactions"))->trigger();
+        QTest::qWait(50);
+        QVERIFY(!previewed);
+    }
+
+    void csvFilesAreSaved_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("firstLines");
+        QTest::newRow("the transactions report from the File menu")
+            << "mnSaveTransactionsCsv"
+            << "Date,Category,Notes,In,Out\r\n2024-03-01,Rent,flat,0.00,950.00\r\n";
+        QTest::newRow("the summary from the File menu")
+            << "mnSaveCategoriesCsv"
+            << "Category,Type,Count,In,Out\r\nGroceries,Expense,2,7.50,84.35\r\n";
+        QTest::newRow("the transactions list from its context menu")
+            << "grTransactions"
+            << "Date,Category,In,Out,Notes\r\n2024-03-01,Rent,0.00,950.00,flat\r\n";
+    }
+    void csvFilesAreSaved() {
+        QFETCH(QString, command);
+        QFETCH(QString, firstLines);
+        ChartsWindow page;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("saved.csv"));
+        QAction* action = command.startsWith(QLatin1String("gr"))
+                              ? child<DataGrid>(page.window.get(), command)
+                                    ->popupMenu()
+                                    ->findChild<QAction*>(QStringLiteral("SaveCsv1"))
+                              : child<QAction>(page.window.get(), command);
+        QVERIFY(action);
+        answerFileDialog(QString());
+        action->trigger();
+        QVERIFY(!QFile::exists(path));
+        answerFileDialog(path);
+        action->trigger();
+        QCOMPARE(fileText(path).left(firstLines.size()), firstLines);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    TvApplication app(argc, argv);
+    TestChartsReports test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chartsreports.moc"
