@@ -19,18 +19,20 @@ QPointer<TfmException>& openFailureReport() {
     return dialog;
 }
 
+// Paragraphs: the memo wraps them to its width.
 QStringList failureExplanation(const QString& siteName) {
     return {
         QStringLiteral("We are sorry to admit, but something went wrong in Tallyvine."),
         QString(),
-        QStringLiteral("Tallyvine may continue to work fine after, however, we'd like "),
-        QStringLiteral("to investigate this issue and fix the problem. To accomplish this task, we "),
-        QStringLiteral("need your help. Can Tallyvine submit a bug report on your behalf to "),
-        siteName + QStringLiteral("? Also, could you please describe briefly "),
-        QStringLiteral("what steps we should take to reproduce this issue?"),
+        QStringLiteral("Tallyvine may continue to work fine after, however, we'd like "
+                       "to investigate this issue and fix the problem. To accomplish this task, we "
+                       "need your help. Can Tallyvine submit a bug report on your behalf to ") +
+            siteName +
+            QStringLiteral("? Also, could you please describe briefly "
+                           "what steps we should take to reproduce this issue?"),
         QString(),
-        QStringLiteral("The report is confidential, and only the information below is included in the "),
-        QStringLiteral("report."),
+        QStringLiteral("The report is confidential, and only the information below is included in the "
+                       "report."),
     };
 }
 
@@ -94,9 +96,12 @@ TfmException::TfmException(int reportType, QWidget* parent)
         edReport->setReadOnly(true);
         openFailureReport() = this;
     }
-    edNotes->setFocus();
-
     connect(Button1, &QPushButton::clicked, this, &TfmException::Button1Click);
+}
+
+void TfmException::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    edNotes->setFocus();
 }
 
 TfmException* TfmException::OpenFailureReport() {

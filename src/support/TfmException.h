@@ -24,6 +24,10 @@ public:
     // The failure form open now, if any.
     static TfmException* OpenFailureReport();
 
+protected:
+    // The notes field has the focus when the dialog opens.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Button1Click();
 
