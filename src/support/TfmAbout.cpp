@@ -62,10 +62,9 @@ QWidget* TfmAbout::createInfoPage() {
     auto* version = new QLabel(QStringLiteral("Version ") + ProgramVersion(), page);
     version->setObjectName(QStringLiteral("laVersion"));
 
-    const QString homeAddress = site.address.toString();
-    auto* www = linkLabel(page, QStringLiteral("www"), homeAddress, site.homePage().toString());
-    // The makers are the project itself; its site is also the company's address.
-    auto* company = linkLabel(page, QStringLiteral("laCompany"), homeAddress, QString());
+    // The home page as people write it; the makers are the project itself, so its site is also the company's.
+    auto* www = linkLabel(page, QStringLiteral("www"), site.siteName(), site.homePage().toString());
+    auto* company = linkLabel(page, QStringLiteral("laCompany"), site.address.toString(), QString());
 
     auto* layout = new QVBoxLayout(page);
     auto* heading = new QHBoxLayout;
