@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -29,6 +28,12 @@ QString pageText(const QString& topic) {
 
 } // namespace
 
+QRegularExpression SearchWordPattern(const QString& word) {
+    return QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(word),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::UseUnicodePropertiesOption);
+}
+
 QList<HelpPage> SearchHelp(const QString& text) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
@@ -38,7 +43,7 @@ QList<HelpPage> SearchHelp(const QString& text) {
     for (const HelpPage& page : HelpContents()) {
         const QString pageWords = pageText(page.topic);
         const bool all = std::all_of(words.cbegin(), words.cend(), [&pageWords](const QString& word) {
-            return pageWords.contains(word, Qt::CaseInsensitive);
+            return pageWords.contains(SearchWordPattern(word));
         });
         if (all)
             found << page;

@@ -81,6 +81,10 @@ HelpWindow::HelpWindow(QWidget* owner)
     connect(tbPage, &QTextBrowser::backwardAvailable, btBack, &QToolButton::setEnabled);
     connect(tbPage, &QTextBrowser::forwardAvailable, btForward, &QToolButton::setEnabled);
     connect(tbPage, &QTextBrowser::sourceChanged, this, &HelpWindow::pageChanged);
+    connect(pcNavigation, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            edSearch->setFocus();
+    });
 }
 
 QWidget* HelpWindow::createContentsPage() {
@@ -180,5 +184,5 @@ void HelpWindow::lbResultsClick(QListWidgetItem* item) {
     // The first place of the first word is marked and scrolled into view.
     const QString firstWord = m_searchText.section(QLatin1Char(' '), 0, 0);
     tbPage->moveCursor(QTextCursor::Start);
-    tbPage->find(firstWord);
+    tbPage->find(SearchWordPattern(firstWord));
 }

@@ -162,6 +162,9 @@ void TestHelp::searchFindsThePagesHoldingEveryWord_data() {
         << "password" << QStringList{QStringLiteral("index.html"),       QStringLiteral("getting-started.html"),
                                      QStringLiteral("main-window.html"), QStringLiteral("budget-files.html"),
                                      QStringLiteral("backups.html"),     QStringLiteral("problems.html")};
+    QTest::newRow("a word is found where a word begins with it")
+        << "approv" << QStringList{QStringLiteral("index.html"), QStringLiteral("recurring.html")};
+    QTest::newRow("but not inside another word, as in import and report") << "port" << QStringList();
     QTest::newRow("no page holds them all") << "backup zeppelin" << QStringList();
     QTest::newRow("blanks find nothing") << "   " << QStringList();
 }
