@@ -43,8 +43,9 @@ int runProgram(const QString& settingsPath, SingleInstance& instance, const QStr
 
         TfmMain fmMain(dm);
         dialogs.SetCategoriesChangedHandler([&fmMain] { fmMain.RefillCategoryBox(nullptr, 0); });
+        // Queued: the window may ask a question, and a dialog's event loop must not run inside the socket's signal.
         QObject::connect(&instance, &SingleInstance::messageReceived, &fmMain,
-                         GuardedSlot(&fmMain, &TfmMain::AnotherStartClick));
+                         GuardedSlot(&fmMain, &TfmMain::AnotherStartClick), Qt::QueuedConnection);
         fmMain.show();
         return QApplication::exec();
     } catch (const DbError& error) {

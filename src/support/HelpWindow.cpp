@@ -145,7 +145,8 @@ void HelpWindow::bringToFront() {
 
 void HelpWindow::pageChanged(const QUrl& page) {
     const QString title = tbPage->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Tallyvine Help") : QStringLiteral("Tallyvine Help - ") + title);
+    const QString helpTitle = QStringLiteral("Tallyvine Help");
+    setWindowTitle(title.isEmpty() || title == helpTitle ? helpTitle : helpTitle + QStringLiteral(" - ") + title);
     QUrl withoutPlace = page;
     withoutPlace.setFragment(QString());
     for (int row = 0; row < lbContents->count(); ++row) {

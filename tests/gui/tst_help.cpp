@@ -263,6 +263,7 @@ void TestHelp::backAndForwardGoThroughThePagesSeen() {
     QCOMPARE(pageOf(help), QStringLiteral("qrc:/help/transactions.html"));
     back->click();
     QCOMPARE(pageOf(help), QStringLiteral("qrc:/help/index.html"));
+    QCOMPARE(help->windowTitle(), QStringLiteral("Tallyvine Help"));
     QVERIFY(!back->isEnabled());
     forward->click();
     forward->click();

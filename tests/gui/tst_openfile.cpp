@@ -6,9 +6,12 @@
 #include "data/Tdm.h"
 #include "model/Clock.h"
 #include "support/BudgetFileArgument.h"
+#include "support/Guarded.h"
+#include "support/SingleInstance.h"
 #include "ui/TfmMain.h"
 
 #include <QTest>
+#include <QUuid>
 
 // Budget files named on the command line: opening a .tvdb file from a file manager.
 class TestOpenFile : public QObject {
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void anotherStartOffersToSwitchToItsFile_data();
     void anotherStartOffersToSwitchToItsFile();
     void anotherStartWithTheOpenFileOrNoneAsksNothing();
+    void aSecondStartHandsItsFileToTheRunningWindow();
 };
 
 void TestOpenFile::budgetFileArgument_data() {
@@ -95,6 +99,25 @@ void TestOpenFile::anotherStartWithTheOpenFileOrNoneAsksNothing() {
     QCOMPARE(answers.shown.size(), 1);
     QVERIFY2(answers.shown.constFirst().contains(QStringLiteral("does not exist")), qPrintable(answers.shown[0]));
     QCOMPARE(budget.dm().CurrentFile->FileName, budget.budgetPath());
+}
+
+void TestOpenFile::aSecondStartHandsItsFileToTheRunningWindow() {
+    BudgetFixture budget;
+    const QString club = budget.filePath(QStringLiteral("Club.tvdb"));
+    BudgetFixtures::createBudget(club);
+    TfmMain window(budget.dm());
+    window.show();
+    MessageAnswers answers;
+    answers.answer = QMessageBox::No;
+    const QString name = QStringLiteral("tallyvine-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SingleInstance running(name);
+    QVERIFY(running.listen());
+    connect(&running, &SingleInstance::messageReceived, &window, GuardedSlot(&window, &TfmMain::AnotherStartClick),
+            Qt::QueuedConnection);
+
+    QVERIFY(SingleInstance(name).sendToRunning({QStringLiteral("/usr/bin/tallyvine"), club}));
+    QTRY_COMPARE(answers.shown.size(), 1);
+    QVERIFY2(answers.shown.constFirst().contains(club), qPrintable(answers.shown.constFirst()));
 }
 
 QTEST_MAIN(TestOpenFile)
