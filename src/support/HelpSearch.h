@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 struct HelpPage;
-
-#include <QRegularExpression>
 
 // The pages of the help's table of contents whose text holds a word beginning with each word of the search text
 // ("backup" finds "backups", "hold" does not find "household"), in any letter case, in the contents' order. An
