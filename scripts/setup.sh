@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing) and configures a build folder.
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgl1-mesa-dev libsqlcipher-dev
+packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libgl1-mesa-dev libsqlcipher-dev
           libsimpleini-dev libbenchmark-dev xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -34,8 +34,13 @@ Tdm::~Tdm() {
     }
 }
 
-bool Tdm::Start() {
-    CurrentFile = ChooseStartupFile();
+bool Tdm::Start(const QString& requestedFile) {
+    if (!requestedFile.isEmpty() && QFileInfo(requestedFile).isFile()) {
+        LoadBudgetFiles();
+        CurrentFile = RegisteredFile(requestedFile);
+    } else {
+        CurrentFile = ChooseStartupFile();
+    }
     while (CurrentFile) {
         if (OpenStartupFile())
             return true;
@@ -168,6 +173,18 @@ void Tdm::CheckSchema() {
     // Older budgets carry no mark yet; from now on other programs' files can be told apart from ours.
     if (connection().applicationId() != BudgetApplicationId)
         connection().setApplicationId(BudgetApplicationId);
+}
+
+TBudgetFile* Tdm::RegisteredFile(const QString& path) {
+    if (TBudgetFile* known = FindFileByName(path))
+        return known;
+    const QString base = QFileInfo(path).completeBaseName();
+    QString alias = base;
+    for (int number = 2; AliasInUse(alias); ++number)
+        alias = base + QLatin1Char(' ') + QString::number(number);
+    TBudgetFile* file = m_registry.Append(path, alias);
+    SaveBudgetFiles();
+    return file;
 }
 
 bool Tdm::SwitchToFile(TBudgetFile* file) {

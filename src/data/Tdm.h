@@ -38,10 +38,11 @@ public:
     // Closes the connection; a change since the last backup is backed up first.
     ~Tdm() override;
 
-    // Chooses the budget file (default file, file manager or first run) and opens it. When opening fails, or
-    // the user gives up after a refused password, the failure is shown and the file manager offers another
-    // file. False when no file was chosen: the program then ends.
-    bool Start();
+    // Chooses the budget file (requestedFile when it names a file, else the default file, the file manager or
+    // the first run) and opens it. When opening fails, or the user gives up after a refused password, the
+    // failure is shown and the file manager offers another file. False when no file was chosen: the program then
+    // ends.
+    bool Start(const QString& requestedFile = QString());
 
     TBudgetFile* ChooseStartupFile();
     // Connects to CurrentFile and reloads the lists that depend on the open file.
@@ -72,6 +73,9 @@ public:
     void SaveBudgetFiles() { m_registry.SaveBudgetFiles(); }
     // Registers the file last and saves the registry; returns the registered entry.
     TBudgetFile* AddBudgetFile(std::unique_ptr<TBudgetFile> file);
+    // The registered entry of the file at path; a file not registered yet is registered under its base name
+    // (numbered when that alias is taken) and the registry saved.
+    TBudgetFile* RegisteredFile(const QString& path);
     // Forgets the registered file at the position and saves the registry; the file itself stays on disk. The
     // open file is closed first (and backed up when it changed); a default file stops being the default.
     void RemoveBudgetFile(int position);

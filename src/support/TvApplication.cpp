@@ -1,7 +1,9 @@
 #include "support/TvApplication.h"
 
+#include "support/ErrorReport.h"
 #include "support/Guarded.h"
-#include "support/MessageBox.h"
+#include "support/OperatingSystemText.h"
+#include "support/TfmException.h"
 
 #include <utility>
 
@@ -32,11 +34,11 @@ void TvApplication::ShowFailure(const QString& message) {
         failureHandler()(message);
         return;
     }
-    // A failure while the box is up (a repaint of a broken view) must not stack boxes without end.
-    static bool showing = false;
-    if (showing)
+    // A failure while the report is up (a repaint of a broken view) joins that report: dialogs stacked on one
+    // another without end would leave the user no way out.
+    if (TfmException* open = TfmException::OpenFailureReport()) {
+        open->AddFailure(message);
         return;
-    showing = true;
-    ShowMessageBox(message, QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Critical);
-    showing = false;
+    }
+    ShowErrorReport(ReportFailure, message, OperatingSystemText());
 }

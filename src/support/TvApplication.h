@@ -7,7 +7,7 @@
 
 // The program's application object. Handlers catch their own failures through Guarded (support/Guarded.h); a
 // failure that still escapes one (a database error of a store, any other exception) is caught here as the last
-// resort, shown to the user, and the event loop goes on.
+// resort and shown to the user in the error-report dialog, and the event loop goes on.
 class TvApplication : public QApplication {
     Q_OBJECT
 
@@ -16,10 +16,10 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Tests receive the failure text instead of a message box; an empty handler restores the box.
+    // Tests receive the failure text instead of the error-report dialog; an empty handler restores the dialog.
     using FailureHandler = std::function<void(const QString& message)>;
     static void SetFailureHandler(FailureHandler handler);
 
-    // Shows the failure's own text the way the application-wide handler does.
+    // The application-wide handler: the error-report dialog for the failure's own text, which the user may send.
     static void ShowFailure(const QString& message);
 };

@@ -38,6 +38,7 @@ class QWheelEvent;
 class RoundedShape;
 class Tdm;
 class TBaseTransaction;
+class TBudgetFile;
 struct GridCellParams;
 
 // The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
@@ -135,6 +136,9 @@ public:
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
+    // A second start handed over its command line: the window comes to the front and, when a budget file other
+    // than the open one is named and no dialog is open, offers to switch to it.
+    void AnotherStartClick(const QStringList& arguments);
 
     // Checks the open budget for damage on a worker thread, once the window is idle after a file was opened;
     // damage found is told with the way back to a backup.
@@ -237,6 +241,13 @@ private:
     void Restore1Click();
     void SaveAs1Click();
 
+    // The Help menu (TfmMainHelp.cpp).
+    void OnlineHelp1Click();
+    void Documentation1Click();
+    void SubmitBugReport1Click();
+    void Checkforupdates1Click();
+    void About1Click();
+
     // The Recurring page's commands (TfmMainSchedules.cpp).
     QWidget* createAddScheduleSheet();
     void connectScheduleCommands();
@@ -275,6 +286,8 @@ private:
     void SetCategoryItemClick(int catid);
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
+    // Leaves the open file for file and shows it.
+    void switchToBudgetFile(TBudgetFile* file);
 
     Tdm& m_dm;
     int m_refreshMarks = 0;

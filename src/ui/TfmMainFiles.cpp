@@ -3,10 +3,15 @@
 
 #include "data/Tdm.h"
 #include "files/TfmBudgetFileManager.h"
+#include "support/BudgetFileArgument.h"
+#include "support/MessageBox.h"
 #include "ui/DataGrid.h"
 #include "ui/WaitCursor.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -66,8 +71,32 @@ void TfmMain::reloadViews(bool reconnect) {
 
 void TfmMain::mnOpenManagerClick() {
     TBudgetFile* file = ShowFileManager(m_dm, m_dm.CurrentFile, this);
-    if (!file)
+    if (file)
+        switchToBudgetFile(file);
+}
+
+void TfmMain::AnotherStartClick(const QStringList& arguments) {
+    BringToFront();
+    const QString path = BudgetFileArgument(arguments, QDir::currentPath());
+    // A dialog in front has the open file in hand; switching under it is not offered.
+    if (path.isEmpty() || QApplication::activeModalWidget())
         return;
+    if (m_dm.CurrentFile && m_dm.CurrentFile->FileName == path && m_dm.IsConnected())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        ShowMessageBox(QStringLiteral("The budget file \"%1\" does not exist.").arg(QDir::toNativeSeparators(path)),
+                       windowTitle(), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    const QString question =
+        QStringLiteral("Close the open budget and switch to \"%1\"?").arg(QDir::toNativeSeparators(path));
+    if (ShowMessageBox(question, windowTitle(), QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) !=
+        QMessageBox::Yes)
+        return;
+    switchToBudgetFile(m_dm.RegisteredFile(path));
+}
+
+void TfmMain::switchToBudgetFile(TBudgetFile* file) {
     WaitCursor waiting;
     SuspendViews();
     std::exception_ptr failure;

@@ -19,13 +19,6 @@ QAction* menuItem(QMenu* menu, const QString& objectName, const QString& caption
     return action;
 }
 
-// Commands whose windows are not part of the program yet are listed, disabled.
-QAction* disabledItem(QMenu* menu, const QString& objectName, const QString& caption) {
-    QAction* action = menuItem(menu, objectName, caption);
-    action->setEnabled(false);
-    return action;
-}
-
 } // namespace
 
 void TfmMain::createMenus() {
@@ -82,13 +75,19 @@ void TfmMain::createMenus() {
 
     QMenu* Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    disabledItem(Help1, QStringLiteral("OnlineHelp1"), QStringLiteral("Online Help..."));
-    disabledItem(Help1, QStringLiteral("Documentation1"), QStringLiteral("Documentation"))
-        ->setShortcut(QKeySequence(Qt::Key_F1));
-    disabledItem(Help1, QStringLiteral("SubmitBug1"), QStringLiteral("Submit Bug/Suggestion..."));
-    disabledItem(Help1, QStringLiteral("CheckForUpdates1"), QStringLiteral("Check for updates..."));
+    QAction* OnlineHelp1 = menuItem(Help1, QStringLiteral("OnlineHelp1"), QStringLiteral("Online Help..."));
+    Help1->setDefaultAction(OnlineHelp1);
+    connect(OnlineHelp1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::OnlineHelp1Click));
+    QAction* Documentation1 = menuItem(Help1, QStringLiteral("Documentation1"), QStringLiteral("Documentation"));
+    Documentation1->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(Documentation1, &QAction::triggered, this, GuardedSlot(this, &TfmMain::Documentation1Click));
+    connect(menuItem(Help1, QStringLiteral("SubmitBug1"), QStringLiteral("Submit Bug/Suggestion...")),
+            &QAction::triggered, this, GuardedSlot(this, &TfmMain::SubmitBugReport1Click));
+    connect(menuItem(Help1, QStringLiteral("CheckForUpdates1"), QStringLiteral("Check for updates...")),
+            &QAction::triggered, this, GuardedSlot(this, &TfmMain::Checkforupdates1Click));
     Help1->addSeparator();
-    disabledItem(Help1, QStringLiteral("About1"), QStringLiteral("About Tallyvine"));
+    connect(menuItem(Help1, QStringLiteral("About1"), QStringLiteral("About Tallyvine")), &QAction::triggered, this,
+            GuardedSlot(this, &TfmMain::About1Click));
 }
 
 void TfmMain::File1Click() {

@@ -11,6 +11,7 @@
 #include "model/Clock.h"
 #include "settings/SettingsStore.h"
 #include "support/MessageBox.h"
+#include "support/TfmException.h"
 #include "support/TvApplication.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmMain.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -57,10 +59,13 @@ struct BrokenBudget {
 
     Tdm& dm() { return budget.dm(); }
 
-    void showWindow() {
+    // The running total comes right after the window's first paint; a broken budget never gives it.
+    void showWindow(bool waitForRunningTotal = true) {
         window->show();
         window->activateWindow();
         QTRY_VERIFY(window->isActiveWindow());
+        if (waitForRunningTotal)
+            QTRY_VERIFY(!dm().RunningTotalPending);
     }
 
     template <class T> T* child(const QString& name) const {
@@ -104,7 +109,7 @@ private Q_SLOTS:
     void failingMainWindowHandlerIsShownAndTheWindowGoesOn_data();
     void failingMainWindowHandlerIsShownAndTheWindowGoesOn();
     void failingFileManagerButtonIsShownAndTheManagerGoesOn();
-    void failureWhileTheFailureBoxIsUpOpensNoSecondBox();
+    void failureOpensTheErrorReportAndAFailureWhileItIsUpJoinsIt();
 };
 
 void TestGuardedHandlers::initTestCase() {
@@ -159,8 +164,11 @@ void TestGuardedHandlers::failingMainWindowHandlerIsShownAndTheWindowGoesOn() {
         clickRow(categories, 1);
         break;
     case Handler::FirstActivation:
-        broken.showWindow();
+        broken.showWindow(false);
         QCOMPARE(broken.budget.dialogs().approveCalls, 1);
+        // The running total, summed after the first paint, reads the broken table too.
+        QTRY_COMPARE(broken.failures.size(), 2);
+        broken.failures.removeFirst();
         break;
     }
     QCOMPARE(broken.failures.size(), 1);
@@ -212,28 +220,31 @@ void TestGuardedHandlers::failingFileManagerButtonIsShownAndTheManagerGoesOn() {
              QStringLiteral("Household"));
 }
 
-void TestGuardedHandlers::failureWhileTheFailureBoxIsUpOpensNoSecondBox() {
+void TestGuardedHandlers::failureOpensTheErrorReportAndAFailureWhileItIsUpJoinsIt() {
     BrokenBudget broken;
     TvApplication::SetFailureHandler({});
     broken.window = std::make_unique<TfmMain>(broken.dm());
     broken.showWindow();
     QAction* transactions = broken.child<QAction>(QStringLiteral("Transactions1"));
-    QStringList boxes;
-    // While the first box is up, the same command fails again.
-    SetMessageBoxHandler([&](const QString& text, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon) {
-        boxes << text;
-        if (boxes.size() == 1)
-            transactions->trigger();
-        return QMessageBox::Ok;
+    int reports = 0;
+    QString report;
+    // While the report is up, the same command fails again.
+    actOnModal<TfmException>([&](TfmException* dialog) {
+        ++reports;
+        transactions->trigger();
+        report = dialog->findChild<QPlainTextEdit*>(QStringLiteral("edReport"))->toPlainText();
+        dialog->reject();
     });
 
     broken.breakTransactions();
     transactions->trigger();
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(reports, 1);
+    QCOMPARE(report.count(QStringLiteral("Error Message: ")), 2);
+    QVERIFY2(report.contains(QStringLiteral("transactions")), qPrintable(report));
 
     broken.repairTransactions();
     transactions->trigger();
-    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(reports, 1);
     QCOMPARE(broken.dm().tmTransactions.rowCount(), 4);
 }
 

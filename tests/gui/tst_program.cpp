@@ -114,6 +114,35 @@ private Q_SLOTS:
         QCOMPARE(m_messages, QStringList());
         QVERIFY(!SettingsStore(settingsPath()).ReadString(QStringLiteral("fmMain\\Placement")).isEmpty());
     }
+
+    // A budget file named on the command line (opened from a file manager) opens instead of the default one and
+    // is registered under its name; the default stays.
+    void aBudgetFileNamedOnTheCommandLineOpensAndIsRegistered() {
+        const QString home = m_dir->filePath(QStringLiteral("home.tvdb"));
+        const QString club = m_dir->filePath(QStringLiteral("Chess Club.tvdb"));
+        BudgetFixtures::createBudget(home);
+        BudgetFixtures::createBudget(club);
+        SettingsStore(settingsPath()).WriteString(QStringLiteral("DB"), home);
+        QString title;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&title] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* main = qobject_cast<TfmMain*>(window); main && main->isVisible()) {
+                    title = main->windowTitle();
+                    main->close();
+                }
+            }
+        });
+        closer.start(20);
+        SingleInstance instance(uniqueServerName());
+        QCOMPARE(runProgram(settingsPath(), instance, club), 0);
+        QCOMPARE(m_failures, QStringList());
+        QVERIFY2(title.contains(QStringLiteral("Chess Club")), qPrintable(title));
+        const SettingsStore settings(settingsPath());
+        QCOMPARE(settings.ReadString(QStringLiteral("DB")), home);
+        QCOMPARE(settings.ReadString(QStringLiteral("BudgetFile\\0\\FileName")), club);
+        QCOMPARE(settings.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("Chess Club"));
+    }
 };
 
 QTEST_MAIN(TestProgram)

@@ -1,0 +1,7 @@
+#include "support/ProgramIcon.h"
+
+#include <QString>
+
+QIcon ProgramIcon() {
+    return QIcon(QStringLiteral(":/icons/tallyvine.svg"));
+}
