@@ -6,6 +6,7 @@
 #include "data/TransactionExport.h"
 #include "db/Connection.h"
 #include "model/Dates.h"
+#include "text/CsvText.h"
 #include "text/ExportText.h"
 
 #include <QCoreApplication>
@@ -112,7 +113,7 @@ void writeJournal(const QString& budgetPath, const QString& journalPath) {
 QString describe(const Totals& totals) {
     QStringList lines;
     for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-        lines << it.key() + QLatin1Char('=') + ExportText::plainAmount(Money::fromUnits(it.value()));
+        lines << it.key() + QLatin1Char('=') + CsvText::amount(Money::fromUnits(it.value()));
     return lines.join(QStringLiteral(", "));
 }
 
@@ -152,7 +153,7 @@ int printCategoryTotals(const QString& budgetPath, const QString& month) {
                 (income ? QStringLiteral("income:") : QStringLiteral("expenses:")) +
                 ExportText::journalAccountPart(name.toString(), totals.value(row, QStringLiteral("catid")).toInt());
         }
-        out << account << '\t' << ExportText::plainAmount(spent) << '\n';
+        out << account << '\t' << CsvText::amount(spent) << '\n';
     }
     return 0;
 }

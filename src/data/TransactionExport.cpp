@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "model/Dates.h"
+#include "text/CsvText.h"
 #include "text/ExportText.h"
 
 #include <QHash>
@@ -85,8 +86,8 @@ public:
         const QString description = ExportText::journalDescription(row.notes);
         if (!description.isEmpty())
             m_out << ' ' << description;
-        m_out << "\n    " << account(row) << "  " << ExportText::plainAmount(spent) << "\n    " << BudgetAccount << "  "
-              << ExportText::plainAmount(-spent) << "\n\n";
+        m_out << "\n    " << account(row) << "  " << CsvText::amount(spent) << "\n    " << BudgetAccount << "  "
+              << CsvText::amount(-spent) << "\n\n";
     }
 
 private:
@@ -113,10 +114,9 @@ void writeCsvHeader(QTextStream& out) {
 }
 
 void writeCsvRow(QTextStream& out, const ExportRow& row) {
-    using ExportText::csvField;
-    out << row.tid << ',' << Dates::toIso(row.date) << ',' << csvField(row.categorised ? row.category : QString())
-        << ',' << typeText(row.typeId) << ',' << ExportText::plainAmount(row.inflow) << ','
-        << ExportText::plainAmount(row.outflow) << ',' << csvField(row.notes) << ',' << csvField(row.reference) << '\n';
+    out << row.tid << ',' << Dates::toIso(row.date) << ',' << CsvText::field(row.categorised ? row.category : QString())
+        << ',' << typeText(row.typeId) << ',' << CsvText::amount(row.inflow) << ',' << CsvText::amount(row.outflow)
+        << ',' << CsvText::field(row.notes) << ',' << CsvText::field(row.reference) << '\n';
 }
 
 } // namespace

@@ -20,17 +20,6 @@ void appendEscaped(QString& out, QStringView character) {
 
 } // namespace
 
-QString plainAmount(Money amount) {
-    const qint64 units = amount.units();
-    // The magnitude as unsigned: the most negative amount has no positive counterpart in qint64.
-    const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
-    QString decimals = QString::number(magnitude % quint64(Money::Scale)).rightJustified(4, u'0');
-    while (decimals.size() > 2 && decimals.endsWith(u'0'))
-        decimals.chop(1);
-    return (units < 0 ? QStringLiteral("-") : QString()) + QString::number(magnitude / quint64(Money::Scale)) + u'.' +
-           decimals;
-}
-
 QString journalAccountPart(const QString& category, int catid) {
     if (category.isEmpty())
         return QStringLiteral("(unnamed %1)").arg(catid);
@@ -66,14 +55,6 @@ QString journalDescription(const QString& notes) {
             c = QLatin1Char(',');
     }
     return out.trimmed();
-}
-
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
 }
 
 } // namespace ExportText

@@ -4,6 +4,7 @@
 #include "import/StatementReader.h"
 #include "model/Money.h"
 #include "NewBudgetFile.h"
+#include "text/CsvText.h"
 
 #include <QDir>
 
@@ -11,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-// An amount as plain text with a point: at least two decimals, at most four.
-QString plainAmount(double amount) {
-    const qint64 units = Money::fromDouble(amount).units();
-    QString decimals = QStringLiteral("%1").arg(units % Money::Scale, 4, 10, QLatin1Char('0'));
-    while (decimals.size() > 2 && decimals.endsWith(u'0'))
-        decimals.chop(1);
-    return QString::number(units / Money::Scale) + u'.' + decimals;
-}
-
-QString csvField(const QString& text) {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
 
 QString kindText(quint8 statementKind) {
     return statementKind == 2 ? QStringLiteral("credit card") : QStringLiteral("bank");
@@ -66,10 +50,10 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
     try {
         ReadStatementFile(paths.first(), [&streams](std::unique_ptr<TTransaction> entry) {
-            streams.out << csvField(entry->account) << ',' << kindText(entry->statementKind) << ','
-                        << entry->date.toString(Qt::ISODate) << ',' << plainAmount(entry->inflow) << ','
-                        << plainAmount(entry->outflow) << ',' << csvField(entry->notes) << ','
-                        << csvField(entry->reference) << '\n';
+            streams.out << CsvText::field(entry->account) << ',' << kindText(entry->statementKind) << ','
+                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(Money::fromDouble(entry->inflow))
+                        << ',' << CsvText::amount(Money::fromDouble(entry->outflow)) << ','
+                        << CsvText::field(entry->notes) << ',' << CsvText::field(entry->reference) << '\n';
         });
     } catch (const StatementError& error) {
         streams.out.flush();
