@@ -58,6 +58,12 @@ BandReport::Cell BandReport::boldText(double x, double width, const QString& con
     return cell;
 }
 
+BandReport::Cell BandReport::columnTitle(double x, double width, const QString& caption, Qt::Alignment alignment) {
+    Cell cell = boldText(x, width, caption, 10, alignment);
+    cell.y = 8;
+    return cell;
+}
+
 QFont BandReport::fontOf(const Cell& cell) const {
     QFont font(FontFamily);
     font.setPointSize(cell.pointSize);

@@ -86,6 +86,8 @@ protected:
                      Qt::Alignment alignment = Qt::AlignLeft);
     static Cell boldText(double x, double width, const QString& content, int pointSize,
                          Qt::Alignment alignment = Qt::AlignLeft);
+    // A column title of the master header: 10 point bold, 8 units below the band's top.
+    static Cell columnTitle(double x, double width, const QString& caption, Qt::Alignment alignment = Qt::AlignLeft);
 
 private:
     struct Placed {

@@ -26,18 +26,13 @@ BandReport::Band CategorySummaryReport::pageHeader() const {
 }
 
 BandReport::Band CategorySummaryReport::masterHeader() const {
-    Band band{32, {}, {Rule{20, 28, 712}}};
-    const auto title = [&band](double x, double width, const QString& caption, Qt::Alignment alignment) {
-        Cell cell = boldText(x, width, caption, 10, alignment);
-        cell.y = 8;
-        band.cells.append(cell);
-    };
-    title(56, 260, QStringLiteral("Category"), Qt::AlignLeft);
-    title(320, 120, QStringLiteral("Type"), Qt::AlignLeft);
-    title(444, 76, QStringLiteral("Count"), Qt::AlignHCenter);
-    title(524, 100, QStringLiteral("In"), Qt::AlignRight);
-    title(628, 100, QStringLiteral("Out"), Qt::AlignRight);
-    return band;
+    return Band{32,
+                {columnTitle(56, 260, QStringLiteral("Category"), Qt::AlignLeft),
+                 columnTitle(320, 120, QStringLiteral("Type"), Qt::AlignLeft),
+                 columnTitle(444, 76, QStringLiteral("Count"), Qt::AlignHCenter),
+                 columnTitle(524, 100, QStringLiteral("In"), Qt::AlignRight),
+                 columnTitle(628, 100, QStringLiteral("Out"), Qt::AlignRight)},
+                {Rule{20, 28, 712}}};
 }
 
 BandReport::Band CategorySummaryReport::dataRow(int row) const {

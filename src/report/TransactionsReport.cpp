@@ -19,18 +19,13 @@ BandReport::Band TransactionsReport::pageHeader() const {
 }
 
 BandReport::Band TransactionsReport::masterHeader() const {
-    Band band{32, {}, {Rule{20, 28, 712}}};
-    const auto title = [&band](double x, double width, const QString& caption, Qt::Alignment alignment) {
-        Cell cell = boldText(x, width, caption, 10, alignment);
-        cell.y = 8;
-        band.cells.append(cell);
-    };
-    title(20, 96, QStringLiteral("Date"), Qt::AlignLeft);
-    title(120, 160, QStringLiteral("Category"), Qt::AlignLeft);
-    title(284, 236, QStringLiteral("Notes"), Qt::AlignLeft);
-    title(524, 100, QStringLiteral("In"), Qt::AlignRight);
-    title(628, 100, QStringLiteral("Out"), Qt::AlignRight);
-    return band;
+    return Band{32,
+                {columnTitle(20, 96, QStringLiteral("Date"), Qt::AlignLeft),
+                 columnTitle(120, 160, QStringLiteral("Category"), Qt::AlignLeft),
+                 columnTitle(284, 236, QStringLiteral("Notes"), Qt::AlignLeft),
+                 columnTitle(524, 100, QStringLiteral("In"), Qt::AlignRight),
+                 columnTitle(628, 100, QStringLiteral("Out"), Qt::AlignRight)},
+                {Rule{20, 28, 712}}};
 }
 
 BandReport::Band TransactionsReport::dataRow(int row) const {
