@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,6 +69,11 @@ QByteArray bankStatement(const QByteArray& blocks) {
 QByteArray block(const QByteArray& posted, const QByteArray& amount, const QByteArray& name) {
     return "<STMTTRN>\r\n<TRNTYPE>OTHER\r\n<DTPOSTED>" + posted + "\r\n<TRNAMT>" + amount + "\r\n<FITID>1\r\n<NAME>" +
            name + "\r\n</STMTTRN>\r\n";
+}
+
+QByteArray utf16(const QByteArray& utf8, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder(QString::fromUtf8(utf8));
 }
 
 } // namespace
@@ -147,6 +153,12 @@ private Q_SLOTS:
                           "<FITID>1<CHECKNUM>77<NAME>TOYS<R>US<INTU.SIC>5945<MEMO>Gift</STMTTRN></BANKTRANLIST>"
                           "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
             << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US: Gift|1")};
+        QTest::newRow("a UTF-16 file with its byte order mark, little-endian")
+            << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16LE)
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};
+        QTest::newRow("a UTF-16 file with its byte order mark, big-endian")
+            << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16BE)
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};
     }
     void readsOddInputs() {
         QFETCH(QByteArray, content);
