@@ -31,8 +31,8 @@ public:
         }
         m_byContent.bindDate(QStringLiteral(":tdate"), entry.date);
         m_byContent.bindText(QStringLiteral(":account"), CutToColumn(entry.account, ImportColumn::Account));
-        m_byContent.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry.inflow));
-        m_byContent.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry.outflow));
+        m_byContent.bindMoney(QStringLiteral(":inflow"), entry.inflow);
+        m_byContent.bindMoney(QStringLiteral(":outflow"), entry.outflow);
         m_byContent.bindText(QStringLiteral(":notes"), CutToColumn(entry.notes, ImportColumn::Notes));
         return firstTid(m_byContent);
     }
@@ -132,7 +132,7 @@ int ImportStore::ProposeCategories(const std::vector<TTransaction*>& entries) co
 int ImportStore::ImportedType(const TTransaction& entry) const {
     if (entry.typeId >= 1 && entry.typeId <= 3)
         return entry.typeId;
-    if (Money::fromDouble(entry.inflow).isZero())
+    if (entry.inflow.isZero())
         return 1;
     // Category type 3 is kept with the expense categories.
     const int categoryType = m_categories.CategoryType(0, entry.catid);
@@ -152,8 +152,8 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
     for (TTransaction* entry : entries) {
         entry->typeId = ImportedType(*entry);
         insert.bindDate(QStringLiteral(":tdate"), entry->date);
-        insert.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry->inflow));
-        insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry->outflow));
+        insert.bindMoney(QStringLiteral(":inflow"), entry->inflow);
+        insert.bindMoney(QStringLiteral(":outflow"), entry->outflow);
         insert.bindInt(QStringLiteral(":catid"), entry->catid);
         insert.bindText(QStringLiteral(":notes"), CutToColumn(entry->notes, ImportColumn::Notes));
         insert.bindInt(QStringLiteral(":typeid"), entry->typeId);

@@ -143,9 +143,9 @@ private:
         auto record = std::make_unique<TTransaction>();
         record->date = ReadStatementDate(posted);
         if (*money > Money())
-            record->inflow = money->toDouble();
+            record->inflow = *money;
         else
-            record->outflow = (-*money).toDouble();
+            record->outflow = -*money;
         record->notes = StatementNotes(name, memo);
         record->reference = fitid;
         record->account = m_account;

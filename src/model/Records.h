@@ -29,8 +29,8 @@ public:
     int id = 0;
     QDate date;     // null when missing
     int typeId = 0; // 1 expense (outflow), 2 income (inflow), 3 refund (inflow)
-    double inflow = 0.0;
-    double outflow = 0.0;
+    Money inflow;   // exact, as stored
+    Money outflow;
     int catid = 0;
     QString notes;
 };

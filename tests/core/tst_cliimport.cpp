@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,27 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.out, str("0 new, 2 already imported, 0 categorised\n"));
         QCOMPARE(scalar(budget, password, str("SELECT count(*) FROM transactions")), 2);
+    }
+
+    void importStoresAmountsExactly() {
+        const QString statement = m_dir->filePath(str("large.ofx"));
+        QFile file(statement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<OFX>\n<STMTRS>\n<ACCTID>1\n"
+                   "<STMTTRN>\n<DTPOSTED>20240301\n<TRNAMT>99999999999999.99\n<FITID>big\n</STMTTRN>\n"
+                   "<STMTTRN>\n<DTPOSTED>20240302\n<TRNAMT>-12345678901.2345\n<FITID>odd\n</STMTTRN>\n"
+                   "</STMTRS>\n</OFX>\n");
+        file.close();
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+
+        const CliRun run = runCli(m_dir->path(), {str("import"), budget, statement});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(scalar(budget, QString(), str("SELECT inflow FROM transactions WHERE reference='big'")),
+                 Q_INT64_C(999999999999999900));
+        QCOMPARE(scalar(budget, QString(), str("SELECT outflow FROM transactions WHERE reference='odd'")),
+                 Q_INT64_C(123456789012345));
     }
 
     void importRefusesAndStoresNothing_data() {

@@ -30,8 +30,8 @@ public:
                       const QString& account = str("ACC-1")) {
         auto entry = std::make_unique<TTransaction>();
         entry->date = date;
-        entry->inflow = inflow;
-        entry->outflow = outflow;
+        entry->inflow = Money::fromDouble(inflow);
+        entry->outflow = Money::fromDouble(outflow);
         entry->notes = notes;
         entry->reference = reference;
         entry->account = account;
@@ -216,7 +216,7 @@ private Q_SLOTS:
         dm.ReloadTransactions(entry.id);
         QVERIFY(dm.ReadTransaction(read));
         QCOMPARE(read.id, entry.id);
-        QCOMPARE(read.inflow + read.outflow, inflow + outflow);
+        QCOMPARE(read.inflow + read.outflow, Money::fromDouble(inflow + outflow));
     }
 
     void longNotesAreCutAtTheColumn() {

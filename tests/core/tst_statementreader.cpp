@@ -3,6 +3,7 @@
 #include "import/StatementText.h"
 #include "model/Clock.h"
 #include "model/Records.h"
+#include "text/CsvText.h"
 
 #include "TestSupport.h"
 
@@ -24,17 +25,13 @@ QString fixture(const QString& name) {
     return QFINDTESTDATA(QStringLiteral("data/statements/") + name);
 }
 
-QString amountText(double amount) {
-    return QString::number(amount, 'f', 2);
-}
-
 // One entry as "account|kind|date|inflow|outflow|notes|reference".
 QString describe(const TTransaction& entry) {
     return QStringList{entry.account,
                        QString::number(entry.statementKind),
                        entry.date.toString(Qt::ISODate),
-                       amountText(entry.inflow),
-                       amountText(entry.outflow),
+                       CsvText::amount(entry.inflow),
+                       CsvText::amount(entry.outflow),
                        entry.notes,
                        entry.reference}
         .join(u'|');
@@ -153,6 +150,14 @@ private Q_SLOTS:
                           "<FITID>1<CHECKNUM>77<NAME>TOYS<R>US<INTU.SIC>5945<MEMO>Gift</STMTTRN></BANKTRANLIST>"
                           "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
             << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US: Gift|1")};
+        QTest::newRow("the largest amount stays exact to the cent")
+            << bankStatement(block("20240301", "99999999999999.99", "Big") +
+                             block("20240302", "-99999999999999.99", "Big"))
+            << QStringList{str("1|1|2024-03-01|99999999999999.99|0.00|Big|1"),
+                           str("1|1|2024-03-02|0.00|99999999999999.99|Big|1")};
+        QTest::newRow("four decimals stay exact")
+            << bankStatement(block("20240301", "-0.0001", "Tiny") + block("20240302", "12345678901.2345", "Odd"))
+            << QStringList{str("1|1|2024-03-01|0.00|0.0001|Tiny|1"), str("1|1|2024-03-02|12345678901.2345|0.00|Odd|1")};
         QTest::newRow("a UTF-16 file with its byte order mark, little-endian")
             << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16LE)
             << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};

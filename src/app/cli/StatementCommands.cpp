@@ -51,9 +51,9 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     try {
         ReadStatementFile(paths.first(), [&streams](std::unique_ptr<TTransaction> entry) {
             streams.out << CsvText::field(entry->account) << ',' << kindText(entry->statementKind) << ','
-                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(Money::fromDouble(entry->inflow))
-                        << ',' << CsvText::amount(Money::fromDouble(entry->outflow)) << ','
-                        << CsvText::field(entry->notes) << ',' << CsvText::field(entry->reference) << '\n';
+                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(entry->inflow) << ','
+                        << CsvText::amount(entry->outflow) << ',' << CsvText::field(entry->notes) << ','
+                        << CsvText::field(entry->reference) << '\n';
         });
     } catch (const StatementError& error) {
         streams.out.flush();
