@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ReadStatementText(bytes, QStringLiteral("fuzz"), [](std::unique_ptr<TTransaction> entry) {
             const bool oneSide = entry->inflow.isZero() || entry->outflow.isZero();
-            if (entry->inflow < Money() || entry->outflow < Money() || !oneSide || !entry->date.isValid() ||
+            if (entry->inflow < Money() || entry->outflow < Money() || !oneSide ||
+                (entry->unreadable.isEmpty() && !entry->date.isValid()) ||
                 (entry->statementKind != 1 && entry->statementKind != 2))
                 std::abort();
         });

@@ -90,13 +90,17 @@ std::vector<int> ImportStore::MarkImportStates(const std::vector<TTransaction*>&
     std::vector<int> earlier(entries.size(), 0);
     if (!m_ctx.IsConnected()) {
         for (TTransaction* entry : entries)
-            entry->importState = 2;
+            entry->importState = entry->unreadable.isEmpty() ? 2 : 0;
         return earlier;
     }
     // One transaction for all lookups: outside one, every query locks and checks the file anew.
     const std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     ImportedLookup lookup(m_ctx.connection());
     for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]->unreadable.isEmpty()) {
+            entries[i]->importState = 0;
+            continue;
+        }
         earlier[i] = lookup.find(*entries[i]);
         entries[i]->importState = earlier[i] > 0 ? 1 : 2;
     }
@@ -149,7 +153,10 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
                      QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
                                     "reference, account) VALUES (:tdate, :inflow, :outflow, :catid, :notes, :typeid, "
                                     "0, :reference, :account)"));
+    int added = 0;
     for (TTransaction* entry : entries) {
+        if (!entry->unreadable.isEmpty())
+            continue;
         entry->typeId = ImportedType(*entry);
         insert.bindDate(QStringLiteral(":tdate"), entry->date);
         insert.bindMoney(QStringLiteral(":inflow"), entry->inflow);
@@ -161,10 +168,11 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
         insert.bindText(QStringLiteral(":account"), CutToColumn(entry->account, ImportColumn::Account));
         insert.exec();
         entry->id = int(connection.lastInsertId());
+        ++added;
     }
     if (guard)
         guard->commit();
-    return int(entries.size());
+    return added;
 }
 
 ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& entries) {
@@ -180,7 +188,12 @@ ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& ent
             fresh.push_back(entry);
     }
     ImportCounts counts;
-    counts.alreadyImported = int(entries.size() - fresh.size());
+    for (const TTransaction* entry : entries) {
+        if (entry->importState == 1)
+            ++counts.alreadyImported;
+        else if (entry->importState == 0)
+            ++counts.unreadable;
+    }
     counts.categorised = ProposeCategories(fresh);
     counts.added = StoreImportedEntries(fresh);
     if (guard)

@@ -109,6 +109,27 @@ private Q_SLOTS:
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
     }
 
+    void entriesThatCannotBeReadAreNeverStored() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries statement(fixture(str("bad-amount.ofx")));
+        const ImportCounts counts = dm.ImportNewEntries(statement.all());
+        QCOMPARE(counts.added, 1);
+        QCOMPARE(counts.alreadyImported, 0);
+        QCOMPARE(counts.unreadable, 2);
+        QList<int> states;
+        for (const TTransaction* entry : statement.all())
+            states << entry->importState;
+        QCOMPARE(states, (QList<int>{2, 0, 0}));
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference IN ('7002', '7003')")), 0);
+
+        // Stored directly too, as the import window's checked rows are, they are left out.
+        Entries again(fixture(str("bad-amount.ofx")));
+        QCOMPARE(dm.StoreImportedEntries(again.all()), 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference IN ('7002', '7003')")), 0);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='7001'")), 2);
+    }
+
     void anIdWithAnApostropheIsFound() {
         BudgetFixture budget;
         Tdm& dm = budget.dm();
