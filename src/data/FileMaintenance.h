@@ -64,9 +64,9 @@ public:
     // current file, FilePassword becomes the backup's password.
     bool RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress = {});
 
-    // A checked copy of the open file at path, with its key; a file at path is replaced. Leaves the current
-    // file as it was (the data module then continues on the copy). False, showing nothing, for the open file's
-    // own path.
+    // A checked copy of the open file at path, with its key; a file that was at path goes to the desktop's
+    // trash. Leaves the current file as it was (the data module then continues on the copy). The open file's own
+    // path is refused with a message.
     bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
 
     // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
@@ -95,6 +95,9 @@ private:
     void showFailure(const QString& what, const QString& budget, const DbError& error);
     // Moves leftovers of an earlier, broken-off operation out of the working names of path.
     void clearWorkingNames(const QString& path);
+    // Moves the file that Save As replaced at path, still held under the second name replaced, to the trash;
+    // when that fails the user is told where it is kept.
+    void trashReplacedFile(const QString& replaced, const QString& path);
     // The key that opens the backup (FilePassword first, then what the user types); nothing when cancelled.
     std::optional<QString> backupKey(const QString& backup);
 

@@ -84,19 +84,48 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
     if (!m_ctx.IsConnected())
         return false;
     const QString current = m_ctx.CurrentFileName();
-    if (isSameFile(path, current))
+    if (isSameFile(path, current)) {
+        m_ctx.dialogs().ShowMessage(QStringLiteral("%1 is the open budget itself: Save As needs another file.")
+                                        .arg(QDir::toNativeSeparators(path)));
         return false;
+    }
     closeWithBackup();
+    // The file being replaced keeps a second name until the copy is in place, then goes to the trash from there.
+    const QString replaced = StagingName(path);
+    bool hadTarget = false;
     try {
         clearWorkingNames(path);
+        hadTarget = existsOrDangles(path);
+        if (hadTarget)
+            FileSteps::linkNew(path, replaced);
         WriteCheckedCopy(current, copyKey(current), path, copyKey(current), Publish::Replace, progress);
-        return true;
-    } catch (const OperationStopped&) {
-        return false;
     } catch (const DbError& error) {
-        showFailure(QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
-                    current, error);
+        if (hadTarget && existsOrDangles(path))
+            QFile::remove(replaced);
+        if (!dynamic_cast<const OperationStopped*>(&error))
+            showFailure(
+                QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
+                current, error);
         return false;
+    }
+    if (hadTarget)
+        trashReplacedFile(replaced, path);
+    return true;
+}
+
+void FileMaintenance::trashReplacedFile(const QString& replaced, const QString& path) {
+    // In the trash it carries the aside name, as a file replaced by Restore does.
+    const QString aside = AsideName(path);
+    QString kept = replaced;
+    try {
+        FileSteps::renameNew(replaced, aside);
+        kept = aside;
+        FileSteps::moveToTrash(aside);
+    } catch (const FileStepError& error) {
+        m_ctx.dialogs().ShowMessage(
+            QStringLiteral("%1 was replaced, but the previous file could not be moved to the trash (%2): it is kept "
+                           "as %3.")
+                .arg(QDir::toNativeSeparators(path), error.message(), QDir::toNativeSeparators(kept)));
     }
 }
 

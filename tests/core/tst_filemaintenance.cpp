@@ -215,7 +215,48 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("copy.tvdb")});
     }
 
-    void saveAsOntoItsOwnPathChangesNothing() {
+    void saveAsOntoAnotherBudgetPutsItInTheTrash() {
+        const QString work = file(QStringLiteral("work.tvdb"));
+        BudgetFixtures::createBudget(work);
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\FileName"), work);
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\Alias"), QStringLiteral("Work"));
+        auto dm = openBudget();
+        QVERIFY(dm);
+        m_settings->WriteInteger(QStringLiteral("DBFiles\\Count"), 2);
+        dm->LoadBudgetFiles();
+        QCOMPARE(dm->BudgetFiles.Count(), 2);
+
+        QVERIFY(dm->SaveDatabaseAs(work));
+        QCOMPARE(m_dialogs->messages, QStringList());
+        QCOMPARE(soundTransactions(work, QString()), qint64(StartTransactions));
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files), QStringList{QStringLiteral("work.~tvdb")});
+        QCOMPARE(soundTransactions(trashFolder() + QStringLiteral("/work.~tvdb"), QString()), qint64(0));
+        QVERIFY(!QFile::exists(file(QStringLiteral("work.~tvdb"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("work.~tvdb_"))));
+        // Only the budget that went on as the copy names it now.
+        const SettingsStore stored(m_settings->filePath());
+        QCOMPARE(stored.ReadInteger(QStringLiteral("DBFiles\\Count")), 1);
+        QCOMPARE(stored.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("Home"));
+        QCOMPARE(stored.ReadString(QStringLiteral("BudgetFile\\0\\FileName")), work);
+    }
+
+    void theNextStartOpensTheSavedCopy() {
+        auto dm = openBudget();
+        QVERIFY(dm);
+        const QString copy = file(QStringLiteral("copy.tvdb"));
+        QVERIFY(dm->SaveDatabaseAs(copy));
+        dm.reset();
+        QCOMPARE(SettingsStore(m_settings->filePath()).ReadString(QStringLiteral("DB")), copy);
+
+        Tdm restarted(*m_settings, *m_dialogs);
+        QVERIFY(restarted.Start());
+        QCOMPARE(restarted.CurrentFileName(), copy);
+        QCOMPARE(restarted.BudgetFiles.Count(), 1);
+        QCOMPARE(restarted.CurrentFile->Alias, QStringLiteral("Home"));
+        QCOMPARE(m_dialogs->fileManagerCalls, 0);
+    }
+
+    void saveAsOntoItsOwnPathIsRefused() {
         auto dm = openBudget();
         QVERIFY(dm);
         dm->CloseDatabase();
@@ -223,7 +264,8 @@ private Q_SLOTS:
         const QByteArray before = BudgetFixtures::readBytes(budget());
         const QStringList files = folderFiles();
         QVERIFY(!dm->SaveDatabaseAs(QDir(m_dir->path()).filePath(QStringLiteral("./home.tvdb"))));
-        QCOMPARE(m_dialogs->messages, QStringList());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(m_dialogs->messages.first().contains(QStringLiteral("is the open budget itself")));
         QVERIFY(dm->IsConnected());
         QCOMPARE(dm->CurrentFileName(), budget());
         QCOMPARE(BudgetFixtures::readBytes(budget()), before);
