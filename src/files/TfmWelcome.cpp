@@ -8,6 +8,7 @@
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -210,6 +211,15 @@ void TfmWelcome::btProceedClick() {
     const QString path = edDatabase->text().trimmed();
     if (m_dm.FileNameInUse(path, EditedFile)) {
         ShowMessageBox(QStringLiteral("This file name is already used for another budget file."),
+                       QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    // Using an existing budget needs one at the path; the dialog stays for the choice. A registration being
+    // edited may name a file that is away for now (a drive not mounted), so editing does not ask.
+    if (Choice() == 2 && m_mode != 3 && !QFileInfo(path).isFile()) {
+        ShowMessageBox(QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
+                                      "\"Create New Database\" to start a new one.")
+                           .arg(QDir::toNativeSeparators(path)),
                        QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
         return;
     }

@@ -260,6 +260,38 @@ private Q_SLOTS:
             QCOMPARE(m_messages[0].text, QStringLiteral("Please choose the backup file to restore from."));
     }
 
+    void useExistingNeedsAnExistingFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the first run refuses a file that does not exist") << 1 << "missing.tvdb" << false;
+        QTest::newRow("the first run refuses a folder") << 1 << "folder" << false;
+        QTest::newRow("the first run takes an existing file") << 1 << "home.tvdb" << true;
+        QTest::newRow("adding refuses a file that does not exist") << 2 << "missing.tvdb" << false;
+        QTest::newRow("editing keeps a registration whose file is away") << 3 << "missing.tvdb" << true;
+    }
+    void useExistingNeedsAnExistingFile() {
+        QFETCH(int, mode);
+        QFETCH(QString, fileName);
+        QFETCH(bool, accepted);
+        Budget budget;
+        touch(budget.path(QStringLiteral("home.tvdb")));
+        QVERIFY(QDir().mkpath(budget.path(QStringLiteral("folder"))));
+        TBudgetFile file;
+        TfmWelcome dialog(budget.dm);
+        dialog.load(file, QString(), mode);
+        child<QLineEdit>(&dialog, "edDatabase")->setText(budget.path(fileName));
+        child<QRadioButton>(&dialog, "rbUse")->click();
+        child<QPushButton>(&dialog, "btProceed")->click();
+        QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(m_messages.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QCOMPARE(m_messages[0].text,
+                     QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
+                                    "\"Create New Database\" to start a new one.")
+                         .arg(QDir::toNativeSeparators(budget.path(fileName))));
+    }
+
     void proceedChecksDuplicates_data() {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("fileName");
@@ -349,8 +381,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("Create New Database makes an empty budget file")
             << QStringLiteral("rbCreate") << QStringLiteral("btProceed") << true << true;
-        QTest::newRow("Use existing Database leaves the disk alone")
-            << QStringLiteral("rbUse") << QStringLiteral("btProceed") << true << false;
         QTest::newRow("Exit prepares nothing")
             << QStringLiteral("rbCreate") << QStringLiteral("btExit") << false << false;
     }
@@ -484,8 +514,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("button");
         QTest::newRow("a cancelled Add registers nothing") << QStringLiteral("rbCreate") << QStringLiteral("btExit");
-        QTest::newRow("an existing file that is missing is not registered")
-            << QStringLiteral("rbUse") << QStringLiteral("btProceed");
     }
     void managerAddDropsWhatWasNotMade() {
         QFETCH(QString, option);
