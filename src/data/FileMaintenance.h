@@ -61,8 +61,12 @@ public:
     // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup
     // is opened with FilePassword first, then with the passwords the user types; when the user cancels, or
     // the backup does not pass the check, nothing changes and the open file stays open. When target is the
-    // current file, FilePassword becomes the backup's password.
+    // current file, FilePassword becomes the backup's password; otherwise the password is kept for the first
+    // opening of target (TakeRestoredKey).
     bool RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress = {});
+    // The password of the backup that was last restored at path when path was not the open file, so that
+    // opening the restored file does not ask again; forgotten once taken. Empty for every other file.
+    QString TakeRestoredKey(const QString& path);
 
     // A checked copy of the open file at path, with its key; a file that was at path goes to the desktop's
     // trash. Leaves the current file as it was (the data module then continues on the copy). The open file's own
@@ -105,4 +109,7 @@ private:
     bool m_settingsLoaded = false;
     // The backup being restored, which no trimming of the history removes.
     QString m_restoredBackup;
+    // A file restored beside the open one and the password of its backup, until that file is opened.
+    QString m_restoredTarget;
+    QString m_restoredKey;
 };

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 QString nameOf(const QString& path) {
@@ -169,6 +171,13 @@ std::optional<QString> FileMaintenance::backupKey(const QString& backup) {
     }
 }
 
+QString FileMaintenance::TakeRestoredKey(const QString& path) {
+    if (m_restoredTarget.isEmpty() || !isSameFile(path, m_restoredTarget))
+        return QString();
+    m_restoredTarget.clear();
+    return std::exchange(m_restoredKey, QString());
+}
+
 bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress) {
     const QString what = QStringLiteral("%1 could not be restored from %2").arg(nameOf(target), nameOf(backup));
     std::optional<QString> key;
@@ -214,8 +223,12 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
             showFailure(what, backup, error);
         return false;
     }
-    if (isSameFile(target, m_ctx.CurrentFileName()))
+    if (isSameFile(target, m_ctx.CurrentFileName())) {
         m_ctx.FilePassword = *key;
+    } else {
+        m_restoredTarget = target;
+        m_restoredKey = *key;
+    }
     if (hadTarget) {
         try {
             FileSteps::moveToTrash(aside);

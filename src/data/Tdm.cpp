@@ -110,6 +110,9 @@ void Tdm::Connect() {
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
 
+    // A file just restored from a protected backup opens with the password already typed for that backup.
+    if (FilePassword.isEmpty())
+        FilePassword = TakeRestoredKey(CurrentFile->FileName);
     const FileOwner owner = BudgetFileOwner();
     bool adoptUnmarked = false;
     bool passwordTyped = false;

@@ -201,6 +201,45 @@ private Q_SLOTS:
         QCOMPARE(soundTransactions(budget(), backupPassword), qint64(0));
     }
 
+    void aProtectedBackupRestoredBesideAsksOnce_data() {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("restored at the first run and opened") << true;
+        QTest::newRow("restored beside the open budget and switched to") << false;
+    }
+    void aProtectedBackupRestoredBesideAsksOnce() {
+        QFETCH(bool, firstRun);
+        const QString backup = file(QStringLiteral("old.tvdb"));
+        BudgetFixtures::createBudget(backup, QStringLiteral("then"));
+        const QString restored = file(QStringLiteral("restored.tvdb"));
+        std::unique_ptr<Tdm> dm;
+        if (firstRun) {
+            dm = std::make_unique<Tdm>(*m_settings, *m_dialogs);
+            m_dialogs->prepareBudgetFile = [&](TBudgetFile& prepared, int) {
+                prepared.FileName = restored;
+                prepared.Alias = QStringLiteral("Restored");
+                return dm->RestoreDatabase(backup, restored);
+            };
+            m_dialogs->passwordAnswers.push_back(QStringLiteral("then"));
+            QVERIFY(dm->Start());
+        } else {
+            dm = openBudget();
+            QVERIFY(dm);
+            m_dialogs->passwordAnswers.push_back(QStringLiteral("then"));
+            QVERIFY(dm->RestoreDatabase(backup, restored));
+            QVERIFY(dm->SwitchToFile(dm->RegisteredFile(restored)));
+        }
+        QVERIFY(dm->IsConnected());
+        QCOMPARE(dm->CurrentFileName(), restored);
+        QCOMPARE(dm->FilePassword, QStringLiteral("then"));
+        QCOMPARE(m_dialogs->passwordPrompts, 1);
+        // The password goes with that one opening: coming back later asks for it.
+        if (!firstRun) {
+            QVERIFY(dm->SwitchToFile(dm->RegisteredFile(budget())));
+            QVERIFY(!dm->SwitchToFile(dm->RegisteredFile(restored)));
+            QCOMPARE(m_dialogs->passwordPrompts, 2);
+        }
+    }
+
     void saveAsContinuesOnTheCopy() {
         auto dm = openBudget(QStringLiteral("pw"));
         QVERIFY(dm);
