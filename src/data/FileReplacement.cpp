@@ -162,7 +162,7 @@ std::optional<QString> FileMaintenance::backupKey(const QString& backup) {
                 throw DamagedCopy(check.Problems.first());
             return key;
         } catch (const PasswordFailure&) {
-            const std::optional<QString> answer = m_ctx.dialogs().AskDatabasePassword(typed);
+            const std::optional<QString> answer = m_ctx.dialogs().AskDatabasePassword(backup, typed);
             if (!answer)
                 return std::nullopt;
             key = *answer;

@@ -127,7 +127,7 @@ void Tdm::Connect() {
         } catch (const PasswordFailure&) {
             m_passwordFailure = true;
             // A damaged encrypted file refuses every password too, so a second prompt says so.
-            const std::optional<QString> password = dialogs().AskDatabasePassword(passwordTyped);
+            const std::optional<QString> password = dialogs().AskDatabasePassword(CurrentFile->FileName, passwordTyped);
             if (!password) {
                 m_passwordRefused = passwordTyped;
                 break;

@@ -232,6 +232,7 @@ private Q_SLOTS:
         QCOMPARE(dm->CurrentFileName(), restored);
         QCOMPARE(dm->FilePassword, QStringLiteral("then"));
         QCOMPARE(m_dialogs->passwordPrompts, 1);
+        QCOMPARE(m_dialogs->passwordFiles, QStringList{backup});
         // The password goes with that one opening: coming back later asks for it.
         if (!firstRun) {
             QVERIFY(dm->SwitchToFile(dm->RegisteredFile(budget())));

@@ -183,6 +183,9 @@ private Q_SLOTS:
         dm.OpenCurrentFile();
         QVERIFY(dm.IsConnected());
         QCOMPARE(dialogs().passwordPrompts, 3);
+        // Each prompt named the file it asked for.
+        QCOMPARE(dialogs().passwordFiles, (QStringList{file(QStringLiteral("a.tvdb")), file(QStringLiteral("b.tvdb")),
+                                                       file(QStringLiteral("b.tvdb"))}));
         // Reopening the same file keeps the password typed for it.
         dm.OpenCurrentFile();
         QVERIFY(dm.IsConnected());

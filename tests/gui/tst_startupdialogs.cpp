@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -661,8 +662,15 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(std::optional<QString>, answer);
         Budget budget;
+        const QString file = budget.path(QStringLiteral("home & away.tvdb"));
         actOnModal<TfmDBPassword>([&](TfmDBPassword* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Database is protected"));
+            // The prompt names the file, as the user sees it: its name, then its folder.
+            auto* named = child<QLabel>(dialog, "laFile");
+            QTextDocument shown;
+            shown.setHtml(named->text());
+            QCOMPARE(shown.toPlainText(),
+                     QStringLiteral("home & away.tvdb\nin ") + QDir::toNativeSeparators(budget.dir.path()));
             auto* edit = child<QLineEdit>(dialog, "Edit1");
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QTest::keyClicks(edit, typed);
@@ -672,7 +680,7 @@ private Q_SLOTS:
                 child<QPushButton>(dialog, qPrintable(button))->click();
         });
 
-        QCOMPARE(budget.dialogs.AskDatabasePassword(false), answer);
+        QCOMPARE(budget.dialogs.AskDatabasePassword(file, false), answer);
     }
 
     void passwordPromptReturnKeyPressesOk() {
@@ -681,7 +689,8 @@ private Q_SLOTS:
             QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("pw"));
             QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
         });
-        QCOMPARE(budget.dialogs.AskDatabasePassword(false), std::optional<QString>(QStringLiteral("pw")));
+        QCOMPARE(budget.dialogs.AskDatabasePassword(budget.path(QStringLiteral("home.tvdb")), false),
+                 std::optional<QString>(QStringLiteral("pw")));
     }
 
     void messagesCarryTheProgramCaption() {
