@@ -46,6 +46,14 @@ QString FileMaintenance::HistoryPath(const QString& alias) {
     return QStringLiteral("Backup\\HistoryList\\") + escaped;
 }
 
+QStringList FileMaintenance::readHistory() const {
+    return m_ctx.settings().ReadStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()));
+}
+
+void FileMaintenance::writeHistory(const QStringList& history) {
+    m_ctx.settings().WriteStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()), history);
+}
+
 void FileMaintenance::LoadBackupSettings(bool force) {
     if (m_settingsLoaded && !force)
         return;
@@ -96,8 +104,7 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
         return false;
     m_ctx.Modified = false;
 
-    const QString historyPath = HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString());
-    QStringList history = m_ctx.settings().ReadStringList(historyPath);
+    QStringList history = readHistory();
     LoadBackupSettings(false);
     const QString source = m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
     const QString target = BackupFileName(source);
@@ -119,7 +126,7 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
         }
         history.removeFirst();
     }
-    m_ctx.settings().WriteStringList(historyPath, history);
+    writeHistory(history);
     return true;
 }
 

@@ -70,8 +70,10 @@ public:
     bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
 
     // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
-    // password, re-encrypts it into a checked copy and renames that over the file. False when not connected or
-    // when the backup before the change could not be made. FilePassword becomes the new password.
+    // password, re-encrypts it into a checked copy and renames that over the file, then gives every backup in the
+    // file's history the new password the same way, the backup made just before the change last. A backup that
+    // cannot take it stays as it was, and so does the one made before the change; the user is told which. False
+    // when not connected or when the file kept its password. FilePassword becomes the new password.
     bool SetDatabasePassword(const QString& password, const ProgressCallback& progress = {});
 
     // A new budget file without tables or password. Failures are shown and give false.
@@ -95,6 +97,17 @@ private:
     void showFailure(const QString& what, const QString& budget, const DbError& error);
     // Moves leftovers of an earlier, broken-off operation out of the working names of path.
     void clearWorkingNames(const QString& path);
+    // The backups kept for the current file, oldest first.
+    QStringList readHistory() const;
+    void writeHistory(const QStringList& history);
+    // Re-encrypts the listed backups of budget from oldKey to newKey through checked copies: the newest (the
+    // backup made just before the change) last, and only when all the others took the new key. Backups that are
+    // gone or have become budgets in use are left alone; those that keep the old key are named to the user.
+    void rekeyBackups(const QString& budget, const QStringList& backups, const QString& oldKey, const QString& newKey,
+                      const ProgressCallback& progress);
+    // Re-encrypts one backup in place; nothing to do when it already has newKey. Throws DbError.
+    void rekeyBackup(const QString& backup, const QString& oldKey, const QString& newKey,
+                     const ProgressCallback& progress);
     // The key that opens the backup (FilePassword first, then what the user types); nothing when cancelled.
     std::optional<QString> backupKey(const QString& backup);
 
