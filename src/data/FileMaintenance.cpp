@@ -67,16 +67,28 @@ void FileMaintenance::writeHistory(const QStringList& history) {
     m_ctx.settings().WriteStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()), history);
 }
 
+QString FileMaintenance::openBudgetName() const {
+    return m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
+}
+
 void FileMaintenance::LoadBackupSettings(bool force) {
-    if (m_settingsLoaded && !force)
+    if (m_settingsLoaded && !force) {
+        // A location nobody chose is the open budget's own folder, whichever budget is open by now.
+        if (m_defaultLocation && BackupSettings.Location == *m_defaultLocation) {
+            m_defaultLocation = folderOf(openBudgetName());
+            BackupSettings.Location = *m_defaultLocation;
+        }
         return;
+    }
     SettingsStore& settings = m_ctx.settings();
     TBackupSettings& backup = BackupSettings;
     if (settings.ValueExists(LocationKey)) {
         backup.Location = settings.ReadString(LocationKey);
         BackupConfigured = !backup.Location.isEmpty();
+        m_defaultLocation.reset();
     } else {
-        backup.Location = folderOf(m_ctx.CurrentFileName());
+        backup.Location = folderOf(openBudgetName());
+        m_defaultLocation = backup.Location;
     }
     backup.Suffix = settings.ValueExists(SuffixKey) ? settings.ReadString(SuffixKey) : QStringLiteral("_backup");
     backup.Histories = settings.ReadInteger(HistoriesKey, 0);
@@ -91,6 +103,7 @@ void FileMaintenance::SaveBackupSettings() {
     settings.WriteInteger(HistoriesKey, BackupSettings.Histories);
     batch.commit();
     BackupConfigured = true;
+    m_defaultLocation.reset();
 }
 
 int FileMaintenance::HistoriesFromText(const QString& text) {
@@ -127,7 +140,7 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
 
     QStringList history = readHistory();
     LoadBackupSettings(false);
-    const QString source = m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
+    const QString source = openBudgetName();
     const QString target = BackupFileName(source);
     // The file is copied closed; Modified is already false, so closing makes no second backup.
     m_ctx.connection().close();

@@ -36,8 +36,8 @@ public:
     // The user has confirmed backup settings (a stored non-empty location, or settings saved).
     bool BackupConfigured = false;
 
-    // Reads the backup settings once per run unless forced; an unset location defaults to the folder of the
-    // file that is current at that moment.
+    // Reads the backup settings once per run unless forced. An unset location is the folder of the open budget,
+    // also after switching to another budget, until a location is saved or set.
     void LoadBackupSettings(bool force);
     void SaveBackupSettings();
 
@@ -86,6 +86,8 @@ public:
     static QString HistoryPath(const QString& alias);
 
 private:
+    // The file the connection opened last, or the current file before any was opened.
+    QString openBudgetName() const;
     // The path names the file being backed up, the current file or a registered budget.
     bool isBudgetInUse(const QString& path, const QString& source) const;
     // Closes the connection; a change since the last backup is backed up. False when that backup failed.
@@ -113,6 +115,8 @@ private:
 
     DataContext& m_ctx;
     bool m_settingsLoaded = false;
+    // The budget's folder that stands for a location not stored; nothing once a location is stored.
+    std::optional<QString> m_defaultLocation;
     // The backup being restored, which no trimming of the history removes.
     QString m_restoredBackup;
 };

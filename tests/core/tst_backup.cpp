@@ -256,6 +256,28 @@ private Q_SLOTS:
         QVERIFY(!dm->IsConnected());
     }
 
+    // With no location set, each budget's backups go beside it, also after switching to a budget elsewhere.
+    void withNoLocationSetBackupsGoBesideTheOpenBudget() {
+        QVERIFY(QDir().mkpath(file(QStringLiteral("a"))));
+        QVERIFY(QDir().mkpath(file(QStringLiteral("b"))));
+        auto dm = openBudget(QStringLiteral("a/home.tvdb"));
+        QVERIFY(dm);
+        BudgetFixtures::createBudget(file(QStringLiteral("b/work.tvdb")));
+        TBudgetFile* work = new TBudgetFile{file(QStringLiteral("b/work.tvdb")), QStringLiteral("Work")};
+        dm->BudgetFiles.AddObject(work->Alias, work);
+        change(*dm);
+        QVERIFY(dm->SwitchToFile(work));
+        change(*dm);
+        dm->CloseDatabase();
+        QCOMPARE(QDir(file(QStringLiteral("a"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb")}));
+        QCOMPARE(QDir(file(QStringLiteral("b"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("work.tvdb"), QStringLiteral("work_backup_20261211_201530.tvdb")}));
+        dm->LoadBackupSettings(false);
+        QCOMPARE(dm->BackupSettings.Location, file(QStringLiteral("b/")));
+        QVERIFY(!dm->BackupConfigured);
+    }
+
     void storedLocationReceivesTheBackups() {
         m_settings->WriteString(QStringLiteral("Backup\\Location"), file(QStringLiteral("saved")));
         QVERIFY(QDir().mkpath(file(QStringLiteral("saved"))));
