@@ -22,11 +22,6 @@ bool existsOrDangles(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-bool isPlainDatabase(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 bool isSameFile(const QString& a, const QString& b) {
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
@@ -36,7 +31,7 @@ bool isSameFile(const QString& a, const QString& b) {
 
 QString FileMaintenance::copyKey(const QString& path) const {
     // A plain file gets a plain copy even when a password is remembered for it.
-    return isPlainDatabase(path) ? QString() : m_ctx.FilePassword;
+    return IsPlainDatabase(path) ? QString() : m_ctx.FilePassword;
 }
 
 void FileMaintenance::showFailure(const QString& what, const QString& budget, const DbError& error) {
@@ -135,13 +130,17 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
     if (!m_ctx.IsConnected())
         return false;
     const QString path = m_ctx.CurrentFileName();
-    // The backup before the change keeps the old password: the way back if the new one is forgotten.
+    const QString oldPassword = m_ctx.FilePassword;
+    // The backup before the change keeps the old password until the file and every other backup have the new one:
+    // the way back if the change goes wrong.
     m_ctx.Modified = true;
     if (!closeWithBackup())
         return false;
+    const QStringList backups = readHistory();
+    const int parts = 1 + int(backups.size());
     try {
         clearWorkingNames(path);
-        WriteCheckedCopy(path, m_ctx.FilePassword, path, password, Publish::Replace, progress);
+        WriteCheckedCopy(path, oldPassword, path, password, Publish::Replace, ProgressPart(progress, 0, parts));
     } catch (const OperationStopped&) {
         return false;
     } catch (const DbError& error) {
@@ -149,6 +148,9 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
         return false;
     }
     m_ctx.FilePassword = password;
+    rekeyBackups(path, backups, oldPassword, password, progress);
+    if (progress)
+        progress(100);
     return true;
 }
 

@@ -323,8 +323,12 @@ private Q_SLOTS:
     void settingThePassword() {
         QFETCH(QString, oldPassword);
         QFETCH(QString, newPassword);
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 3);
         auto dm = openBudget(oldPassword);
         QVERIFY(dm);
+        QVERIFY(dm->MakeBackup(true));
+        Clock::setFixed(Moment.addSecs(1));
+        dm->OpenCurrentFile();
         QVERIFY(dm->SetDatabasePassword(newPassword));
         QCOMPARE(m_dialogs->messages, QStringList());
         QCOMPARE(dm->FilePassword, newPassword);
@@ -332,14 +336,67 @@ private Q_SLOTS:
         QCOMPARE(BudgetFixtures::readBytes(budget()).contains(NoteText.toUtf8()), newPassword.isEmpty());
         if (!oldPassword.isEmpty() && !newPassword.isEmpty())
             QVERIFY(!BudgetFixtures::opensWith(budget(), oldPassword));
-        // The backup before the change keeps the old password.
-        QCOMPARE(history().size(), 1);
-        QVERIFY(BudgetFixtures::opensWith(history().first(), oldPassword));
+        // The earlier backup and the one made before the change both take the new password: none opens as the
+        // budget no longer does.
+        QCOMPARE(history(), (QStringList{file(QStringLiteral("home_backup_20261211_201530.tvdb")),
+                                         file(QStringLiteral("home_backup_20261211_201531.tvdb"))}));
+        for (const QString& backup : history()) {
+            QCOMPARE(soundTransactions(backup, newPassword), qint64(StartTransactions));
+            QCOMPARE(BudgetFixtures::readBytes(backup).contains(NoteText.toUtf8()), newPassword.isEmpty());
+            if (!oldPassword.isEmpty() && !newPassword.isEmpty())
+                QVERIFY(!BudgetFixtures::opensWith(backup, oldPassword));
+        }
         QCOMPARE(folderFiles(),
                  (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb"),
-                              QStringLiteral("tallyvine.ini")}));
+                              QStringLiteral("home_backup_20261211_201531.tvdb"), QStringLiteral("tallyvine.ini")}));
         dm->OpenCurrentFile();
         QVERIFY(dm->IsConnected());
+    }
+
+    // A backup in the history that does not take the new password stays as it was and is named; the backup made
+    // before the change then keeps the old password too, as the way back, while the others take the new one.
+    void aBackupThatCannotTakeTheNewPasswordIsNamed_data() {
+        QTest::addColumn<QString>("oddPassword"); // the listed backup's own password; none: it is no budget at all
+        QTest::newRow("a backup of an earlier password") << "ancient";
+        QTest::newRow("a damaged backup") << QString();
+    }
+    void aBackupThatCannotTakeTheNewPasswordIsNamed() {
+        QFETCH(QString, oddPassword);
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 3);
+        auto dm = openBudget(QStringLiteral("old"));
+        QVERIFY(dm);
+        const QString odd = file(QStringLiteral("home_backup_20261210_080000.tvdb"));
+        if (oddPassword.isEmpty())
+            BudgetFixtures::writeBytes(odd, QByteArray(4096, 'x'));
+        else
+            BudgetFixtures::createBudget(odd, oddPassword);
+        const QByteArray oddBytes = BudgetFixtures::readBytes(odd);
+        QVERIFY(dm->MakeBackup(true));
+        const QString earlier = history().value(0);
+        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {odd, earlier});
+        Clock::setFixed(Moment.addSecs(1));
+        dm->OpenCurrentFile();
+
+        QVERIFY(dm->SetDatabasePassword(QStringLiteral("new")));
+        const QString beforeChange = file(QStringLiteral("home_backup_20261211_201531.tvdb"));
+        QCOMPARE(history(), (QStringList{odd, earlier, beforeChange}));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const QString message = m_dialogs->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The password of home.tvdb was changed, but these backups still "
+                                                   "open with the old password: home_backup_20261210_080000.tvdb (")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("; home_backup_20261211_201531.tvdb (made just before the change")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("home_backup_20261211_201530.tvdb")), qPrintable(message));
+        QCOMPARE(BudgetFixtures::readBytes(odd), oddBytes);
+        QCOMPARE(soundTransactions(earlier, QStringLiteral("new")), qint64(StartTransactions));
+        QCOMPARE(soundTransactions(beforeChange, QStringLiteral("old")), qint64(StartTransactions));
+        QCOMPARE(soundTransactions(budget(), QStringLiteral("new")), qint64(StartTransactions));
+        QCOMPARE(dm->FilePassword, QStringLiteral("new"));
+        QCOMPARE(folderFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261210_080000.tvdb"),
+                              QStringLiteral("home_backup_20261211_201530.tvdb"),
+                              QStringLiteral("home_backup_20261211_201531.tvdb"), QStringLiteral("tallyvine.ini")}));
     }
 
     void copiesOfAProtectedBudgetKeepItsPassword_data() {
@@ -435,7 +492,19 @@ private Q_SLOTS:
             QVERIFY2(soundBeforeEveryStep, qPrintable(QStringLiteral("step %1").arg(failing)));
             QVERIFY2(soundBudget(budget()), qPrintable(QStringLiteral("step %1").arg(failing)));
             QVERIFY(QFile::exists(olderBackup));
-            QCOMPARE(soundTransactions(olderBackup, password), qint64(StartTransactions));
+            if (operation == QLatin1String("password")) {
+                // Each backup is whole under the old or the new password; the one made before the change takes the
+                // new one only after the older one did.
+                const QString beforeChange = history().value(1);
+                const bool olderRekeyed = soundTransactions(olderBackup, QStringLiteral("new")) == StartTransactions;
+                QVERIFY2(olderRekeyed || soundTransactions(olderBackup, password) == StartTransactions,
+                         qPrintable(QStringLiteral("step %1").arg(failing)));
+                if (!beforeChange.isEmpty() && !olderRekeyed)
+                    QVERIFY2(soundTransactions(beforeChange, password) == StartTransactions + 1,
+                             qPrintable(QStringLiteral("step %1").arg(failing)));
+            } else {
+                QCOMPARE(soundTransactions(olderBackup, password), qint64(StartTransactions));
+            }
             QVERIFY(soundTransactions(other, password) >= 0);
             if (failing < seen) {
                 ++steps;
