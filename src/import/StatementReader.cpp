@@ -42,10 +42,10 @@ private:
 // The three nested loops over a file: outside a statement, inside one, inside a transaction block.
 class StatementParser {
 public:
-    StatementParser(QByteArrayView bytes, const StatementEntrySink& sink)
+    StatementParser(QByteArrayView bytes, StatementEncoding encoding, const StatementEntrySink& sink)
         : m_tags(bytes)
         , m_sink(sink)
-        , m_encoding(DetectStatementEncoding(bytes)) {}
+        , m_encoding(encoding) {}
 
     void run() {
         while (nextTag()) {
@@ -175,7 +175,10 @@ private:
 } // namespace
 
 int ReadStatementText(QByteArrayView bytes, const QString& source, const StatementEntrySink& sink) {
-    StatementParser parser(bytes, sink);
+    // A UTF-16 file is read as the same text in UTF-8, so its tags are found like those of any other.
+    const std::optional<QByteArray> utf8 = Utf8FromUtf16(bytes);
+    StatementParser parser(utf8 ? QByteArrayView(*utf8) : bytes,
+                           utf8 ? StatementEncoding::Utf8 : DetectStatementEncoding(bytes), sink);
     parser.run();
     if (parser.statements() == 0)
         throw StatementError(

@@ -26,10 +26,11 @@ private:
 };
 
 // Reads every bank ("<STMTRS>") and credit-card ("<CCSTMTRS>") statement of an OFX file, in the SGML form
-// with one tag per line or in the XML form, and hands each transaction ("<STMTTRN>") to the sink as a new
-// TTransaction: date, inflow (amount above 0) or outflow (minus an amount of 0 or below), notes from NAME and
-// MEMO, reference from FITID, the statement's account (kept from one statement to the next until another
-// ACCTID) and statementKind 1 (bank) or 2 (credit card). Returns the number of entries handed over.
+// with one tag per line or in the XML form, in UTF-8, Windows-1252 or UTF-16 (with its byte order mark), and hands each
+// transaction ("<STMTTRN>") to the sink as a new TTransaction: date, inflow (amount above 0) or outflow (minus an
+// amount of 0 or below), notes from NAME and MEMO, reference from FITID, the statement's account (kept from one
+// statement to the next until another ACCTID) and statementKind 1 (bank) or 2 (credit card). Returns the number of
+// entries handed over.
 //
 // Throws StatementError when the file does not exist or cannot be read, when it holds no statement, and,
 // after every other entry was handed over, when entries had an amount that is not a number (those entries

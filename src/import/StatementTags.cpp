@@ -1,7 +1,9 @@
 #include "StatementTags.h"
 
+#include <QByteArrayList>
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +28,62 @@ qsizetype indexOf(QByteArrayView text, char c, qsizetype from) {
         return -1;
     const void* found = std::memchr(text.data() + from, c, size_t(text.size() - from));
     return found ? static_cast<const char*>(found) - text.data() : -1;
+}
+
+bool isNameStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isNameCharacter(char c) {
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-' || c == ':';
+}
+
+// The elements OFX writes in bank and credit-card statement responses.
+constexpr const char* StatementElementNames =
+    "ACCESSKEY ACCTID ACCTKEY ACCTTYPE ADDR1 ADDR2 ADDR3 AVAILBAL BAL BALAMT BALLIST BALTYPE BANKACCTFROM "
+    "BANKACCTTO BANKID BANKMSGSRSV1 BANKTRANLIST BRANCHID CASHADVBALAMT CCACCTFROM CCACCTTO CCSTMTRS CCSTMTTRNRS "
+    "CHECKNUM CHECKSUP CITY CLTCOOKIE CODE CORRECTACTION CORRECTFITID COUNTRY CREDITCARDMSGSRSV1 CURDEF CURRATE "
+    "CURRENCY CURSYM DESC DTACCTUP DTASOF DTAVAIL DTEND DTIMAGEAVAIL DTPOSTED DTPROFUP DTSERVER DTSTART DTUSER "
+    "EXTDNAME FI FID FITID IMAGEDATA IMAGEDELAY IMAGEREF IMAGEREFTYPE IMAGETTL IMAGETYPE INTRATECASH INTRATEPURCH "
+    "INTRATEXFER INV401KSOURCE LANGUAGE LEDGERBAL MEMO MESSAGE MKTGINFO NAME OFX ORG ORIGCURRENCY PAYEE PAYEEID "
+    "PHONE POSTALCODE REFNUM REWARDBAL REWARDEARNED REWARDINFO SESSCOOKIE SEVERITY SIC SIGNONMSGSRSV1 SONRS SRVRTID "
+    "STATE STATUS STMTRS STMTTRN STMTTRNRS TRNAMT TRNTYPE TRNUID TSKEYEXPIRE USERKEY VALUE";
+
+int compareNames(QByteArrayView a, QByteArrayView b) {
+    return QLatin1StringView(a).compare(QLatin1StringView(b), Qt::CaseInsensitive);
+}
+
+bool isStatementElement(QByteArrayView name) {
+    // Extensions of banks and programs are named with a period ("INTU.BID").
+    if (name.contains('.'))
+        return true;
+    static const QByteArrayList elements = [] {
+        QByteArrayList names = QByteArray(StatementElementNames).split(' ');
+        std::sort(names.begin(), names.end(),
+                  [](const QByteArray& a, const QByteArray& b) { return compareNames(a, b) < 0; });
+        return names;
+    }();
+    const auto found =
+        std::lower_bound(elements.begin(), elements.end(), name,
+                         [](const QByteArray& element, QByteArrayView key) { return compareNames(element, key) < 0; });
+    return found != elements.end() && compareNames(*found, name) == 0;
+}
+
+// Whether the "<" at open ends the value before it: only a closing tag ("</NAME>") or the start tag of a
+// statement element does. Any other "<", as in "TOYS<R>US" or "A < B", is part of the value.
+bool endsValue(QByteArrayView text, qsizetype open) {
+    qsizetype at = open + 1;
+    const bool closing = at < text.size() && text[at] == '/';
+    if (closing)
+        ++at;
+    if (at >= text.size() || !isNameStart(text[at]))
+        return false;
+    const qsizetype nameStart = at;
+    while (at < text.size() && isNameCharacter(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != '>')
+        return false;
+    return closing || isStatementElement(text.sliced(nameStart, at - nameStart));
 }
 
 // The character of a reference without its "&" and ";", or -1 when it is not one this program decodes.
@@ -85,7 +143,7 @@ TagValue SplitTagLine(QByteArrayView text, qsizetype from, qsizetype* next) {
     }
     result.tag = text.sliced(open, close + 1 - open);
     qsizetype valueEnd = close + 1;
-    while (valueEnd < size && text[valueEnd] != '<' && !isLineEnd(text[valueEnd]))
+    while (valueEnd < size && !isLineEnd(text[valueEnd]) && !(text[valueEnd] == '<' && endsValue(text, valueEnd)))
         ++valueEnd;
     result.value = trimmedEnd(text.sliced(close + 1, valueEnd - close - 1));
     if (next) {

@@ -11,11 +11,13 @@ struct TagValue {
 };
 
 // The first tag at or after from in the text (a line, or the rest of a file) and its value: the text after
-// the tag's ">" up to the next "<" or the end of its line, without the blanks and control characters at its
-// end. Text before the tag is skipped, so indentation does not matter; a closing tag never belongs to a value,
-// so the form with one tag per line and the form where a value is followed by its closing tag (or several tags
-// share a line) read alike. Without a following tag, the tag is the rest of the line, trimmed, and the value
-// is empty. next gets where to look for the following tag: after the value, or the text's end.
+// the tag's ">" up to the end of its line or the next tag, without the blanks and control characters at its
+// end. Within a value only a closing tag ("</NAME>") or the start tag of an OFX statement element ("<MEMO>",
+// or an extension such as "<INTU.BID>") is a tag; any other "<" is text ("TOYS<R>US", "A < B"). Text before
+// the tag is skipped, so indentation does not matter; a closing tag never belongs to a value, so the form with
+// one tag per line and the form where a value is followed by its closing tag (or several tags share a line)
+// read alike. Without a following tag, the tag is the rest of the line, trimmed, and the value is empty. next
+// gets where to look for the following tag: after the value, or the text's end.
 TagValue SplitTagLine(QByteArrayView text, qsizetype from = 0, qsizetype* next = nullptr);
 
 // The tag equals name ("<STMTTRN>") in any letter case.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QStringDecoder>
 
 #include <cstring>
 
@@ -114,4 +115,13 @@ bool IsValidUtf8(QByteArrayView bytes) {
         p += length;
     }
     return true;
+}
+
+std::optional<QByteArray> Utf8FromUtf16(QByteArrayView bytes) {
+    const bool littleEndian = bytes.startsWith("\xFF\xFE");
+    if (!littleEndian && !bytes.startsWith("\xFE\xFF"))
+        return std::nullopt;
+    QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder(bytes.sliced(2));
+    return text.toUtf8();
 }

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 // How the text of a statement file is encoded.
 enum class StatementEncoding { Utf8, Windows1252 };
 
@@ -15,3 +17,7 @@ StatementEncoding DetectStatementEncoding(QByteArrayView bytes);
 QString DecodeStatementBytes(QByteArrayView bytes, StatementEncoding encoding);
 
 bool IsValidUtf8(QByteArrayView bytes);
+
+// The text of a file that begins with a UTF-16 byte order mark (in either byte order) as UTF-8, without the mark;
+// nothing for any other file. Units that are no UTF-16 become U+FFFD.
+std::optional<QByteArray> Utf8FromUtf16(QByteArrayView bytes);

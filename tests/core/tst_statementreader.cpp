@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,31 @@ QStringList readEntries(const QString& path) {
         entries.append(describe(*entry));
     });
     return entries;
+}
+
+QStringList readText(const QByteArray& bytes) {
+    QStringList entries;
+    ReadStatementText(bytes, str("statement.ofx"),
+                      [&entries](std::unique_ptr<TTransaction> entry) { entries.append(describe(*entry)); });
+    return entries;
+}
+
+// A bank statement of the account 1 around the transaction blocks, one tag per line.
+QByteArray bankStatement(const QByteArray& blocks) {
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>\r\n<BANKMSGSRSV1>\r\n<STMTTRNRS>\r\n<STMTRS>\r\n"
+           "<ACCTID>1\r\n<BANKTRANLIST>\r\n" +
+           blocks + "</BANKTRANLIST>\r\n</STMTRS>\r\n</STMTTRNRS>\r\n</BANKMSGSRSV1>\r\n</OFX>\r\n";
+}
+
+// A transaction block with one tag per line.
+QByteArray block(const QByteArray& posted, const QByteArray& amount, const QByteArray& name) {
+    return "<STMTTRN>\r\n<TRNTYPE>OTHER\r\n<DTPOSTED>" + posted + "\r\n<TRNAMT>" + amount + "\r\n<FITID>1\r\n<NAME>" +
+           name + "\r\n</STMTTRN>\r\n";
+}
+
+QByteArray utf16(const QByteArray& utf8, QStringConverter::Encoding encoding) {
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder(QString::fromUtf8(utf8));
 }
 
 } // namespace
@@ -106,6 +132,38 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(QStringList, expected);
         QCOMPARE(readEntries(fixture(file)), expected);
+    }
+
+    void readsOddInputs_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("a \"<\" that starts no tag is text: TOYS<R>US stays whole")
+            << bankStatement(block("20240301", "-1.00", "TOYS<R>US"))
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US|1")};
+        QTest::newRow("a \"<\" before a blank, a digit or the line's end is text")
+            << bankStatement(block("20240301", "-1.00", "A < B <3 C<"))
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|A < B <3 C<|1")};
+        QTest::newRow("a name followed by its closing tag keeps the \"<R>\" inside it")
+            << bankStatement("<STMTTRN><DTPOSTED>20240301</DTPOSTED><TRNAMT>-1.00</TRNAMT><FITID>1</FITID>"
+                             "<NAME>TOYS<R>US</NAME></STMTTRN>\r\n")
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US|1")};
+        QTest::newRow("in a statement written on one line without closing tags, the next element ends a name")
+            << QByteArray("<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKACCTFROM><BANKID>9<ACCTID>1<ACCTTYPE>CHECKING"
+                          "</BANKACCTFROM><BANKTRANLIST><STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240301<TRNAMT>-1.00"
+                          "<FITID>1<CHECKNUM>77<NAME>TOYS<R>US<INTU.SIC>5945<MEMO>Gift</STMTTRN></BANKTRANLIST>"
+                          "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US: Gift|1")};
+        QTest::newRow("a UTF-16 file with its byte order mark, little-endian")
+            << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16LE)
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};
+        QTest::newRow("a UTF-16 file with its byte order mark, big-endian")
+            << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16BE)
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};
+    }
+    void readsOddInputs() {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QCOMPARE(readText(content), expected);
     }
 
     void formatsOneAndTwoReadAndOthersDoNot() {
@@ -196,8 +254,10 @@ private Q_SLOTS:
             << QByteArrayList{"<STMTTRN>", "", "<TRNAMT>", "-1.5", "</TRNAMT>", "", "<FITID>", "9"};
         QTest::newRow("a header line without a tag is the whole trimmed line")
             << QByteArray("  OFXHEADER:100 ") << QByteArrayList{"OFXHEADER:100", ""};
-        QTest::newRow("an unclosed tag is the rest of the line")
-            << QByteArray("<NAME>x<BROKEN") << QByteArrayList{"<NAME>", "x", "<BROKEN", ""};
+        QTest::newRow("a \"<\" that opens no tag stays in the value")
+            << QByteArray("<NAME>x<BROKEN") << QByteArrayList{"<NAME>", "x<BROKEN"};
+        QTest::newRow("an unclosed tag at the start of a line is the rest of the line")
+            << QByteArray("<BROKEN x") << QByteArrayList{"<BROKEN x", ""};
     }
     void splitTagLine() {
         QFETCH(QByteArray, line);
