@@ -51,8 +51,9 @@ public:
     // connection.
     void SavePattern(TCategoryImportPattern& pattern);
 
-    // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same reference
-    // (the statement's transaction id), or for an entry without one the same account, date, amounts and notes.
+    // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same account and the
+    // same whole reference (the statement's transaction id, unique only within its account), or for an entry
+    // without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
     // Sets importState of each entry: 1 already imported, 2 new. Returns for each entry the tid of the
     // transaction an earlier import stored (0 for a new entry).
@@ -68,8 +69,8 @@ public:
     // an income (2) in an income category or none, a refund (3) in an expense category.
     int ImportedType(const TTransaction& entry) const;
     // Adds the entries as transactions in one SQL transaction: all of them or, when one fails, none. Each is
-    // stored with its date, amounts, category, notes, reference and account (texts cut to their column's
-    // size) and a type by ImportedType unless it has one. Returns how many were added.
+    // stored with its date, amounts, category, notes (cut to their column's size), whole reference and
+    // account and a type by ImportedType unless it has one. Returns how many were added.
     int StoreImportedEntries(const std::vector<TTransaction*>& entries);
     // What "Proceed" does with every new entry checked: marks the import states, proposes categories and
     // stores the new entries in one SQL transaction.

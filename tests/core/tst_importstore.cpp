@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(counts.alreadyImported, 0);
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='O''Brien-7' AND "
-                                   "account='FR7630004000031234567890' AND inflow=2500000 AND typeid=2")),
+                                   "account='FR7630004000031234567890143' AND inflow=2500000 AND typeid=2")),
                  1);
 
         Entries second(fixture(str("xml-lines.ofx")));
@@ -120,6 +120,81 @@ private Q_SLOTS:
         QCOMPARE(dm.IsAlreadyImported(entry), entry.id);
         Entries other;
         QCOMPARE(dm.IsAlreadyImported(other.add(QDate(2024, 4, 1), 0, 12.5, str("Pub"), str("it's-43"))), 0);
+    }
+
+    void anEntryIsADuplicateOnlyOfTheSameAccountsWholeId_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("duplicate");
+        const QString iban = str("FR7630004000031234567890143");
+        const QString longId = QString(63, u'7');
+        const QString olderId = QString(63, u'9');
+        QTest::newRow("the same account and id") << str("ACC-1") << str("T-100") << true;
+        QTest::newRow("the id with spaces around it") << str("ACC-1") << str(" T-100 ") << true;
+        QTest::newRow("the same id in another account") << str("ACC-2") << str("T-100") << false;
+        QTest::newRow("the same id without an account") << str("") << str("T-100") << false;
+        QTest::newRow("another id in the same account") << str("ACC-1") << str("T-101") << false;
+        QTest::newRow("the id in another letter case") << str("ACC-1") << str("t-100") << false;
+        QTest::newRow("the same id longer than 63 characters") << str("ACC-1") << longId + str("-first") << true;
+        QTest::newRow("an id sharing its first 63 characters") << str("ACC-1") << longId + str("-second") << false;
+        QTest::newRow("the first 63 characters of a stored id") << str("ACC-1") << longId << false;
+        QTest::newRow("the same account longer than 24 characters") << iban << str("T-200") << true;
+        QTest::newRow("an account sharing its first 24 characters")
+            << str("FR7630004000031234567890144") << str("T-200") << false;
+        QTest::newRow("a row an older version stored with id and account cut")
+            << iban << olderId + str("-tail") << true;
+        QTest::newRow("that older row's id in another account") << str("ACC-1") << olderId + str("-tail") << false;
+    }
+    void anEntryIsADuplicateOnlyOfTheSameAccountsWholeId() {
+        QFETCH(QString, account);
+        QFETCH(QString, reference);
+        QFETCH(bool, duplicate);
+        BudgetFixture& budget = shared();
+        Tdm& dm = budget.dm();
+        if (budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='T-100'")) == 0) {
+            Entries stored;
+            stored.add(QDate(2024, 3, 1), 0, 5, str("Kiosk"), str("T-100"));
+            stored.add(QDate(2024, 3, 1), 0, 6, str("Kiosk"), QString(63, u'7') + str("-first"));
+            stored.add(QDate(2024, 3, 1), 0, 7, str("Kiosk"), str("T-200"), str("FR7630004000031234567890143"));
+            QCOMPARE(dm.StoreImportedEntries(stored.all()), 3);
+            // Older versions cut the id at 63 characters and the account at 24.
+            budget.dm().connection().execute(
+                str("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, reference, account) "
+                    "VALUES ('2024-03-01', 0, 80000, 0, 'Kiosk', 1, 0, '%1', 'FR7630004000031234567890')")
+                    .arg(QString(63, u'9')));
+        }
+        Entries entries;
+        const TTransaction& entry = entries.add(QDate(2024, 3, 1), 0, 5, str("Kiosk"), reference, account);
+        QCOMPARE(dm.IsAlreadyImported(entry) > 0, duplicate);
+    }
+
+    void equalIdsOfTwoAccountsAreBothImported() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        // The checking account's entry came with an earlier statement; the savings entry has the same id.
+        Entries earlier(fixture(str("two-accounts.ofx")));
+        QCOMPARE(earlier.all().front()->account, str("CHK-1"));
+        QCOMPARE(dm.ImportNewEntries({earlier.all().front()}).added, 1);
+        Entries statement(fixture(str("two-accounts.ofx")));
+        const ImportCounts counts = dm.ImportNewEntries(statement.all());
+        QCOMPARE(counts.added, 1);
+        QCOMPARE(counts.alreadyImported, 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='6001' AND account='CHK-1'")), 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='6001' AND account='SAV-2'")), 1);
+    }
+
+    void idsAndAccountsAreStoredWhole() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries entries;
+        const QString reference = QString(70, u'r') + str("😀");
+        const QString account = str("FR7630004000031234567890143");
+        entries.add(QDate(2024, 5, 2), 0, 1, str("Kiosk"), reference, account);
+        QCOMPARE(dm.StoreImportedEntries(entries.all()), 1);
+        Statement query(dm.connection(), str("SELECT reference, account FROM transactions WHERE notes='Kiosk'"));
+        QVERIFY(query.step());
+        QCOMPARE(query.text(0), reference);
+        QCOMPARE(query.text(1), account);
     }
 
     void anEntryWithoutIdIsADuplicateOfTheSameImportedEntry_data() {
@@ -233,7 +308,6 @@ private Q_SLOTS:
         QCOMPARE(query.text(0), QString(50, u'a'));
         QVERIFY(query.step());
         QCOMPARE(query.text(0), QString(51, u'n'));
-        QCOMPARE(query.text(1), QString(24, u'c'));
     }
 
     void theCheckedEntriesAreStoredTogetherOrNotAtAll() {
