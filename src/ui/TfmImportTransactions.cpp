@@ -369,9 +369,14 @@ void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* item) {
     Entry* listed = entryOf(item);
     if (!listed || !item->isSelected())
         return;
-    const bool saved = m_dm.ShowTransactionDialog(*listed->transaction);
-    if (!saved)
+    // The dialog opens on the kind the entry would be stored with, so a deposit shows as one with its amount; a
+    // cancelled dialog leaves the entry as it was.
+    TTransaction edited = *listed->transaction;
+    if (edited.typeId < 1 || edited.typeId > 3)
+        edited.typeId = m_dm.ImportedType(edited);
+    if (!m_dm.ShowTransactionDialog(edited))
         return;
+    *listed->transaction = edited;
     listed->proposedBy.clear();
     ShowEntry(item, *listed->transaction);
     LearnFromEntry(*listed->transaction);

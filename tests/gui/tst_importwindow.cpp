@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void proceedAddsExactlyTheCheckedRows();
     void refusedOrMissingFileLeavesTheListEmpty();
     void doubleClickEditsTheEntryAndLearns();
+    void doubleClickOpensTheEntrysOwnKindAndAmount_data();
+    void doubleClickOpensTheEntrysOwnKindAndAmount();
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
@@ -366,6 +370,63 @@ void TestImportWindow::doubleClickEditsTheEntryAndLearns() {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
     QCOMPARE(item->text(2), QStringLiteral("Groceries"));
     QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM catimle WHERE pattern='BAKERY'")), qint64(1));
+}
+
+void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount_data() {
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("shownKind");
+    QTest::addColumn<double>("shownAmount");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a deposit opens as an income") << "Payroll"
+                                                  << "rbInFlow" << 1200.0 << "2 12000000 0";
+    QTest::newRow("a deposit in an expense category opens as a refund") << "Returned shoes"
+                                                                        << "rbRefund" << 59.95 << "3 599500 0";
+    QTest::newRow("a payment opens as an expense") << "Bakery"
+                                                   << "rbOutFlow" << 3.2 << "1 0 32000";
+}
+
+void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount() {
+    QFETCH(QString, notes);
+    QFETCH(QString, shownKind);
+    QFETCH(double, shownAmount);
+    QFETCH(QString, stored);
+    ImportFixture fixture;
+    fixture.dm().LearnPattern(QStringLiteral("Returned shoes"), fixture.budget.groceries);
+    const QString path = fixture.write(
+        QStringLiteral("deposits.ofx"),
+        statement(
+            QStringLiteral("111"),
+            {{QStringLiteral("20240306"), QStringLiteral("1200.00"), QStringLiteral("D1"), QStringLiteral("Payroll")},
+             {QStringLiteral("20240307"), QStringLiteral("59.95"), QStringLiteral("D2"),
+              QStringLiteral("Returned shoes")},
+             {QStringLiteral("20240308"), QStringLiteral("-3.20"), QStringLiteral("D3"), QStringLiteral("Bakery")}}));
+    auto window = fixture.open(path);
+    QTreeWidget* view = list(window.get());
+    QTreeWidgetItem* item = view->topLevelItem(rowOf(window.get(), notes));
+    QString checkedKind;
+    std::optional<double> amount;
+    actOnModal<QDialog>([&](QDialog* dialog) {
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                checkedKind = button->objectName();
+        }
+        if (auto* edit = dialog->findChild<AmountEdit*>(QStringLiteral("edAmount")))
+            amount = edit->amount();
+        if (auto* save = dialog->findChild<QPushButton*>(QStringLiteral("btSave")))
+            QTest::mouseClick(save, Qt::LeftButton);
+    });
+    const QPoint point = view->visualItemRect(item).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(checkedKind, shownKind);
+    QVERIFY(amount.has_value());
+    QCOMPARE(*amount, shownAmount);
+    proceed(window.get());
+    Statement select(fixture.dm().connection(),
+                     QStringLiteral("SELECT typeid, inflow, outflow FROM transactions WHERE notes=:notes"));
+    select.bindText(QStringLiteral(":notes"), notes);
+    QVERIFY(select.step());
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(select.integer(0)).arg(select.integer(1)).arg(select.integer(2)), stored);
 }
 
 void TestImportWindow::menuListsEveryCategoryThenAddNew() {
