@@ -153,7 +153,7 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     // list as it was for another try.
     connect(btProceed, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            m_imported = ImportChecked();
+            m_outcome = ImportChecked();
             accept();
         });
     });
@@ -391,13 +391,20 @@ void TfmImportTransactions::ckSelectAllClick(bool checked) {
     }
 }
 
-int TfmImportTransactions::ImportChecked() {
+ImportOutcome TfmImportTransactions::ImportChecked() {
     std::vector<TTransaction*> checked;
+    ImportOutcome outcome;
     for (const auto& listed : m_entries) {
-        if (listed->item->checkState(AccountColumn) == Qt::Checked)
-            checked.push_back(listed->transaction.get());
+        if (listed->item->checkState(AccountColumn) != Qt::Checked)
+            continue;
+        checked.push_back(listed->transaction.get());
+        if (!outcome.newest.isValid() || listed->transaction->date > outcome.newest)
+            outcome.newest = listed->transaction->date;
     }
-    return m_dm.StoreImportedEntries(checked);
+    outcome.proceeded = true;
+    outcome.added = m_dm.StoreImportedEntries(checked);
+    outcome.leftOut = int(m_entries.size() - checked.size());
+    return outcome;
 }
 
 void TfmImportTransactions::btReadFileClick() {
@@ -469,7 +476,7 @@ void TfmImportTransactions::saveState() const {
     batch.commit();
 }
 
-int RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent) {
+ImportOutcome RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent) {
     TfmImportTransactions window(dm, std::move(categoriesChanged), parent);
-    return window.exec() == QDialog::Accepted ? window.importedCount() : 0;
+    return window.exec() == QDialog::Accepted ? window.outcome() : ImportOutcome();
 }

@@ -13,6 +13,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/TfmImportTransactions.h"
+#include "ui/TfmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void cardPaymentStartsUnchecked_data();
     void cardPaymentStartsUnchecked();
     void proceedAddsExactlyTheCheckedRows();
+    void proceedSaysWhatWasAddedAndOffersTheNewestMonth_data();
+    void proceedSaysWhatWasAddedAndOffersTheNewestMonth();
     void refusedOrMissingFileLeavesTheListEmpty();
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
@@ -327,6 +331,73 @@ void TestImportWindow::proceedAddsExactlyTheCheckedRows() {
     QCOMPARE(stored(QStringLiteral("M2")), QStringLiteral("%1 1 0 99900 2024-03-04").arg(fixture.budget.groceries));
     QCOMPARE(stored(QStringLiteral("M3")), QStringLiteral("%1 2 12000000 0 2024-03-06").arg(fixture.budget.salary));
     QCOMPARE(stored(QStringLiteral("M4")), QString());
+}
+
+void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth_data() {
+    QTest::addColumn<QStringList>("uncheck");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("shownMonth");
+    const QString offer = QStringLiteral("\n\nShow February 2024, the month of the newest one?");
+    QTest::newRow("yes shows the newest one's month")
+        << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") + offer << 202402;
+    QTest::newRow("no stays in the shown month")
+        << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
+        << QStringLiteral("1 transaction was added. 2 entries of the statement were left out.") + offer << 202403;
+    QTest::newRow("the newest one in the shown month is only said")
+        << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") << 202403;
+    QTest::newRow("nothing checked adds nothing")
+        << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
+        << int(QMessageBox::Yes)
+        << QStringLiteral("No transactions were added. 3 entries of the statement were left out.") << 202403;
+}
+
+void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
+    QFETCH(QStringList, uncheck);
+    QFETCH(int, answer);
+    QFETCH(QString, said);
+    QFETCH(int, shownMonth);
+    ImportFixture fixture;
+    const QString path = fixture.write(
+        QStringLiteral("mixed.ofx"),
+        statement(
+            QStringLiteral("111"),
+            {{QStringLiteral("20240301"), QStringLiteral("-30.00"), QStringLiteral("G1"), QStringLiteral("Gym")},
+             {QStringLiteral("20240220"), QStringLiteral("-3.20"), QStringLiteral("B1"), QStringLiteral("Bakery")},
+             {QStringLiteral("20240215"), QStringLiteral("1200.00"), QStringLiteral("P1"),
+              QStringLiteral("Payroll")}}));
+    TfmMain main(fixture.dm());
+    main.show();
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QCOMPARE(main.ShownMonth, 202403);
+    MessageAnswers messages;
+    messages.answer = QMessageBox::StandardButton(answer);
+
+    actOnModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    // Once the statement is listed, the rows are unchecked and "Proceed" is clicked.
+    QTimer proceedWhenListed;
+    QObject::connect(&proceedWhenListed, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<TfmImportTransactions*>(QApplication::activeModalWidget());
+        if (!window || list(window)->topLevelItemCount() == 0)
+            return;
+        proceedWhenListed.stop();
+        for (const QString& notes : uncheck)
+            setChecked(window, notes, false);
+        proceed(window);
+    });
+    proceedWhenListed.start(5);
+    main.findChild<QAction*>(QStringLiteral("sbImportTransactions"))->trigger();
+
+    QCOMPARE(messages.shown, QStringList{said});
+    QCOMPARE(main.ShownMonth, shownMonth);
+    if (shownMonth == 202402)
+        QCOMPARE(fixture.dm().tmTransactions.value(QStringLiteral("tdate")).toDate(), QDate(2024, 2, 20));
 }
 
 void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
