@@ -23,9 +23,11 @@ public:
                                                    ":cutReference) AND IFNULL(account, '') IN (:account, "
                                                    ":cutAccount) LIMIT 1"))
         // Only an import writes the account, so a row with one came from a statement.
-        , m_byContent(connection, QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account IN "
-                                                 "(:account, :cutAccount) AND inflow=:inflow AND outflow=:outflow "
-                                                 "AND notes=:notes AND (reference IS NULL OR reference='') LIMIT 1")) {}
+        , m_byContent(
+              connection,
+              QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account IN "
+                             "(:account, :cutAccount) AND inflow=:inflow AND outflow=:outflow "
+                             "AND notes IN (:notes, :cutNotes) AND (reference IS NULL OR reference='') LIMIT 1")) {}
 
     int find(const TTransaction& entry) {
         const QString reference = entry.reference.trimmed();
@@ -39,7 +41,8 @@ public:
         bindAccount(m_byContent, entry.account);
         m_byContent.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry.inflow));
         m_byContent.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry.outflow));
-        m_byContent.bindText(QStringLiteral(":notes"), CutToColumn(entry.notes, ImportColumn::Notes));
+        m_byContent.bindText(QStringLiteral(":notes"), entry.notes);
+        m_byContent.bindText(QStringLiteral(":cutNotes"), CutToColumn(entry.notes, ImportColumn::Notes));
         return firstTid(m_byContent);
     }
 
@@ -165,7 +168,7 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
         insert.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry->inflow));
         insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry->outflow));
         insert.bindInt(QStringLiteral(":catid"), entry->catid);
-        insert.bindText(QStringLiteral(":notes"), CutToColumn(entry->notes, ImportColumn::Notes));
+        insert.bindText(QStringLiteral(":notes"), entry->notes);
         insert.bindInt(QStringLiteral(":typeid"), entry->typeId);
         insert.bindText(QStringLiteral(":reference"), entry->reference.trimmed());
         insert.bindText(QStringLiteral(":account"), entry->account);

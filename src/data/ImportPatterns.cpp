@@ -38,11 +38,11 @@ QString ImportStore::PatternKey(const QString& text) {
 
 TCategoryImportPattern* ImportStore::FindPattern(const QString& text) {
     const QString key = PatternKey(text);
-    // A pattern read back from the file is cut to the column; it stands for every text of that beginning.
-    const QString stored = CutToColumn(key, ImportColumn::Pattern);
+    // Older versions stored patterns cut to the column; such a pattern stands for every text of that beginning.
+    const QString cut = CutToColumn(key, ImportColumn::Pattern);
     for (int i = 0; i < ImportPatterns.Count(); ++i) {
         const QString& pattern = ImportPatterns.Items(i).pattern;
-        if (pattern == key || (stored.size() < key.size() && pattern == stored))
+        if (pattern == key || (cut.size() < key.size() && pattern == cut))
             return &ImportPatterns.Items(i);
     }
     return nullptr;
@@ -88,12 +88,11 @@ void ImportStore::LearnPattern(const QString& text, int catid) {
 void ImportStore::SavePattern(TCategoryImportPattern& pattern) {
     if (!m_ctx.IsConnected())
         return;
-    const QString stored = CutToColumn(pattern.pattern, ImportColumn::Pattern);
     if (pattern.cilid > 0) {
         Statement update(m_ctx.connection(), QStringLiteral("UPDATE catimle SET patterntype=:patterntype, "
                                                             "pattern=:pattern, catid=:catid WHERE cilid=:cilid"));
         update.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
-        update.bindText(QStringLiteral(":pattern"), stored);
+        update.bindText(QStringLiteral(":pattern"), pattern.pattern);
         update.bindInt(QStringLiteral(":catid"), pattern.catid);
         update.bindInt(QStringLiteral(":cilid"), pattern.cilid);
         if (update.exec() > 0)
@@ -102,7 +101,7 @@ void ImportStore::SavePattern(TCategoryImportPattern& pattern) {
     Statement insert(m_ctx.connection(), QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) "
                                                         "VALUES (:patterntype, :pattern, :catid)"));
     insert.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
-    insert.bindText(QStringLiteral(":pattern"), stored);
+    insert.bindText(QStringLiteral(":pattern"), pattern.pattern);
     insert.bindInt(QStringLiteral(":catid"), pattern.catid);
     insert.exec();
     pattern.cilid = int(m_ctx.connection().lastInsertId());

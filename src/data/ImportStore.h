@@ -46,9 +46,8 @@ public:
     // Gives the pattern of the text the category, storing it; adds a pattern of type 0 when there is none.
     // A text without letters or digits teaches nothing.
     void LearnPattern(const QString& text, int catid);
-    // Writes the pattern to its catimle row, or appends a row when it has none yet and takes its cilid. The
-    // stored pattern is cut to the column's size; the one in ImportPatterns stays whole. Nothing without a
-    // connection.
+    // Writes the whole pattern to its catimle row, or appends a row when it has none yet and takes its cilid.
+    // Nothing without a connection.
     void SavePattern(TCategoryImportPattern& pattern);
 
     // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same account and the
@@ -69,8 +68,8 @@ public:
     // an income (2) in an income category or none, a refund (3) in an expense category.
     int ImportedType(const TTransaction& entry) const;
     // Adds the entries as transactions in one SQL transaction: all of them or, when one fails, none. Each is
-    // stored with its date, amounts, category, notes (cut to their column's size), whole reference and
-    // account and a type by ImportedType unless it has one. Returns how many were added.
+    // stored with its date, amounts, category, notes, reference and account, each text whole as typed
+    // notes are, and a type by ImportedType unless it has one. Returns how many were added.
     int StoreImportedEntries(const std::vector<TTransaction*>& entries);
     // What "Proceed" does with every new entry checked: marks the import states, proposes categories and
     // stores the new entries in one SQL transaction.

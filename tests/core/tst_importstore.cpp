@@ -212,6 +212,8 @@ private Q_SLOTS:
         QTest::newRow("another day") << str("ACC-1") << QDate(2024, 4, 4) << 9.99 << str("Bakery") << false;
         QTest::newRow("another amount") << str("ACC-1") << QDate(2024, 4, 2) << 9.98 << str("Bakery") << false;
         QTest::newRow("other notes") << str("ACC-1") << QDate(2024, 4, 2) << 9.99 << str("Baker") << false;
+        QTest::newRow("a row an older version stored with the notes cut")
+            << str("ACC-1") << QDate(2024, 4, 6) << 2.0 << str("Older ") + longNotes << true;
         QTest::newRow("a transaction typed by hand is no earlier import")
             << str("") << QDate(2024, 1, 5) << 84.35 << str("market") << false;
     }
@@ -228,6 +230,13 @@ private Q_SLOTS:
             stored.add(QDate(2024, 4, 3), 0, 1.0,
                        str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 LONDON"), QString());
             QCOMPARE(dm.StoreImportedEntries(stored.all()), 2);
+            // Older versions cut the notes at 51 characters.
+            shared().dm().connection().execute(
+                str("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, reference, account) "
+                    "VALUES ('2024-04-06', 0, 20000, 0, '%1', 1, 0, '', 'ACC-1')")
+                    .arg((str("Older ") + str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 "
+                                              "LONDON"))
+                             .left(51)));
         }
         Entries entries;
         const TTransaction& entry = entries.add(date, 0, outflow, notes, QString(), account);
@@ -294,20 +303,26 @@ private Q_SLOTS:
         QCOMPARE(read.inflow + read.outflow, inflow + outflow);
     }
 
-    void longNotesAreCutAtTheColumn() {
+    void importedNotesAreKeptWholeAsTypedNotesAre() {
         BudgetFixture budget;
         Tdm& dm = budget.dm();
+        const QString notes = QString(300, u'n') + str("😀 end");
         Entries entries;
-        const QString notes = QString(60, u'n') + str("😀");
-        entries.add(QDate(2024, 5, 2), 0, 1, QString(50, u'a') + str("😀tail"), str("L1"));
-        entries.add(QDate(2024, 5, 2), 0, 1, notes, str("L2"), QString(30, u'c'));
-        QCOMPARE(dm.StoreImportedEntries(entries.all()), 2);
-        Statement query(dm.connection(), str("SELECT notes, account FROM transactions WHERE reference IN ('L1','L2') "
-                                             "ORDER BY reference"));
-        QVERIFY(query.step());
-        QCOMPARE(query.text(0), QString(50, u'a'));
-        QVERIFY(query.step());
-        QCOMPARE(query.text(0), QString(51, u'n'));
+        entries.add(QDate(2024, 5, 2), 0, 1, notes, str("L1"));
+        QCOMPARE(dm.StoreImportedEntries(entries.all()), 1);
+        TTransaction typed;
+        typed.date = QDate(2024, 5, 2);
+        typed.typeId = 1;
+        typed.outflow = 1;
+        typed.notes = notes;
+        QVERIFY(dm.AddTransaction(typed));
+        Statement query(dm.connection(), str("SELECT notes FROM transactions WHERE tid IN (:imported, :typed)"));
+        query.bindInt(str(":imported"), entries.all().front()->id);
+        query.bindInt(str(":typed"), typed.id);
+        QStringList stored;
+        while (query.step())
+            stored << query.text(0);
+        QCOMPARE(stored, (QStringList{notes, notes}));
     }
 
     void theCheckedEntriesAreStoredTogetherOrNotAtAll() {
@@ -392,16 +407,29 @@ private Q_SLOTS:
         QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE")), 0);
 
         QVERIFY(dm.SwitchToFile(home));
-        const QString cut = longText.toUpper().left(51);
-        QCOMPARE(patternsInMemory(dm),
-                 (QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries),
-                              str("EMPLOYER=%1").arg(budget.salary), str("%1=%2").arg(cut).arg(budget.rent)}));
+        QCOMPARE(patternsInMemory(dm), (QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries),
+                                                    str("EMPLOYER=%1").arg(budget.salary),
+                                                    str("%1=%2").arg(longText.toUpper()).arg(budget.rent)}));
         QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), budget.groceries);
         QCOMPARE(dm.MatchPattern(longText), budget.rent);
-        // Learning the long text again after reopening changes the pattern it was stored as.
+        // The long text's beginning with another customer is another text.
+        QCOMPARE(dm.MatchPattern(longText.left(60) + str("000000")), 0);
         dm.LearnPattern(longText, budget.groceries);
         QCOMPARE(dm.ImportPatterns.Count(), 3);
-        QCOMPARE(storedPatterns(dm).last(), str("%1=%2").arg(cut).arg(budget.groceries));
+        QCOMPARE(storedPatterns(dm).last(), str("%1=%2").arg(longText.toUpper()).arg(budget.groceries));
+    }
+
+    void aPatternAnOlderVersionStoredCutStandsForItsLongText() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        const QString longText = str("DIRECT DEBIT TO THE MUNICIPAL WATER AND SEWERAGE COMPANY, CUSTOMER 889911");
+        Statement insert(dm.connection(), str("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, :p, :c)"));
+        insert.bindText(str(":p"), longText.left(51));
+        insert.bindInt(str(":c"), budget.rent);
+        insert.exec();
+        dm.LoadImportPatterns();
+        dm.LearnPattern(longText, budget.groceries);
+        QCOMPARE(storedPatterns(dm), QStringList{str("%1=%2").arg(longText.left(51)).arg(budget.groceries)});
     }
 };
 
