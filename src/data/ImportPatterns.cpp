@@ -6,6 +6,8 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 
+#include <algorithm>
+
 ImportStore::ImportStore(DataContext& context, CategoryStore& categories)
     : m_ctx(context)
     , m_categories(categories) {}
@@ -28,12 +30,11 @@ void ImportStore::LoadImportPatterns() {
 }
 
 QString ImportStore::PatternKey(const QString& text) {
-    QString key = text.trimmed();
-    for (QChar& c : key) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
-    return key;
+    return text.trimmed().toUpper();
+}
+
+bool ImportStore::CanTeach(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 TCategoryImportPattern* ImportStore::FindPattern(const QString& text) {
@@ -52,7 +53,7 @@ const TCategoryImportPattern* ImportStore::MatchingPattern(const QString& text) 
     const QString key = PatternKey(text);
     for (int i = 0; i < ImportPatterns.Count(); ++i) {
         const TCategoryImportPattern& pattern = ImportPatterns.Items(i);
-        if (!pattern.pattern.isEmpty() && key.contains(pattern.pattern))
+        if (CanTeach(pattern.pattern) && key.contains(pattern.pattern))
             return &pattern;
     }
     return nullptr;
@@ -75,7 +76,7 @@ TCategoryImportPattern& ImportStore::AddPattern(int patterntype, const QString& 
 }
 
 void ImportStore::LearnPattern(const QString& text, int catid) {
-    if (PatternKey(text).isEmpty())
+    if (!CanTeach(text))
         return;
     if (TCategoryImportPattern* found = FindPattern(text)) {
         found->catid = catid;

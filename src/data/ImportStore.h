@@ -32,11 +32,16 @@ public:
 
     // Replaces ImportPatterns by the rows of the open file's catimle in cilid order; empty when not connected.
     void LoadImportPatterns();
-    // The text trimmed, its ASCII letters in upper case: how patterns are kept and texts are matched.
+    // The text trimmed, every letter in upper case: how patterns are kept and texts are matched, so that
+    // "café olé" and "CAFÉ OLÉ" are one text.
     static QString PatternKey(const QString& text);
+    // Whether the text holds a letter or a digit: a text without one teaches nothing, and a pattern without one
+    // (as older versions learned) matches nothing.
+    static bool CanTeach(const QString& text);
     // The first pattern that equals the text's key, or nullptr.
     TCategoryImportPattern* FindPattern(const QString& text);
-    // The catid of the first pattern that occurs in the text's key (an empty pattern never does); 0 when none.
+    // The catid of the first pattern that occurs in the text's key (a pattern without a letter or digit never
+    // does); 0 when none.
     // A pattern learned with category 0 stops the search there.
     int MatchPattern(const QString& text) const;
     // The pattern MatchPattern goes by, or nullptr.

@@ -379,12 +379,58 @@ private Q_SLOTS:
         QCOMPARE(dm.MatchPattern(str("SHOP 123 CASH")), budget.rent);
     }
 
-    void blankTextTeachesNothing() {
+    void aTextWithoutLetterOrDigitTeachesNothing_data() {
+        QTest::addColumn<QString>("learned");
+        QTest::newRow("blanks") << str("   ");
+        QTest::newRow("a dash between blanks") << str(" - ");
+        QTest::newRow("punctuation") << str("*/.,;");
+        QTest::newRow("a currency sign") << str("€ $");
+    }
+    void aTextWithoutLetterOrDigitTeachesNothing() {
+        QFETCH(QString, learned);
         BudgetFixture budget;
         Tdm& dm = budget.dm();
-        dm.LearnPattern(str("   "), budget.rent);
+        dm.LearnPattern(learned, budget.rent);
         QCOMPARE(dm.ImportPatterns.Count(), 0);
         QCOMPARE(storedPatterns(dm), QStringList());
+        QCOMPARE(dm.MatchPattern(str("SHOP - 42 */.,; € $")), 0);
+    }
+
+    void aStoredPatternWithoutLetterOrDigitMatchesNothing() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.connection().execute(
+            str("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, '-', %1)").arg(budget.rent));
+        dm.LearnPattern(str("Shop"), budget.groceries);
+        dm.LoadImportPatterns();
+        QCOMPARE(dm.ImportPatterns.Count(), 2);
+        QCOMPARE(dm.MatchPattern(str("SHOP - 42")), budget.groceries);
+        QCOMPARE(dm.MatchPattern(str("BAKERY - 7")), 0);
+    }
+
+    void letterCaseIsFoldedForEveryLetter_data() {
+        QTest::addColumn<QString>("learned");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("accented letters") << str("café olé") << str("CAFÉ OLÉ 42") << true;
+        QTest::newRow("accented letters learned in upper case") << str("CAFÉ OLÉ") << str("payment café olé") << true;
+        QTest::newRow("Greek letters") << str("ταβέρνα") << str("ΤΑΒΈΡΝΑ ΑΘΗΝΑ") << true;
+        QTest::newRow("Cyrillic letters") << str("кафе") << str("КАФЕ МОСКВА") << true;
+        QTest::newRow("a sharp s") << str("Straße") << str("STRASSE 5") << true;
+        QTest::newRow("another accent is another letter") << str("café") << str("CAFE OLE") << false;
+        QTest::newRow("a digit") << str("7") << str("SHOP 7") << true;
+    }
+    void letterCaseIsFoldedForEveryLetter() {
+        QFETCH(QString, learned);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(learned, budget.groceries);
+        QCOMPARE(dm.MatchPattern(text), matches ? budget.groceries : 0);
+        // The same text learned in another letter case is the same pattern.
+        dm.LearnPattern(learned.toUpper(), budget.rent);
+        QCOMPARE(dm.ImportPatterns.Count(), 1);
     }
 
     void patternsFollowTheOpenFile() {
