@@ -1,7 +1,8 @@
 #include "ui/AmountEdit.h"
 
+#include "ui/RefusedText.h"
+
 #include <QLocale>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -36,17 +37,12 @@ void AmountEdit::setAmount(double value) {
 void AmountEdit::showRefusal(bool refused) {
     m_refused = refused;
     if (!refused) {
-        if (!styleSheet().isEmpty()) {
-            setStyleSheet(QString());
-            setToolTip(QString());
-        }
+        ClearRefused(*this);
         return;
     }
-    const QString hint =
-        QStringLiteral("This is not an amount. Type a number such as %1.").arg(locale().toString(1234.56, 'f', 2));
-    setStyleSheet(QStringLiteral("QLineEdit { background: #ffd8d8; }"));
-    setToolTip(hint);
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), hint, this);
+    MarkRefused(
+        *this,
+        QStringLiteral("This is not an amount. Type a number such as %1.").arg(locale().toString(1234.56, 'f', 2)));
     setFocus();
     selectAll();
 }

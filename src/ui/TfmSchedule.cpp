@@ -7,6 +7,7 @@
 #include "support/Guarded.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
+#include "ui/DateBox.h"
 #include "ui/EntryFields.h"
 #include "ui/RoundedShape.h"
 
@@ -14,7 +15,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,13 +24,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The end box shows "no end date" at its smallest date, which no schedule uses as an end.
-const QDate kNoEnd(1900, 1, 1);
-
-} // namespace
 
 TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent)
     : QDialog(parent)
@@ -55,8 +48,7 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     edDate = CreateDateBox(this);
     edDateEnd = CreateDateBox(this);
     edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
-    edDateEnd->setMinimumDate(kNoEnd);
-    edDateEnd->setSpecialValueText(noEndText());
+    edDateEnd->allowEmpty(noEndText());
     // Without an end the drop-down calendar opens on the start day's month rather than on the "no end" day.
     edDateEnd->calendarWidget()->installEventFilter(this);
     btNoEnd = new QToolButton(this);
@@ -64,8 +56,8 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     btNoEnd->setText(QStringLiteral("\u00D7"));
     btNoEnd->setToolTip(QStringLiteral("No end date"));
     connect(btNoEnd, &QToolButton::clicked, this, [this] { setEndDay(QDate()); });
-    connect(edDate, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
-    connect(edDateEnd, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
+    connect(edDate, &DateBox::dateChanged, this, [this] { edDateChange(); });
+    connect(edDateEnd, &DateBox::dateChanged, this, [this] { edDateChange(); });
 
     cbScheduleType = new QComboBox(this);
     cbScheduleType->setObjectName(QStringLiteral("cbScheduleType"));
@@ -146,11 +138,11 @@ int TfmSchedule::EntryType() const {
 }
 
 QDate TfmSchedule::endDay() const {
-    return edDateEnd->date() == kNoEnd ? QDate() : edDateEnd->date();
+    return edDateEnd->date();
 }
 
 void TfmSchedule::setEndDay(const QDate& day) {
-    edDateEnd->setDate(day.isValid() && day > kNoEnd ? day : kNoEnd);
+    edDateEnd->setDate(day);
 }
 
 void TfmSchedule::rbOutFlowClick(QRadioButton* button) {
@@ -177,8 +169,8 @@ bool TfmSchedule::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmSchedule::finish(Result result) {
-    // An amount the box cannot read keeps the dialog open with its hint.
-    if (!edAmount->amount())
+    // A date or an amount its box cannot read keeps the dialog open with its hint.
+    if (!edDate->readDate() || !edDateEnd->readDate() || !edAmount->amount())
         return;
     done(result);
 }

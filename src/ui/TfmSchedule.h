@@ -11,7 +11,7 @@ class AmountEdit;
 class CategoryBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -57,8 +57,8 @@ private:
 
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
-    QDateEdit* edDate = nullptr;
-    QDateEdit* edDateEnd = nullptr;
+    DateBox* edDate = nullptr;
+    DateBox* edDateEnd = nullptr;
     QToolButton* btNoEnd = nullptr;
     QComboBox* cbScheduleType = nullptr;
     CategoryBox* cbCategory = nullptr;

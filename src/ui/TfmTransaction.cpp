@@ -6,11 +6,11 @@
 #include "support/Guarded.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
+#include "ui/DateBox.h"
 #include "ui/EntryFields.h"
 #include "ui/RoundedShape.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,7 +113,7 @@ void TfmTransaction::cbCategorySelect(int index) {
 }
 
 void TfmTransaction::btSaveClick() {
-    if (!edAmount->amount())
+    if (!edDate->readDate() || !edAmount->amount())
         return;
     accept();
 }

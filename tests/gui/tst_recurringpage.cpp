@@ -14,6 +14,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/TfmApproveTransactions.h"
 #include "ui/TfmMain.h"
 #include "ui/TfmSchedule.h"
@@ -23,7 +24,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,8 +117,9 @@ DialogSeen readDialog(TfmSchedule* dialog) {
     DialogSeen seen;
     seen.opened = true;
     seen.expense = child<QRadioButton>(dialog, QStringLiteral("rbOutFlow"))->isChecked();
-    seen.start = child<QDateEdit>(dialog, QStringLiteral("edDate"))->date();
-    seen.end = child<QDateEdit>(dialog, QStringLiteral("edDateEnd"))->text();
+    seen.start = child<DateBox>(dialog, QStringLiteral("edDate"))->date();
+    auto* end = child<DateBox>(dialog, QStringLiteral("edDateEnd"));
+    seen.end = end->text().isEmpty() ? end->placeholderText() : end->text(); // as the box shows it
     seen.kind = child<QComboBox>(dialog, QStringLiteral("cbScheduleType"))->currentText();
     seen.category = child<CategoryBox>(dialog, QStringLiteral("cbCategory"))->currentText();
     seen.amount = child<AmountEdit>(dialog, QStringLiteral("edAmount"))->text();
@@ -141,6 +142,14 @@ void onScheduleDialog(DialogSeen& seen, const QString& button, std::function<voi
         if (dialog->isVisible())
             QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
     });
+}
+
+// Types a date over the whole box, as after Tab.
+void typeDate(TfmSchedule* dialog, const QString& box, const QString& text) {
+    auto* date = child<DateBox>(dialog, box);
+    date->setFocus(Qt::TabFocusReason);
+    date->selectAll();
+    QTest::keyClicks(date, text);
 }
 
 void setKind(TfmSchedule* dialog, const QString& name) {
@@ -179,6 +188,7 @@ private Q_SLOTS:
     void editWithoutACurrentRowDoesNothing();
     void dueSchedulesAreOfferedWithoutActivation();
     void addScheduleSheetOpensTheDialog();
+    void typedStartAndEndDatesAreStored();
 };
 
 void TestRecurringPage::newOpensWithItsDefaultsAndCancelStoresNothing() {
@@ -244,9 +254,9 @@ void TestRecurringPage::saveAndProcessOnlyForSchedulesDueByToday() {
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btCancel"), [&](TfmSchedule* dialog) {
         const QDate start = Today.addDays(startOffset);
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(start);
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(start);
         if (endOffset != 999)
-            child<QDateEdit>(dialog, QStringLiteral("edDateEnd"))->setDate(start.addDays(endOffset));
+            child<DateBox>(dialog, QStringLiteral("edDateEnd"))->setDate(start.addDays(endOffset));
         seen = readDialog(dialog);
     });
     page.action(QStringLiteral("sbAddNewSchedule"))->trigger();
@@ -287,7 +297,7 @@ void TestRecurringPage::randomSaveAndProcessAddsOneAndStays() {
     page.select(atid);
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"), [](TfmSchedule* dialog) {
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(QDate(2024, 3, 8));
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(QDate(2024, 3, 8));
     });
     page.action(QStringLiteral("ToolButton1"))->trigger();
     QCOMPARE(seen.start, Today); // a Random schedule opens on today
@@ -305,7 +315,7 @@ void TestRecurringPage::newWeeklyFromTwoWeeksAgoOffersThreeOccurrences() {
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"), [](TfmSchedule* dialog) {
         setKind(dialog, QStringLiteral("Weekly"));
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(Today.addDays(-14));
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(Today.addDays(-14));
         child<AmountEdit>(dialog, QStringLiteral("edAmount"))->setText(QStringLiteral("12.00"));
     });
     QStringList offered;
@@ -540,6 +550,22 @@ void TestRecurringPage::addScheduleSheetOpensTheDialog() {
     QCOMPARE(page.dm().quSchedule.rowCount(), 1);
     QVERIFY(page.action(QStringLiteral("ToolButton1"))->isEnabled());
     QVERIFY(saveWindowShot(*page.window, QStringLiteral("recurring-page")));
+}
+
+void TestRecurringPage::typedStartAndEndDatesAreStored() {
+    RecurringPage page;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btSave"), [](TfmSchedule* dialog) {
+        typeDate(dialog, QStringLiteral("edDate"), QStringLiteral("2024-02-29"));
+        typeDate(dialog, QStringLiteral("edDateEnd"), QStringLiteral("31 Dec 2024"));
+        setKind(dialog, QStringLiteral("Monthly"));
+    });
+    page.action(QStringLiteral("sbAddNewSchedule"))->trigger();
+    QCOMPARE(page.schedules(), qint64(1));
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.date, QDate(2024, 2, 29));
+    QCOMPARE(stored.tend, QDate(2024, 12, 31));
 }
 
 QTEST_MAIN(TestRecurringPage)

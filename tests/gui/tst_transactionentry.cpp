@@ -4,6 +4,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/TfmMain.h"
 #include "ui/TfmTransaction.h"
 #include "BudgetFixture.h"
@@ -11,7 +12,7 @@
 #include "TestSupport.h"
 
 #include <QAction>
-#include <QDateEdit>
+#include <QApplication>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         auto* notes = child<QPlainTextEdit>(m_window.get(), "edNotes");
         QTest::mouseClick(child<QRadioButton>(m_window.get(), "rbRefund"), Qt::LeftButton);
         choose(box, QStringLiteral("Groceries"));
-        child<QDateEdit>(m_window.get(), "edDate")->setDate(QDate(2024, 3, 9));
+        child<DateBox>(m_window.get(), "edDate")->setDate(QDate(2024, 3, 9));
         QTest::keyClicks(notes, QStringLiteral("returned bottles"));
         amount->clear();
         QTest::keyClicks(amount, QLocale().toString(12.5, 'f', 2));
@@ -96,7 +97,7 @@ private Q_SLOTS:
         // Ready for the next entry: the type, date and category stay, amount and notes are cleared.
         QVERIFY(child<QRadioButton>(m_window.get(), "rbRefund")->isChecked());
         QCOMPARE(box->currentText(), QStringLiteral("Groceries"));
-        QCOMPARE(child<QDateEdit>(m_window.get(), "edDate")->date(), QDate(2024, 3, 9));
+        QCOMPARE(child<DateBox>(m_window.get(), "edDate")->date(), QDate(2024, 3, 9));
         QCOMPARE(amount->text(), QLocale().toString(0.0, 'f', 2));
         QCOMPARE(notes->toPlainText(), QString());
         QVERIFY(box->hasFocus() || !m_window->isActiveWindow());
@@ -123,6 +124,52 @@ private Q_SLOTS:
         QCOMPARE(amount->toolTip().isEmpty(), stored);
         if (!stored)
             QCOMPARE(amount->text(), typed);
+    }
+
+    void keyboardAloneAddsADatedTransaction_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // null: refused, nothing added
+        QTest::newRow("the shown form, this month") << "3/9/2024" << QDate(2024, 3, 9);
+        QTest::newRow("ISO, the month before") << "2024-02-29" << QDate(2024, 2, 29);
+        QTest::newRow("a month name, the year before") << "24 Dec 2023" << QDate(2023, 12, 24);
+        QTest::newRow("an impossible day") << "2/30/2024" << QDate();
+    }
+    // Alt+D, type, Tab, Alt+M, type, Enter.
+    void keyboardAloneAddsADatedTransaction() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* dateBox = child<DateBox>(m_window.get(), "edDate");
+        auto* amount = child<AmountEdit>(m_window.get(), "edAmount");
+        const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : m_window.get(), key, modifiers);
+        };
+        const qint64 before = count();
+
+        press(Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dateBox);
+        QTest::keyClicks(dateBox, typed);
+        press(Qt::Key_Tab);
+        press(Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(amount, QStringLiteral("12.50"));
+        press(Qt::Key_Return);
+
+        if (!date.isValid()) {
+            QCOMPARE(count(), before);
+            QVERIFY(dateBox->isRefused());
+            QCOMPARE(QApplication::focusWidget(), dateBox);
+            return;
+        }
+        QCOMPARE(count(), before + 1);
+        const qint64 tid = m_budget->scalar(QStringLiteral("SELECT max(tid) FROM transactions"));
+        QCOMPARE(dm().QueryValue(QStringLiteral("SELECT tdate FROM transactions WHERE tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                     .toString(),
+                 date.toString(Qt::ISODate));
+        QCOMPARE(dateBox->date(), date);
     }
 
     void changingTheTypeStartsOverAtUnknown() {
@@ -181,10 +228,42 @@ private Q_SLOTS:
         QVERIFY(!dialog.ExecuteTransactionDialog(record));
     }
 
+    void dialogTakesATypedDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // null: refused, the dialog stays open
+        QTest::newRow("ISO") << "2024-02-29" << QDate(2024, 2, 29);
+        QTest::newRow("the short form") << "2/29/24" << QDate(2024, 2, 29);
+        QTest::newRow("an impossible day") << "2/30/2024" << QDate();
+    }
+    void dialogTakesATypedDate() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* shown) {
+            auto* box = child<DateBox>(shown, "edDate");
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::mouseClick(child<QPushButton>(shown, "btSave"), Qt::LeftButton);
+            stayedOpen = shown->isVisible();
+            if (stayedOpen) {
+                QVERIFY(box->isRefused());
+                QCOMPARE(box->text(), typed);
+                shown->reject();
+            }
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.date = QDate(2024, 3, 1);
+        QCOMPARE(dialog.ExecuteTransactionDialog(record), date.isValid());
+        QCOMPARE(stayedOpen, !date.isValid());
+        QCOMPARE(record.date, date.isValid() ? date : QDate(2024, 3, 1));
+    }
+
     void newShowsTodayExpenseAndUnknown() {
         bool checked = false;
         actOnModal<TfmTransaction>([&checked](TfmTransaction* shown) {
-            QCOMPARE(child<QDateEdit>(shown, "edDate")->date(), Today);
+            QCOMPARE(child<DateBox>(shown, "edDate")->date(), Today);
             QVERIFY(child<QRadioButton>(shown, "rbOutFlow")->isChecked());
             QCOMPARE(child<CategoryBox>(shown, "cbCategory")->currentText(), QStringLiteral("Unknown"));
             checked = true;
