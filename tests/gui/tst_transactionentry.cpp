@@ -110,6 +110,10 @@ private Q_SLOTS:
         QTest::newRow("two decimal points") << "1.2.3" << false;
         QTest::newRow("zero stays allowed") << "0" << true;
         QTest::newRow("a negative amount stays allowed") << "-4.25" << true;
+        QTest::newRow("two decimals and a group separator") << "1,234.56" << true;
+        QTest::newRow("one decimal") << "7.5" << true;
+        QTest::newRow("three decimals are more than the currency has") << "1.005" << false;
+        QTest::newRow("four decimals") << "0.1234" << false;
     }
     void amountsThatAreNoAmountAreRefused() {
         QFETCH(QString, typed);
@@ -170,6 +174,55 @@ private Q_SLOTS:
                      .toString(),
                  date.toString(Qt::ISODate));
         QCOMPARE(dateBox->date(), date);
+    }
+
+    void storedAmountsKeepTheirDecimals_data() {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed"); // empty: the amount is left alone
+        QTest::addColumn<double>("saved");  // 0: refused, the dialog stays open
+        QTest::newRow("two decimals show as two") << 2.5 << "2.50"
+                                                  << "" << 2.5;
+        QTest::newRow("three decimals are shown and kept") << 1.005 << "1.005"
+                                                           << "" << 1.005;
+        QTest::newRow("four decimals are shown and kept") << 1234.1234 << "1,234.1234"
+                                                          << "" << 1234.1234;
+        QTest::newRow("a typed change is read as typed") << 1.005 << "1.005"
+                                                         << "1.01" << 1.01;
+        QTest::newRow("a typed change with three decimals is refused") << 1.005 << "1.005"
+                                                                       << "1.006" << 0.0;
+    }
+    void storedAmountsKeepTheirDecimals() {
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(double, saved);
+        QString seen;
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* amount = child<AmountEdit>(dialog, "edAmount");
+            seen = amount->text();
+            if (!typed.isEmpty()) {
+                amount->selectAll();
+                QTest::keyClicks(amount, typed);
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) {
+                QVERIFY(amount->isRefused());
+                dialog->reject();
+            }
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.typeId = 1;
+        record.outflow = stored;
+        record.catid = m_budget->groceries;
+        const bool refused = saved == 0.0;
+        QCOMPARE(dialog.ExecuteTransactionDialog(record), !refused);
+        QCOMPARE(seen, shown);
+        QCOMPARE(stayedOpen, refused);
+        QCOMPARE(Money::fromDouble(record.outflow).units(), Money::fromDouble(refused ? stored : saved).units());
     }
 
     void changingTheTypeStartsOverAtUnknown() {
