@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/MessageBox.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DateBox.h"
@@ -172,6 +173,12 @@ void TfmSchedule::finish(Result result) {
     // A date or an amount its box cannot read keeps the dialog open with its hint.
     if (!edDate->readDate() || !edDateEnd->readDate() || !edAmount->amount())
         return;
+    // A schedule whose category is not of its type opens with a blank box: the user chooses, not the program.
+    if (cbCategory->currentIndex() < 0) {
+        ShowMessageBox(QStringLiteral("Choose a category for the schedule, or \"Unknown\" for none."), windowTitle());
+        cbCategory->setFocus();
+        return;
+    }
     done(result);
 }
 

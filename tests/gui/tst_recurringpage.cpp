@@ -48,6 +48,7 @@ struct ScheduleRow {
     int typeId = 1;
     double amount = 30.0;
     QString notes = QStringLiteral("gym");
+    int catid = 0; // 0: Salary for an income, Groceries otherwise
 };
 
 // The fixture's budget and the main window on it, showing the Recurring page. The schedule dialog, the
@@ -81,7 +82,7 @@ struct RecurringPage {
         schedule.hold = row.hold;
         schedule.typeId = row.typeId;
         (row.typeId == 2 ? schedule.inflow : schedule.outflow) = row.amount;
-        schedule.catid = row.typeId == 2 ? budget.salary : budget.groceries;
+        schedule.catid = row.catid != 0 ? row.catid : row.typeId == 2 ? budget.salary : budget.groceries;
         schedule.notes = row.notes;
         if (!dm().InsertSchedule(schedule))
             qFatal("schedule not stored");
@@ -189,6 +190,7 @@ private Q_SLOTS:
     void dueSchedulesAreOfferedWithoutActivation();
     void addScheduleSheetOpensTheDialog();
     void typedStartAndEndDatesAreStored();
+    void aBlankCategoryIsNeverSavedSilently();
 };
 
 void TestRecurringPage::newOpensWithItsDefaultsAndCancelStoresNothing() {
@@ -566,6 +568,32 @@ void TestRecurringPage::typedStartAndEndDatesAreStored() {
     QVERIFY(page.dm().ReadSchedule(stored));
     QCOMPARE(stored.date, QDate(2024, 2, 29));
     QCOMPARE(stored.tend, QDate(2024, 12, 31));
+}
+
+void TestRecurringPage::aBlankCategoryIsNeverSavedSilently() {
+    RecurringPage page;
+    // An income schedule whose category is an expense category: the income list does not have it.
+    ScheduleRow mismatched;
+    mismatched.typeId = 2;
+    mismatched.next = Today;
+    mismatched.catid = page.budget.groceries;
+    const int atid = page.insert(mismatched);
+    page.select(atid);
+    MessageAnswers answers;
+    bool stayedOpen = false;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btCancel"), [&stayedOpen](TfmSchedule* dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+    });
+    page.action(QStringLiteral("ToolButton1"))->trigger();
+    QCOMPARE(seen.category, QString());
+    QVERIFY(stayedOpen);
+    QCOMPARE(answers.shown.size(), 1);
+    QVERIFY(answers.shown.first().contains(QStringLiteral("Choose a category")));
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.catid, page.budget.groceries);
 }
 
 QTEST_MAIN(TestRecurringPage)

@@ -8,11 +8,13 @@
 #include "ui/TfmMain.h"
 #include "ui/TfmTransaction.h"
 #include "BudgetFixture.h"
+#include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -311,6 +313,67 @@ private Q_SLOTS:
         QCOMPARE(dialog.ExecuteTransactionDialog(record), date.isValid());
         QCOMPARE(stayedOpen, !date.isValid());
         QCOMPARE(record.date, date.isValid() ? date : QDate(2024, 3, 1));
+    }
+
+    void eachTypeShowsTheCategoryLastChosenUnderIt_data() {
+        // Steps: a type's name clicks its button, any other text chooses that category.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Expense, Refund, Income shows Unknown where nothing was chosen")
+            << QStringList{"Groceries", "Refund", "Income"} << "Unknown";
+        QTest::newRow("Refund keeps the expense category") << QStringList{"Groceries", "Refund"} << "Groceries";
+        QTest::newRow("back from Income through Refund to the expense category")
+            << QStringList{"Rent", "Income", "Salary", "Refund"} << "Rent";
+        QTest::newRow("back to Income shows its own category")
+            << QStringList{"Rent", "Income", "Salary", "Expense", "Groceries", "Refund", "Income"} << "Salary";
+        QTest::newRow("Unknown chosen under Expense stays Unknown")
+            << QStringList{"Rent", "Income", "Salary", "Expense", "Unknown", "Income", "Expense"} << "Unknown";
+    }
+    void eachTypeShowsTheCategoryLastChosenUnderIt() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        const QHash<QString, const char*> buttons{
+            {"Expense", "rbOutFlow"}, {"Income", "rbInFlow"}, {"Refund", "rbRefund"}};
+        QString seen;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* box = child<CategoryBox>(dialog, "cbCategory");
+            for (const QString& step : steps) {
+                if (buttons.contains(step))
+                    QTest::mouseClick(child<QRadioButton>(dialog, buttons.value(step)), Qt::LeftButton);
+                else
+                    choose(box, step);
+            }
+            seen = box->currentText();
+            dialog->reject();
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        QVERIFY(!dialog.ExecuteTransactionDialog(record));
+        QCOMPARE(seen, shown);
+    }
+
+    void aBlankCategoryIsNeverSavedSilently() {
+        MessageAnswers answers;
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* box = child<CategoryBox>(dialog, "cbCategory");
+            QCOMPARE(box->currentIndex(), -1);
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            choose(box, QStringLiteral("Unknown"));
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+        });
+        // An income whose category is an expense category: its type's list does not have it.
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.typeId = 2;
+        record.inflow = 20.0;
+        record.catid = m_budget->groceries;
+        QVERIFY(dialog.ExecuteTransactionDialog(record));
+        QVERIFY(stayedOpen);
+        QCOMPARE(answers.shown.size(), 1);
+        QVERIFY(answers.shown.first().contains(QStringLiteral("Choose a category")));
+        QCOMPARE(record.catid, 0);
     }
 
     void newShowsTodayExpenseAndUnknown() {
