@@ -39,8 +39,9 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     shape->setBrushColor(QColor(Qt::cyan));
     rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, this);
     rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, this);
+    rbRefund = CreateTypeButton(QStringLiteral("rbRefund"), QStringLiteral("&Refund"), 1, this);
     auto* types = new QButtonGroup(this);
-    for (QRadioButton* button : {rbOutFlow, rbInFlow}) {
+    for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         types->addButton(button);
         connect(button, &QRadioButton::clicked, this, [this, button] { Guarded([&] { rbOutFlowClick(button); }); });
     }
@@ -91,6 +92,7 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(rbOutFlow);
     typeRow->addWidget(rbInFlow);
+    typeRow->addWidget(rbRefund);
     typeRow->addStretch(1);
     auto* endRow = new QHBoxLayout;
     endRow->setSpacing(2);
@@ -135,7 +137,7 @@ bool TfmSchedule::CanProcess(const QDate& start, const QDate& end, const QDate& 
 }
 
 int TfmSchedule::EntryType() const {
-    return rbInFlow->isChecked() ? 2 : 1;
+    return EntryTypeOf(rbInFlow, rbRefund);
 }
 
 QDate TfmSchedule::endDay() const {
@@ -187,7 +189,8 @@ TfmSchedule::Result TfmSchedule::EditSchedule(TSchedule& schedule) {
     setEndDay(schedule.tend);
     if (schedule.typeId <= 0 || schedule.typeId > 3)
         schedule.typeId = 1;
-    QRadioButton* type = schedule.typeId == 2 ? rbInFlow : rbOutFlow;
+    // A schedule keeps its type: one made from a refund recurs as a refund.
+    QRadioButton* type = schedule.typeId == 2 ? rbInFlow : schedule.typeId == 3 ? rbRefund : rbOutFlow;
     type->setChecked(true);
     rbOutFlowClick(type);
     cbCategory->setCurrentIndex(m_dm.CategoryIndex(schedule.typeId, schedule.catid));

@@ -19,8 +19,8 @@ class QToolButton;
 class Tdm;
 class TSchedule;
 
-// "Schedule": edits one recurring transaction: its type, start day, end day (or none), kind, category, notes,
-// amount and hold. "Save & Process" is offered only for schedules that are due by today.
+// "Schedule": edits one recurring transaction: its type (Expense, Income or Refund), start day, end day (or none),
+// kind, category, notes, amount and hold. "Save & Process" is offered only for schedules that are due by today.
 class TfmSchedule : public QDialog {
     Q_OBJECT
 
@@ -57,6 +57,7 @@ private:
 
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
+    QRadioButton* rbRefund = nullptr;
     DateBox* edDate = nullptr;
     DateBox* edDateEnd = nullptr;
     QToolButton* btNoEnd = nullptr;

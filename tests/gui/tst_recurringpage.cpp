@@ -102,6 +102,7 @@ struct RecurringPage {
 struct DialogSeen {
     bool opened = false;
     bool expense = false;
+    bool refund = false;
     QDate start;
     QString end;
     QString kind;
@@ -118,6 +119,7 @@ DialogSeen readDialog(TfmSchedule* dialog) {
     DialogSeen seen;
     seen.opened = true;
     seen.expense = child<QRadioButton>(dialog, QStringLiteral("rbOutFlow"))->isChecked();
+    seen.refund = child<QRadioButton>(dialog, QStringLiteral("rbRefund"))->isChecked();
     seen.start = child<DateBox>(dialog, QStringLiteral("edDate"))->date();
     auto* end = child<DateBox>(dialog, QStringLiteral("edDateEnd"));
     seen.end = end->text().isEmpty() ? end->placeholderText() : end->text(); // as the box shows it
@@ -191,6 +193,7 @@ private Q_SLOTS:
     void addScheduleSheetOpensTheDialog();
     void typedStartAndEndDatesAreStored();
     void aBlankCategoryIsNeverSavedSilently();
+    void recurOnARefundRecursAsARefund();
 };
 
 void TestRecurringPage::newOpensWithItsDefaultsAndCancelStoresNothing() {
@@ -594,6 +597,38 @@ void TestRecurringPage::aBlankCategoryIsNeverSavedSilently() {
     TSchedule stored;
     QVERIFY(page.dm().ReadSchedule(stored));
     QCOMPARE(stored.catid, page.budget.groceries);
+}
+
+void TestRecurringPage::recurOnARefundRecursAsARefund() {
+    RecurringPage page;
+    page.window->findChild<QTabWidget*>(QStringLiteral("pcMain"))->setCurrentIndex(TfmMain::PageTransactions);
+    // The bottles returned today, a refund into Groceries.
+    QVERIFY(page.dm().tmTransactions.locate(QStringLiteral("tdate"), Today));
+    QCOMPARE(page.dm().tmTransactions.value(QStringLiteral("typeid")).toInt(), 3);
+    const Money expenses = page.dm().MonthExpenses;
+    const Money income = page.dm().MonthIncome;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"));
+    page.action(QStringLiteral("sbMakeRecurring"))->trigger();
+    QVERIFY(seen.refund);
+    QVERIFY(!seen.expense);
+    QCOMPARE(seen.category, QStringLiteral("Groceries"));
+    QCOMPARE(seen.amount, QStringLiteral("7.50"));
+
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.typeId, 3);
+    QCOMPARE(stored.inflow, 7.5);
+    QCOMPARE(stored.outflow, 0.0);
+    QCOMPARE(stored.catid, page.budget.groceries);
+    // What it made is a refund as well: money back, the month's expenses unchanged.
+    QCOMPARE(page.dm()
+                 .QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE atid=:atid"),
+                             {{QStringLiteral("atid"), stored.id}})
+                 .toInt(),
+             3);
+    QCOMPARE(page.dm().MonthExpenses.units(), expenses.units());
+    QCOMPARE(page.dm().MonthIncome.units(), (income + Money::fromDouble(7.5)).units());
 }
 
 QTEST_MAIN(TestRecurringPage)
