@@ -18,7 +18,7 @@ class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
 class QChartView;
-class QDateEdit;
+class DateBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -309,7 +309,7 @@ private:
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
     QRadioButton* rbRefund = nullptr;
-    QDateEdit* edDate = nullptr;
+    DateBox* edDate = nullptr;
     CategoryBox* cbCategory = nullptr;
     QPlainTextEdit* edNotes = nullptr;
     AmountEdit* edAmount = nullptr;
