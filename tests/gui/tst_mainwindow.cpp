@@ -808,7 +808,11 @@ void TestMainWindow::gridSortAndLayoutSurviveARestart() {
 
     transactions = main.child<DataGrid>(QStringLiteral("grTransactions"));
     QCOMPARE(transactions->horizontalHeader()->visualIndex(notes), 0);
-    QCOMPARE(transactions->columnWidth(category), 200);
+    // The category column has its width of 200 back; the notes column beside it its own 109, and both share the
+    // width the others leave alike.
+    QVERIFY(std::abs((transactions->columnWidth(category) - 200) - (transactions->columnWidth(notes) - 109)) <= 1);
+    QVERIFY(transactions->columnWidth(category) >= 200);
+    QCOMPARE(main.dm().settings().ReadString(QStringLiteral("fmMain\\grTransactions.name")), QStringLiteral("2,200"));
     QCOMPARE(transactions->sortFields(), (QVector<Dataset::SortKey>{{QStringLiteral("notes"), true}}));
     QCOMPARE(main.dm().SortField, QStringLiteral("notes"));
     QCOMPARE(main.child<DataGrid>(QStringLiteral("grCategories"))->sortFields(),
