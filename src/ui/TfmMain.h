@@ -266,8 +266,10 @@ private:
     void DrawOverviewChart();
     void DrawCategoryChart(int catid);
 
-    // The printed reports and the CSV files (TfmMainReports.cpp).
+    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
+    // search of the list it prints: the transactions list, or the category totals.
     QString ReportPeriodText() const;
+    QString SummaryPeriodText() const;
     void sbPrintTransactionsClick();
     void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();

@@ -1,5 +1,6 @@
 // The overview and category charts, the two printed reports with their preview, and the CSV files.
 #include "BudgetFixture.h"
+#include "CalendarClicks.h"
 #include "FindChild.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -26,6 +27,7 @@
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPrintPreviewDialog>
@@ -54,6 +56,18 @@ struct ChartsWindow {
     }
     Tdm& dm() { return budget.dm(); }
     void showPage(int page) { child<QTabWidget>(window.get(), QStringLiteral("pcMain"))->setCurrentIndex(page); }
+    QCalendarWidget* calendar() { return child<QCalendarWidget>(window.get(), QStringLiteral("mcActivityCalendar")); }
+    // Types into the search box of the page, as a user does.
+    void search(int page, const QString& box, const QString& text) {
+        if (text.isEmpty())
+            return;
+        showPage(page);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        auto* edit = child<QLineEdit>(window.get(), box);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
     QChart* chart(const QString& name) { return child<QChartView>(window.get(), name)->chart(); }
     void showMonth(const QDate& day) {
         child<QCalendarWidget>(window.get(), QStringLiteral("mcActivityCalendar"))->setSelectedDate(day);
@@ -103,6 +117,14 @@ QLineSeries* lineOf(QChart* chart) {
     return series.size() == 1 ? qobject_cast<QLineSeries*>(series.first()) : nullptr;
 }
 
+QString pdfFileText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("(pdftotext did not run)");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 // The report as pdftotext reads the PDF the program writes.
 QString pdfText(BandReport& report) {
     QTemporaryDir folder;
@@ -110,11 +132,7 @@ QString pdfText(BandReport& report) {
     if (!file.open(QIODevice::WriteOnly) || !WriteReportPdf(report, file))
         return QStringLiteral("(not written)");
     file.close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QStringLiteral("(pdftotext did not run)");
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return pdfFileText(file.fileName());
 }
 
 // The line of the text holding the word, simplified.
@@ -136,6 +154,19 @@ void answerFileDialog(const QString& path) {
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
+}
+
+// What Print shows, as pdftotext reads it once "Save as PDF" of the preview has written it.
+QString previewedText(TfmMain& window, const QString& button) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("previewed.pdf"));
+    actOnModal<QPrintPreviewDialog>([path](QPrintPreviewDialog* preview) {
+        answerFileDialog(path);
+        child<QAction>(preview, QStringLiteral("SavePdf1"))->trigger();
+        preview->reject();
+    });
+    child<QAction>(&window, button)->trigger();
+    return QFile::exists(path) ? pdfFileText(path) : QStringLiteral("(not saved)");
 }
 
 QString fileText(const QString& path) {
@@ -248,6 +279,51 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QString, expected);
         QCOMPARE(ReportPeriodText(dayMode, QDate(2008, 2, 3), QDate(2008, 2, 3), search), expected);
+    }
+
+    // Each subtitle names what its report lists: the summary lists the category totals, which cover the whole
+    // month in day mode and follow the Categories page's search; the transactions report lists the
+    // Transactions page's list.
+    void subtitleNamesWhatTheReportLists_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("dayMode");
+        QTest::addColumn<QString>("transactionsSearch");
+        QTest::addColumn<QString>("categoriesSearch");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("the summary in day mode names the month it lists") << "sbPrintCategories" << true << ""
+                                                                          << ""
+                                                                          << "March, 2024";
+        QTest::newRow("the summary leaves out the search of the transactions")
+            << "sbPrintCategories" << false << "market"
+            << ""
+            << "March, 2024";
+        QTest::newRow("the summary names the search of the categories") << "sbPrintCategories" << false << ""
+                                                                        << "gro"
+                                                                        << "March, 2024, search for \"gro\"";
+        QTest::newRow("the summary in day mode with both searches") << "sbPrintCategories" << true << "market"
+                                                                    << "gro"
+                                                                    << "March, 2024, search for \"gro\"";
+        QTest::newRow("the transactions report in day mode names the day") << "sbPrintTransactions" << true << ""
+                                                                           << ""
+                                                                           << "3/5/2024";
+        QTest::newRow("the transactions report names its own search only") << "sbPrintTransactions" << false << "market"
+                                                                           << "gro"
+                                                                           << "March, 2024, search for \"market\"";
+    }
+    void subtitleNamesWhatTheReportLists() {
+        QFETCH(QString, button);
+        QFETCH(bool, dayMode);
+        QFETCH(QString, transactionsSearch);
+        QFETCH(QString, categoriesSearch);
+        QFETCH(QString, subtitle);
+        ChartsWindow page;
+        if (dayMode)
+            doubleClickDay(page.calendar(), QDate(2024, 3, 5));
+        QCOMPARE(page.window->DayMode, dayMode);
+        page.search(TfmMain::PageTransactions, QStringLiteral("edSearchTransactions"), transactionsSearch);
+        page.search(TfmMain::PageCategories, QStringLiteral("edSearchCategories"), categoriesSearch);
+        const QString text = previewedText(*page.window, button);
+        QCOMPARE(lineWith(text, subtitle.left(8)), subtitle);
     }
 
     void transactionsReportListsTheWindowsRows() {
