@@ -33,6 +33,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -361,6 +362,41 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(pages)));
         QCOMPARE(int(text.count(QStringLiteral("Notes"))), pages); // the titles on every page
         QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: 150.00"));
+    }
+
+    // No line of a tall note is lost: each is printed once, in order, the rest of the row on the pages that follow.
+    void aTallRowContinuesOnTheNextPage_data() {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("noteLines");
+        QTest::newRow("a note taller than a page") << 3 << 120;
+        QTest::newRow("a note taller than a page after a page's worth of rows") << 40 << 120;
+        QTest::newRow("a note that fits a page but not the space left") << 40 << 30;
+    }
+    void aTallRowContinuesOnTheNextPage() {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, noteLines);
+        QVector<TransactionsReportRow> rows;
+        for (int i = 0; i < rowsBefore; ++i)
+            rows.append({QDate(2024, 3, 1), QStringLiteral("Rent"), QStringLiteral("row %1").arg(i), Money(),
+                         Money::fromDouble(1)});
+        QStringList note;
+        for (int line = 1; line <= noteLines; ++line)
+            note.append(QStringLiteral("L%1x").arg(line, 3, 10, QLatin1Char('0')));
+        rows.append({QDate(2024, 3, 2), QStringLiteral("Groceries"), note.join(QLatin1Char('\n')), Money(),
+                     Money::fromDouble(2)});
+        rows.append({QDate(2024, 3, 3), QStringLiteral("Rent"), QStringLiteral("after the note"), Money(),
+                     Money::fromDouble(4)});
+        TransactionsReport report(rows);
+        const QString text = pdfText(report);
+
+        QStringList printed;
+        QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("L\\d{3}x")).globalMatch(text);
+        while (found.hasNext())
+            printed.append(found.next().captured());
+        QCOMPARE(printed, note);
+        QCOMPARE(lineWith(text, QStringLiteral("after the note")), QStringLiteral("3/3/2024 Rent after the note 4.00"));
+        QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: %1.00").arg(rowsBefore + 2 + 4));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(report.pageCount())));
     }
 
     void anEmptyPeriodPrintsBlanks() {
