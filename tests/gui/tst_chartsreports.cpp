@@ -431,6 +431,42 @@ private Q_SLOTS:
         QVERIFY(CategorySummaryCsv(summary.rows()).contains(QStringLiteral("\r\nGroceries,Expense,2,7.50,84.35\r\n")));
     }
 
+    // Transactions without a category are "Unknown" in the grid, the summary and its CSV, set apart from a
+    // category the user named so: in italics and without a type.
+    void transactionsWithoutACategoryAreUnknown() {
+        ChartsWindow page;
+        page.addCategory(QStringLiteral("Unknown"), QStringLiteral("clWindow"));
+        Statement spend(page.dm().connection(),
+                        QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, "
+                                       "catid, typeid) VALUES ('2024-03-20', 0, 125000, 0, 1)"));
+        spend.exec();
+        page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
+        page.showPage(TfmMain::PageCategories);
+
+        const Dataset& totals = page.dm().quCategories;
+        auto* grid = child<DataGrid>(page.window.get(), QStringLiteral("grCategories"));
+        const int name = totals.fieldIndex(QStringLiteral("name"));
+        const int without = totals.findRow(QStringLiteral("catid"), 0);
+        QVERIFY(without >= 0);
+        QCOMPARE(grid->model()->index(without, name).data().toString(), QStringLiteral("Unknown"));
+        QVERIFY(grid->cellParams(without, name, false).font.italic());
+        const int named = totals.findRow(QStringLiteral("name"), QStringLiteral("Unknown"));
+        QVERIFY(named >= 0 && named != without);
+        QCOMPARE(grid->model()->index(named, name).data().toString(), QStringLiteral("Unknown"));
+        QVERIFY(!grid->cellParams(named, name, false).font.italic());
+        QTest::qWait(50);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("categories-unknown")));
+
+        CategorySummaryReport summary(CategorySummaryRows(totals));
+        const QStringList lines = pdfText(summary).split(QLatin1Char('\n')).filter(QStringLiteral("Unknown"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).simplified(), QStringLiteral("Unknown 1 12.50"));
+        QCOMPARE(lines.at(1).simplified(), QStringLiteral("Unknown Expense 0"));
+        const QString csv = CategorySummaryCsv(summary.rows());
+        QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,,1,0.00,12.50\r\n")));
+        QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,Expense,0,0.00,0.00\r\n")));
+    }
+
     void printOpensThePreview_data() {
         QTest::addColumn<int>("pageIndex");
         QTest::addColumn<QString>("button");
