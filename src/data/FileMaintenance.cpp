@@ -3,10 +3,12 @@
 #include "data/CheckedBackup.h"
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
+#include "data/StarterCategories.h"
 #include "db/Connection.h"
 #include "db/FileSteps.h"
 #include "model/Clock.h"
 #include "schema/ApplicationSchema.h"
+#include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -195,13 +197,27 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target, 
     }
 }
 
-bool FileMaintenance::CreateDatabase(const QString& path) {
+bool FileMaintenance::CreateDatabase(const QString& path, bool starterCategories) {
     try {
         // A fresh account may have no Documents folder yet, where the first run proposes the new budget.
         QDir().mkpath(QFileInfo(path).absolutePath());
         Connection::createEmpty(path, QString(), BudgetApplicationId);
+    } catch (const DbError& error) {
+        m_ctx.dialogs().ShowMessage(error.message());
+        return false;
+    }
+    if (!starterCategories)
+        return true;
+    try {
+        Connection budget;
+        budget.open(path, QString());
+        TSQLiteDBSchema(budget).Upgrade(TApplicationSchema());
+        WriteStarterCategories(budget);
+        budget.close();
         return true;
     } catch (const DbError& error) {
+        // The file was made a moment ago and holds nothing of the user's.
+        QFile::remove(path);
         m_ctx.dialogs().ShowMessage(error.message());
         return false;
     }

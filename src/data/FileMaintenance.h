@@ -80,8 +80,10 @@ public:
     // when not connected or when the file kept its password. FilePassword becomes the new password.
     bool SetDatabasePassword(const QString& password, const ProgressCallback& progress = {});
 
-    // A new budget file without tables or password. Failures are shown and give false.
-    bool CreateDatabase(const QString& path);
+    // A new budget file without password. Without starter categories it has no tables yet (the first connection
+    // makes them); with them it has its tables and the common household categories (StarterCategories).
+    // Failures are shown and give false; a file left half made is removed.
+    bool CreateDatabase(const QString& path, bool starterCategories = false);
 
     // <Location><name of source without folder and extension><Suffix>_yyyyMMdd_HHmmss.tvdb, with "_1", "_2",
     // ... before the extension while that name is taken.

@@ -8,6 +8,7 @@
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -87,6 +88,10 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     edAlias->setObjectName(QStringLiteral("edAlias"));
     Label3->setBuddy(edAlias);
 
+    ckStarterCategories = new QCheckBox(QStringLiteral("&Start with common household categories"), this);
+    ckStarterCategories->setObjectName(QStringLiteral("ckStarterCategories"));
+    ckStarterCategories->setChecked(true);
+
     btProceed = new QPushButton(QStringLiteral("Proceed"), this);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
@@ -109,6 +114,7 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     boxes->addWidget(edDatabaseButton, 3, 1);
     boxes->addWidget(Label3, 4, 0, 1, 2);
     boxes->addWidget(edAlias, 5, 0);
+    boxes->addWidget(ckStarterCategories, 6, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -162,6 +168,10 @@ void TfmWelcome::load(TBudgetFile& file, const QString& backupPath, int mode) {
     edBackup->setText(backupPath);
 }
 
+bool TfmWelcome::WithStarterCategories() const {
+    return m_choice == 1 && ckStarterCategories->isChecked();
+}
+
 void TfmWelcome::applyTo(TBudgetFile& file, QString& backupPath) const {
     file.FileName = edDatabase->text().trimmed();
     file.Alias = edAlias->text().trimmed();
@@ -182,6 +192,7 @@ void TfmWelcome::rbCreateClick(bool checked) {
         return;
     m_choice = 1;
     showBackupControls(false);
+    ckStarterCategories->setVisible(true);
     m_databaseSaveDialog = true;
 }
 
@@ -190,6 +201,7 @@ void TfmWelcome::rbUseClick(bool checked) {
         return;
     m_choice = 2;
     showBackupControls(false);
+    ckStarterCategories->setVisible(false);
     m_databaseSaveDialog = false;
 }
 
@@ -198,6 +210,7 @@ void TfmWelcome::rbRestoreClick(bool checked) {
         return;
     m_choice = 3;
     showBackupControls(true);
+    ckStarterCategories->setVisible(false);
     m_databaseSaveDialog = false;
 }
 
@@ -264,25 +277,29 @@ void TfmWelcome::showBackupControls(bool visible) {
     edBackupButton->setVisible(visible);
 }
 
-int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent) {
+int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent,
+                         bool* starterCategories) {
     TfmWelcome dialog(dm, parent);
     dialog.load(file, backupPath, mode);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     dialog.applyTo(file, backupPath);
+    if (starterCategories)
+        *starterCategories = dialog.WithStarterCategories();
     return dialog.Choice();
 }
 
 bool PrepareBudgetFile(Tdm& dm, TBudgetFile& file, int mode, QWidget* parent) {
     QString backupPath;
-    const int choice = ShowBudgetFileDialog(dm, file, backupPath, mode, parent);
+    bool starterCategories = false;
+    const int choice = ShowBudgetFileDialog(dm, file, backupPath, mode, parent, &starterCategories);
     if (choice == 0)
         return false;
     try {
         // Creating and restoring show their own failures; the answer stays true, and the file manager checks
         // that the file exists.
         if (choice == 1)
-            dm.CreateDatabase(file.FileName);
+            dm.CreateDatabase(file.FileName, starterCategories);
         else if (choice == 3)
             dm.RestoreDatabase(backupPath, file.FileName);
     } catch (const DbError& error) {

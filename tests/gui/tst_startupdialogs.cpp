@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 
 #include "app/GuiDialogs.h"
+#include "data/StarterCategories.h"
 #include "data/Tdm.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "files/DatabaseFileName.h"
 #include "files/TfmBudgetFileManager.h"
 #include "files/TfmDBPassword.h"
@@ -406,6 +409,61 @@ private Q_SLOTS:
             QVERIFY(created.open(QIODevice::ReadOnly));
             QCOMPARE(created.read(16), QByteArray("SQLite format 3", 16));
         }
+    }
+
+    void starterCategoriesAreOfferedWhenCreating_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("Create New Database offers them") << QStringLiteral("rbCreate") << true;
+        QTest::newRow("Use existing Database does not") << QStringLiteral("rbUse") << false;
+        QTest::newRow("Restore Database From Backup does not") << QStringLiteral("rbRestore") << false;
+    }
+    void starterCategoriesAreOfferedWhenCreating() {
+        QFETCH(QString, option);
+        QFETCH(bool, offered);
+        Budget budget;
+        TBudgetFile file;
+        TfmWelcome dialog(budget.dm);
+        dialog.load(file, QString(), 2);
+        child<QRadioButton>(&dialog, qPrintable(option))->click();
+        auto* box = child<QCheckBox>(&dialog, "ckStarterCategories");
+        QCOMPARE(box->isVisibleTo(&dialog), offered);
+        QVERIFY(box->isChecked());
+        QCOMPARE(dialog.WithStarterCategories(), offered);
+    }
+
+    void newBudgetHasTheStarterCategoriesUnlessLeftOut_data() {
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("kept, the new budget has every starter category") << false;
+        QTest::newRow("left out with one click, the new budget has none") << true;
+    }
+    void newBudgetHasTheStarterCategoriesUnlessLeftOut() {
+        QFETCH(bool, leftOut);
+        Budget budget;
+        TBudgetFile file;
+        actOnModal<TfmWelcome>([&](TfmWelcome* dialog) {
+            child<QRadioButton>(dialog, "rbCreate")->click();
+            if (leftOut)
+                child<QCheckBox>(dialog, "ckStarterCategories")->click();
+            child<QPushButton>(dialog, "btProceed")->click();
+        });
+        QVERIFY(budget.dialogs.PrepareBudgetFile(file, 1));
+        QVERIFY(m_messages.isEmpty());
+
+        Connection created;
+        created.open(file.FileName, QString());
+        QStringList names;
+        if (created.tableNames().contains(QStringLiteral("categories"))) {
+            Statement categories(created, QStringLiteral("SELECT name FROM categories ORDER BY catid"));
+            while (categories.step())
+                names << categories.text(0);
+        }
+        QStringList offered;
+        if (!leftOut) {
+            for (const StarterCategory& category : StarterCategories())
+                offered << category.name;
+        }
+        QCOMPARE(names, offered);
     }
 
     void creatingOverAnExistingFileShowsTheFailure() {
