@@ -13,7 +13,7 @@ void print(const char* kind, const QString& text) {
 
 } // namespace
 
-std::optional<QString> BenchDialogs::AskDatabasePassword(bool) {
+std::optional<QString> BenchDialogs::AskDatabasePassword(const QString&, bool) {
     print("password prompt", QStringLiteral("cancelled"));
     return std::nullopt;
 }

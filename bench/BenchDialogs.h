@@ -6,7 +6,7 @@
 // messages are printed to standard error, where they show in the benchmark's output.
 class BenchDialogs : public CoreDialogs {
 public:
-    std::optional<QString> AskDatabasePassword(bool refused) override;
+    std::optional<QString> AskDatabasePassword(const QString& file, bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
     bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
     void ShowMessage(const QString& text) override;

@@ -19,8 +19,8 @@ const QString kCaption = QStringLiteral("Tallyvine");
 
 } // namespace
 
-std::optional<QString> GuiDialogs::AskDatabasePassword(bool refused) {
-    return ::AskDatabasePassword(refused, parentWindow());
+std::optional<QString> GuiDialogs::AskDatabasePassword(const QString& file, bool refused) {
+    return ::AskDatabasePassword(file, refused, parentWindow());
 }
 
 TBudgetFile* GuiDialogs::ShowFileManager(TBudgetFile* select) {

@@ -15,7 +15,7 @@ public:
 
     void SetDataModule(Tdm* dm) { m_dm = dm; }
 
-    std::optional<QString> AskDatabasePassword(bool refused) override;
+    std::optional<QString> AskDatabasePassword(const QString& file, bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
     bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
     void ShowMessage(const QString& text) override;

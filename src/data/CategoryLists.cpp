@@ -39,7 +39,7 @@ void CategoryStore::clearCategoryLists() {
 
 void CategoryStore::putBackExtraEntries() {
     for (TUniStringList<TCategory>* list : {&ExpenseCategories, &IncomeCategories}) {
-        list->InsertObject(0, QStringLiteral("Unknown"), newExtraEntry(0, QStringLiteral("Unknown")));
+        list->InsertObject(0, UnknownCategoryName(), newExtraEntry(0, UnknownCategoryName()));
         list->AddObject(QStringLiteral("Add new..."), newExtraEntry(-1, QStringLiteral("Add new...")));
     }
 }

@@ -34,9 +34,12 @@ void CategoryStore::setUpDatasets() {
     const auto typeText = [this](const Dataset&, int, const QVariant& value) {
         return quCategoriesctypeidGetText(value);
     };
+    const auto nameText = [](const Dataset& dataset, int row, const QVariant& value) {
+        return TotalsRowName(dataset.value(row, QStringLiteral("ctypeid")), value);
+    };
     quCategories.setFields({
         DatasetField(QStringLiteral("catid"), FieldType::Integer).hidden(),
-        DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category")).width(50),
+        DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category")).width(50).text(nameText),
         DatasetField(QStringLiteral("ctypeid"), FieldType::Integer).text(typeText),
         DatasetField(QStringLiteral("tcount"), FieldType::Float, QStringLiteral("Count")).text(count),
         DatasetField(QStringLiteral("inflow"), FieldType::Money, QStringLiteral("In")),

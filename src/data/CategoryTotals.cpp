@@ -107,9 +107,14 @@ void CategoryStore::RefreshCategoryTransactions(int tid) {
 
 bool CategoryStore::quCategoriesFilterRecord(const Dataset& dataset, int sourceRow) const {
     return MatchesCategorySearch(m_ctx.SearchText(SearchList::CategoryTotals),
-                                 dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+                                 TotalsRowName(dataset.sourceValue(sourceRow, QStringLiteral("ctypeid")),
+                                               dataset.sourceValue(sourceRow, QStringLiteral("name"))),
                                  amountOf(dataset.sourceValue(sourceRow, QStringLiteral("inflow"))),
                                  amountOf(dataset.sourceValue(sourceRow, QStringLiteral("outflow"))));
+}
+
+QString CategoryStore::TotalsRowName(const QVariant& ctypeid, const QVariant& name) {
+    return IsUncategorizedTotal(ctypeid) ? UnknownCategoryName() : name.toString();
 }
 
 QString CategoryStore::quCategoriesctypeidGetText(const QVariant& ctypeid) const {

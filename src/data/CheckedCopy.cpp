@@ -5,6 +5,7 @@
 #include "db/FileSteps.h"
 #include "db/Statement.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -55,6 +56,12 @@ void checkCopy(const QString& working, const QString& targetKey, qint64 transact
 
 } // namespace
 
+ProgressCallback ProgressPart(const ProgressCallback& whole, int part, int parts) {
+    if (!whole)
+        return {};
+    return [whole, part, parts](int percent) { return whole((part * 100 + percent) / qMax(1, parts)); };
+}
+
 QString AsideName(const QString& path) {
     const QFileInfo info(path);
     const QString suffix = info.suffix();
@@ -77,6 +84,11 @@ qint64 TransactionCount(Connection& connection) {
 bool IsDamage(const DbError& error) {
     const int code = error.code() & 0xff;
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool IsPlainDatabase(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
 QString FreeWorkingName(const QString& target) {

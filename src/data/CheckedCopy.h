@@ -11,6 +11,9 @@ class Connection;
 // Told the share done, 0 to 100, now and then while a long file operation runs; returning false stops it.
 using ProgressCallback = std::function<bool(int percent)>;
 
+// The callback of one of parts equal steps of an operation whose whole progress goes to whole; none for none.
+ProgressCallback ProgressPart(const ProgressCallback& whole, int part, int parts);
+
 // How a finished copy takes its place.
 enum class Publish {
     NewName, // the target must stay free until then: a file that appeared there meanwhile is never replaced
@@ -35,6 +38,8 @@ void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QSt
 qint64 TransactionCount(Connection& connection);
 // True for the engine's errors that say a file is damaged.
 bool IsDamage(const DbError& error);
+// The file starts as an unencrypted database does.
+bool IsPlainDatabase(const QString& path);
 // The working name of a copy to target; throws FileStepError when a file (or a link) already has it, as it
 // may be the only copy of something and is the caller's to clear.
 QString FreeWorkingName(const QString& target);

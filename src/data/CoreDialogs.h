@@ -16,9 +16,10 @@ class CoreDialogs {
 public:
     virtual ~CoreDialogs() = default;
 
-    // "Database is protected": the typed password (possibly empty), or nothing when cancelled. After a typed
-    // password was refused, the prompt says that the password is wrong or the file is damaged.
-    virtual std::optional<QString> AskDatabasePassword(bool refused) = 0;
+    // "Database is protected", naming the file the password is for: the typed password (possibly empty), or
+    // nothing when cancelled. After a typed password was refused, the prompt says that the password is wrong or
+    // the file is damaged.
+    virtual std::optional<QString> AskDatabasePassword(const QString& file, bool refused) = 0;
 
     // The budget file manager; the chosen registered file or nullptr.
     virtual TBudgetFile* ShowFileManager(TBudgetFile* select) = 0;

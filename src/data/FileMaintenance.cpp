@@ -3,15 +3,18 @@
 #include "data/CheckedBackup.h"
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
+#include "data/StarterCategories.h"
 #include "db/Connection.h"
 #include "db/FileSteps.h"
 #include "model/Clock.h"
 #include "schema/ApplicationSchema.h"
+#include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,6 +30,18 @@ QString withTrailingSeparator(const QString& folder) {
 QString folderOf(const QString& path) {
     const int cut = path.lastIndexOf(QLatin1Char('/'));
     return cut < 0 ? QString() : path.left(cut + 1);
+}
+
+// 0 for the name stem + extension, n for stem + "_n" + extension; -1 for any other name.
+int sameSecondNumber(const QString& name, const QString& stem, const QString& extension) {
+    if (name.size() < stem.size() + extension.size() || !name.startsWith(stem) || !name.endsWith(extension))
+        return -1;
+    const QString between = name.mid(stem.size(), name.size() - stem.size() - extension.size());
+    if (between.isEmpty())
+        return 0;
+    static const QRegularExpression numbered(QStringLiteral("^_([0-9]{1,9})$"));
+    const QRegularExpressionMatch match = numbered.match(between);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -46,16 +61,36 @@ QString FileMaintenance::HistoryPath(const QString& alias) {
     return QStringLiteral("Backup\\HistoryList\\") + escaped;
 }
 
+QStringList FileMaintenance::readHistory() const {
+    return m_ctx.settings().ReadStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()));
+}
+
+void FileMaintenance::writeHistory(const QStringList& history) {
+    m_ctx.settings().WriteStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()), history);
+}
+
+QString FileMaintenance::openBudgetName() const {
+    return m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
+}
+
 void FileMaintenance::LoadBackupSettings(bool force) {
-    if (m_settingsLoaded && !force)
+    if (m_settingsLoaded && !force) {
+        // A location nobody chose is the open budget's own folder, whichever budget is open by now.
+        if (m_defaultLocation && BackupSettings.Location == *m_defaultLocation) {
+            m_defaultLocation = folderOf(openBudgetName());
+            BackupSettings.Location = *m_defaultLocation;
+        }
         return;
+    }
     SettingsStore& settings = m_ctx.settings();
     TBackupSettings& backup = BackupSettings;
     if (settings.ValueExists(LocationKey)) {
         backup.Location = settings.ReadString(LocationKey);
         BackupConfigured = !backup.Location.isEmpty();
+        m_defaultLocation.reset();
     } else {
-        backup.Location = folderOf(m_ctx.CurrentFileName());
+        backup.Location = folderOf(openBudgetName());
+        m_defaultLocation = backup.Location;
     }
     backup.Suffix = settings.ValueExists(SuffixKey) ? settings.ReadString(SuffixKey) : QStringLiteral("_backup");
     backup.Histories = settings.ReadInteger(HistoriesKey, 0);
@@ -70,6 +105,7 @@ void FileMaintenance::SaveBackupSettings() {
     settings.WriteInteger(HistoriesKey, BackupSettings.Histories);
     batch.commit();
     BackupConfigured = true;
+    m_defaultLocation.reset();
 }
 
 int FileMaintenance::HistoriesFromText(const QString& text) {
@@ -80,14 +116,22 @@ int FileMaintenance::HistoriesFromText(const QString& text) {
 
 QString FileMaintenance::BackupFileName(const QString& source) const {
     // An empty location means the budget file's own folder rather than the root of the file system.
-    const QString location = BackupSettings.Location.isEmpty() ? folderOf(source) : BackupSettings.Location;
-    const QString stem = withTrailingSeparator(location) + QFileInfo(source).completeBaseName() +
-                         BackupSettings.Suffix + QLatin1Char('_') +
+    const QString folder =
+        withTrailingSeparator(BackupSettings.Location.isEmpty() ? folderOf(source) : BackupSettings.Location);
+    const QString stem = QFileInfo(source).completeBaseName() + BackupSettings.Suffix + QLatin1Char('_') +
                          Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
     const QString extension = QStringLiteral(".tvdb");
-    QString name = stem + extension;
-    for (int number = 1; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++number)
-        name = stem + QLatin1Char('_') + QString::number(number) + extension;
+    // A backup of the same second is numbered past every one there, never into a name that trimming freed: the
+    // names sort in the order the backups were made.
+    int number = 0;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden))
+        number = qMax(number, sameSecondNumber(name, stem, extension) + 1);
+    const auto numbered = [&] {
+        return folder + stem + (number == 0 ? QString() : QLatin1Char('_') + QString::number(number)) + extension;
+    };
+    QString name = numbered();
+    for (; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); name = numbered())
+        ++number;
     return name;
 }
 
@@ -96,10 +140,9 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
         return false;
     m_ctx.Modified = false;
 
-    const QString historyPath = HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString());
-    QStringList history = m_ctx.settings().ReadStringList(historyPath);
+    QStringList history = readHistory();
     LoadBackupSettings(false);
-    const QString source = m_ctx.OpenedFileName().isEmpty() ? m_ctx.CurrentFileName() : m_ctx.OpenedFileName();
+    const QString source = openBudgetName();
     const QString target = BackupFileName(source);
     // The file is copied closed; Modified is already false, so closing makes no second backup.
     m_ctx.connection().close();
@@ -119,7 +162,7 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
         }
         history.removeFirst();
     }
-    m_ctx.settings().WriteStringList(historyPath, history);
+    writeHistory(history);
     return true;
 }
 
@@ -154,13 +197,27 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target, 
     }
 }
 
-bool FileMaintenance::CreateDatabase(const QString& path) {
+bool FileMaintenance::CreateDatabase(const QString& path, bool starterCategories) {
     try {
         // A fresh account may have no Documents folder yet, where the first run proposes the new budget.
         QDir().mkpath(QFileInfo(path).absolutePath());
         Connection::createEmpty(path, QString(), BudgetApplicationId);
+    } catch (const DbError& error) {
+        m_ctx.dialogs().ShowMessage(error.message());
+        return false;
+    }
+    if (!starterCategories)
+        return true;
+    try {
+        Connection budget;
+        budget.open(path, QString());
+        TSQLiteDBSchema(budget).Upgrade(TApplicationSchema());
+        WriteStarterCategories(budget);
+        budget.close();
         return true;
     } catch (const DbError& error) {
+        // The file was made a moment ago and holds nothing of the user's.
+        QFile::remove(path);
         m_ctx.dialogs().ShowMessage(error.message());
         return false;
     }

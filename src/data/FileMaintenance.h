@@ -36,8 +36,8 @@ public:
     // The user has confirmed backup settings (a stored non-empty location, or settings saved).
     bool BackupConfigured = false;
 
-    // Reads the backup settings once per run unless forced; an unset location defaults to the folder of the
-    // file that is current at that moment.
+    // Reads the backup settings once per run unless forced. An unset location is the folder of the open budget,
+    // also after switching to another budget, until a location is saved or set.
     void LoadBackupSettings(bool force);
     void SaveBackupSettings();
 
@@ -61,21 +61,29 @@ public:
     // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup
     // is opened with FilePassword first, then with the passwords the user types; when the user cancels, or
     // the backup does not pass the check, nothing changes and the open file stays open. When target is the
-    // current file, FilePassword becomes the backup's password.
+    // current file, FilePassword becomes the backup's password; otherwise the password is kept for the first
+    // opening of target (TakeRestoredKey).
     bool RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress = {});
+    // The password of the backup that was last restored at path when path was not the open file, so that
+    // opening the restored file does not ask again; forgotten once taken. Empty for every other file.
+    QString TakeRestoredKey(const QString& path);
 
-    // A checked copy of the open file at path, with its key; a file at path is replaced. Leaves the current
-    // file as it was (the data module then continues on the copy). False, showing nothing, for the open file's
-    // own path.
+    // A checked copy of the open file at path, with its key; a file that was at path goes to the desktop's
+    // trash. Leaves the current file as it was (the data module then continues on the copy). The open file's own
+    // path is refused with a message.
     bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
 
     // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
-    // password, re-encrypts it into a checked copy and renames that over the file. False when not connected or
-    // when the backup before the change could not be made. FilePassword becomes the new password.
+    // password, re-encrypts it into a checked copy and renames that over the file, then gives every backup in the
+    // file's history the new password the same way, the backup made just before the change last. A backup that
+    // cannot take it stays as it was, and so does the one made before the change; the user is told which. False
+    // when not connected or when the file kept its password. FilePassword becomes the new password.
     bool SetDatabasePassword(const QString& password, const ProgressCallback& progress = {});
 
-    // A new budget file without tables or password. Failures are shown and give false.
-    bool CreateDatabase(const QString& path);
+    // A new budget file without password. Without starter categories it has no tables yet (the first connection
+    // makes them); with them it has its tables and the common household categories (StarterCategories).
+    // Failures are shown and give false; a file left half made is removed.
+    bool CreateDatabase(const QString& path, bool starterCategories = false);
 
     // <Location><name of source without folder and extension><Suffix>_yyyyMMdd_HHmmss.tvdb, with "_1", "_2",
     // ... before the extension while that name is taken.
@@ -84,6 +92,8 @@ public:
     static QString HistoryPath(const QString& alias);
 
 private:
+    // The file the connection opened last, or the current file before any was opened.
+    QString openBudgetName() const;
     // The path names the file being backed up, the current file or a registered budget.
     bool isBudgetInUse(const QString& path, const QString& source) const;
     // Closes the connection; a change since the last backup is backed up. False when that backup failed.
@@ -95,11 +105,30 @@ private:
     void showFailure(const QString& what, const QString& budget, const DbError& error);
     // Moves leftovers of an earlier, broken-off operation out of the working names of path.
     void clearWorkingNames(const QString& path);
+    // Moves the file that Save As replaced at path, still held under the second name replaced, to the trash;
+    // when that fails the user is told where it is kept.
+    void trashReplacedFile(const QString& replaced, const QString& path);
+    // The backups kept for the current file, oldest first.
+    QStringList readHistory() const;
+    void writeHistory(const QStringList& history);
+    // Re-encrypts the listed backups of budget from oldKey to newKey through checked copies: the newest (the
+    // backup made just before the change) last, and only when all the others took the new key. Backups that are
+    // gone or have become budgets in use are left alone; those that keep the old key are named to the user.
+    void rekeyBackups(const QString& budget, const QStringList& backups, const QString& oldKey, const QString& newKey,
+                      const ProgressCallback& progress);
+    // Re-encrypts one backup in place; nothing to do when it already has newKey. Throws DbError.
+    void rekeyBackup(const QString& backup, const QString& oldKey, const QString& newKey,
+                     const ProgressCallback& progress);
     // The key that opens the backup (FilePassword first, then what the user types); nothing when cancelled.
     std::optional<QString> backupKey(const QString& backup);
 
     DataContext& m_ctx;
     bool m_settingsLoaded = false;
+    // The budget's folder that stands for a location not stored; nothing once a location is stored.
+    std::optional<QString> m_defaultLocation;
     // The backup being restored, which no trimming of the history removes.
     QString m_restoredBackup;
+    // A file restored beside the open one and the password of its backup, until that file is opened.
+    QString m_restoredTarget;
+    QString m_restoredKey;
 };

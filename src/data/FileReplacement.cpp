@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 QString nameOf(const QString& path) {
@@ -20,11 +22,6 @@ bool existsOrDangles(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
-bool isPlainDatabase(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
 bool isSameFile(const QString& a, const QString& b) {
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
@@ -34,7 +31,7 @@ bool isSameFile(const QString& a, const QString& b) {
 
 QString FileMaintenance::copyKey(const QString& path) const {
     // A plain file gets a plain copy even when a password is remembered for it.
-    return isPlainDatabase(path) ? QString() : m_ctx.FilePassword;
+    return IsPlainDatabase(path) ? QString() : m_ctx.FilePassword;
 }
 
 void FileMaintenance::showFailure(const QString& what, const QString& budget, const DbError& error) {
@@ -84,19 +81,48 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
     if (!m_ctx.IsConnected())
         return false;
     const QString current = m_ctx.CurrentFileName();
-    if (isSameFile(path, current))
+    if (isSameFile(path, current)) {
+        m_ctx.dialogs().ShowMessage(QStringLiteral("%1 is the open budget itself: Save As needs another file.")
+                                        .arg(QDir::toNativeSeparators(path)));
         return false;
+    }
     closeWithBackup();
+    // The file being replaced keeps a second name until the copy is in place, then goes to the trash from there.
+    const QString replaced = StagingName(path);
+    bool hadTarget = false;
     try {
         clearWorkingNames(path);
+        hadTarget = existsOrDangles(path);
+        if (hadTarget)
+            FileSteps::linkNew(path, replaced);
         WriteCheckedCopy(current, copyKey(current), path, copyKey(current), Publish::Replace, progress);
-        return true;
-    } catch (const OperationStopped&) {
-        return false;
     } catch (const DbError& error) {
-        showFailure(QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
-                    current, error);
+        if (hadTarget && existsOrDangles(path))
+            QFile::remove(replaced);
+        if (!dynamic_cast<const OperationStopped*>(&error))
+            showFailure(
+                QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
+                current, error);
         return false;
+    }
+    if (hadTarget)
+        trashReplacedFile(replaced, path);
+    return true;
+}
+
+void FileMaintenance::trashReplacedFile(const QString& replaced, const QString& path) {
+    // In the trash it carries the aside name, as a file replaced by Restore does.
+    const QString aside = AsideName(path);
+    QString kept = replaced;
+    try {
+        FileSteps::renameNew(replaced, aside);
+        kept = aside;
+        FileSteps::moveToTrash(aside);
+    } catch (const FileStepError& error) {
+        m_ctx.dialogs().ShowMessage(
+            QStringLiteral("%1 was replaced, but the previous file could not be moved to the trash (%2): it is kept "
+                           "as %3.")
+                .arg(QDir::toNativeSeparators(path), error.message(), QDir::toNativeSeparators(kept)));
     }
 }
 
@@ -104,13 +130,17 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
     if (!m_ctx.IsConnected())
         return false;
     const QString path = m_ctx.CurrentFileName();
-    // The backup before the change keeps the old password: the way back if the new one is forgotten.
+    const QString oldPassword = m_ctx.FilePassword;
+    // The backup before the change keeps the old password until the file and every other backup have the new one:
+    // the way back if the change goes wrong.
     m_ctx.Modified = true;
     if (!closeWithBackup())
         return false;
+    const QStringList backups = readHistory();
+    const int parts = 1 + int(backups.size());
     try {
         clearWorkingNames(path);
-        WriteCheckedCopy(path, m_ctx.FilePassword, path, password, Publish::Replace, progress);
+        WriteCheckedCopy(path, oldPassword, path, password, Publish::Replace, ProgressPart(progress, 0, parts));
     } catch (const OperationStopped&) {
         return false;
     } catch (const DbError& error) {
@@ -118,6 +148,9 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
         return false;
     }
     m_ctx.FilePassword = password;
+    rekeyBackups(path, backups, oldPassword, password, progress);
+    if (progress)
+        progress(100);
     return true;
 }
 
@@ -131,13 +164,20 @@ std::optional<QString> FileMaintenance::backupKey(const QString& backup) {
                 throw DamagedCopy(check.Problems.first());
             return key;
         } catch (const PasswordFailure&) {
-            const std::optional<QString> answer = m_ctx.dialogs().AskDatabasePassword(typed);
+            const std::optional<QString> answer = m_ctx.dialogs().AskDatabasePassword(backup, typed);
             if (!answer)
                 return std::nullopt;
             key = *answer;
             typed = true;
         }
     }
+}
+
+QString FileMaintenance::TakeRestoredKey(const QString& path) {
+    if (m_restoredTarget.isEmpty() || !isSameFile(path, m_restoredTarget))
+        return QString();
+    m_restoredTarget.clear();
+    return std::exchange(m_restoredKey, QString());
 }
 
 bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress) {
@@ -185,8 +225,12 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
             showFailure(what, backup, error);
         return false;
     }
-    if (isSameFile(target, m_ctx.CurrentFileName()))
+    if (isSameFile(target, m_ctx.CurrentFileName())) {
         m_ctx.FilePassword = *key;
+    } else {
+        m_restoredTarget = target;
+        m_restoredKey = *key;
+    }
     if (hadTarget) {
         try {
             FileSteps::moveToTrash(aside);

@@ -13,31 +13,44 @@
 
 namespace {
 
-// The two lookups of an earlier import, prepared once for a whole statement.
+// The two lookups of an earlier import, prepared once for a whole statement. Texts are compared whole; a row
+// whose text older versions cut at the column's size still stands for the entry whose text begins with it.
 class ImportedLookup {
 public:
     explicit ImportedLookup(Connection& connection)
-        : m_byReference(connection, QStringLiteral("SELECT tid FROM transactions WHERE reference=:reference LIMIT 1"))
+        // Transaction ids are unique only within one account.
+        : m_byReference(connection, QStringLiteral("SELECT tid FROM transactions WHERE reference IN (:reference, "
+                                                   ":cutReference) AND IFNULL(account, '') IN (:account, "
+                                                   ":cutAccount) LIMIT 1"))
         // Only an import writes the account, so a row with one came from a statement.
-        , m_byContent(connection, QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account=:account "
-                                                 "AND inflow=:inflow AND outflow=:outflow AND notes=:notes AND "
-                                                 "(reference IS NULL OR reference='') LIMIT 1")) {}
+        , m_byContent(
+              connection,
+              QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account IN "
+                             "(:account, :cutAccount) AND inflow=:inflow AND outflow=:outflow "
+                             "AND notes IN (:notes, :cutNotes) AND (reference IS NULL OR reference='') LIMIT 1")) {}
 
     int find(const TTransaction& entry) {
-        const QString reference = CutToColumn(entry.reference.trimmed(), ImportColumn::Reference);
+        const QString reference = entry.reference.trimmed();
         if (!reference.isEmpty()) {
             m_byReference.bindText(QStringLiteral(":reference"), reference);
+            m_byReference.bindText(QStringLiteral(":cutReference"), CutToColumn(reference, ImportColumn::Reference));
+            bindAccount(m_byReference, entry.account);
             return firstTid(m_byReference);
         }
         m_byContent.bindDate(QStringLiteral(":tdate"), entry.date);
-        m_byContent.bindText(QStringLiteral(":account"), CutToColumn(entry.account, ImportColumn::Account));
+        bindAccount(m_byContent, entry.account);
         m_byContent.bindMoney(QStringLiteral(":inflow"), entry.inflow);
         m_byContent.bindMoney(QStringLiteral(":outflow"), entry.outflow);
-        m_byContent.bindText(QStringLiteral(":notes"), CutToColumn(entry.notes, ImportColumn::Notes));
+        m_byContent.bindText(QStringLiteral(":notes"), entry.notes);
+        m_byContent.bindText(QStringLiteral(":cutNotes"), CutToColumn(entry.notes, ImportColumn::Notes));
         return firstTid(m_byContent);
     }
 
 private:
+    static void bindAccount(Statement& query, const QString& account) {
+        query.bindText(QStringLiteral(":account"), account);
+        query.bindText(QStringLiteral(":cutAccount"), CutToColumn(account, ImportColumn::Account));
+    }
     static int firstTid(Statement& query) {
         const int tid = query.step() ? int(query.integer(0)) : 0;
         query.reset();
@@ -162,10 +175,10 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
         insert.bindMoney(QStringLiteral(":inflow"), entry->inflow);
         insert.bindMoney(QStringLiteral(":outflow"), entry->outflow);
         insert.bindInt(QStringLiteral(":catid"), entry->catid);
-        insert.bindText(QStringLiteral(":notes"), CutToColumn(entry->notes, ImportColumn::Notes));
+        insert.bindText(QStringLiteral(":notes"), entry->notes);
         insert.bindInt(QStringLiteral(":typeid"), entry->typeId);
-        insert.bindText(QStringLiteral(":reference"), CutToColumn(entry->reference.trimmed(), ImportColumn::Reference));
-        insert.bindText(QStringLiteral(":account"), CutToColumn(entry->account, ImportColumn::Account));
+        insert.bindText(QStringLiteral(":reference"), entry->reference.trimmed());
+        insert.bindText(QStringLiteral(":account"), entry->account);
         insert.exec();
         entry->id = int(connection.lastInsertId());
         ++added;

@@ -6,6 +6,8 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 
+#include <algorithm>
+
 ImportStore::ImportStore(DataContext& context, CategoryStore& categories)
     : m_ctx(context)
     , m_categories(categories) {}
@@ -28,21 +30,20 @@ void ImportStore::LoadImportPatterns() {
 }
 
 QString ImportStore::PatternKey(const QString& text) {
-    QString key = text.trimmed();
-    for (QChar& c : key) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - u'a' + u'A');
-    }
-    return key;
+    return text.trimmed().toUpper();
+}
+
+bool ImportStore::CanTeach(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 TCategoryImportPattern* ImportStore::FindPattern(const QString& text) {
     const QString key = PatternKey(text);
-    // A pattern read back from the file is cut to the column; it stands for every text of that beginning.
-    const QString stored = CutToColumn(key, ImportColumn::Pattern);
+    // Older versions stored patterns cut to the column; such a pattern stands for every text of that beginning.
+    const QString cut = CutToColumn(key, ImportColumn::Pattern);
     for (int i = 0; i < ImportPatterns.Count(); ++i) {
         const QString& pattern = ImportPatterns.Items(i).pattern;
-        if (pattern == key || (stored.size() < key.size() && pattern == stored))
+        if (pattern == key || (cut.size() < key.size() && pattern == cut))
             return &ImportPatterns.Items(i);
     }
     return nullptr;
@@ -52,7 +53,7 @@ const TCategoryImportPattern* ImportStore::MatchingPattern(const QString& text) 
     const QString key = PatternKey(text);
     for (int i = 0; i < ImportPatterns.Count(); ++i) {
         const TCategoryImportPattern& pattern = ImportPatterns.Items(i);
-        if (!pattern.pattern.isEmpty() && key.contains(pattern.pattern))
+        if (CanTeach(pattern.pattern) && key.contains(pattern.pattern))
             return &pattern;
     }
     return nullptr;
@@ -75,7 +76,7 @@ TCategoryImportPattern& ImportStore::AddPattern(int patterntype, const QString& 
 }
 
 void ImportStore::LearnPattern(const QString& text, int catid) {
-    if (PatternKey(text).isEmpty())
+    if (!CanTeach(text))
         return;
     if (TCategoryImportPattern* found = FindPattern(text)) {
         found->catid = catid;
@@ -88,12 +89,11 @@ void ImportStore::LearnPattern(const QString& text, int catid) {
 void ImportStore::SavePattern(TCategoryImportPattern& pattern) {
     if (!m_ctx.IsConnected())
         return;
-    const QString stored = CutToColumn(pattern.pattern, ImportColumn::Pattern);
     if (pattern.cilid > 0) {
         Statement update(m_ctx.connection(), QStringLiteral("UPDATE catimle SET patterntype=:patterntype, "
                                                             "pattern=:pattern, catid=:catid WHERE cilid=:cilid"));
         update.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
-        update.bindText(QStringLiteral(":pattern"), stored);
+        update.bindText(QStringLiteral(":pattern"), pattern.pattern);
         update.bindInt(QStringLiteral(":catid"), pattern.catid);
         update.bindInt(QStringLiteral(":cilid"), pattern.cilid);
         if (update.exec() > 0)
@@ -102,7 +102,7 @@ void ImportStore::SavePattern(TCategoryImportPattern& pattern) {
     Statement insert(m_ctx.connection(), QStringLiteral("INSERT INTO catimle (patterntype, pattern, catid) "
                                                         "VALUES (:patterntype, :pattern, :catid)"));
     insert.bindInt(QStringLiteral(":patterntype"), pattern.patterntype);
-    insert.bindText(QStringLiteral(":pattern"), stored);
+    insert.bindText(QStringLiteral(":pattern"), pattern.pattern);
     insert.bindInt(QStringLiteral(":catid"), pattern.catid);
     insert.exec();
     pattern.cilid = int(m_ctx.connection().lastInsertId());

@@ -33,11 +33,16 @@ public:
 
     // Replaces ImportPatterns by the rows of the open file's catimle in cilid order; empty when not connected.
     void LoadImportPatterns();
-    // The text trimmed, its ASCII letters in upper case: how patterns are kept and texts are matched.
+    // The text trimmed, every letter in upper case: how patterns are kept and texts are matched, so that
+    // "café olé" and "CAFÉ OLÉ" are one text.
     static QString PatternKey(const QString& text);
+    // Whether the text holds a letter or a digit: a text without one teaches nothing, and a pattern without one
+    // (as older versions learned) matches nothing.
+    static bool CanTeach(const QString& text);
     // The first pattern that equals the text's key, or nullptr.
     TCategoryImportPattern* FindPattern(const QString& text);
-    // The catid of the first pattern that occurs in the text's key (an empty pattern never does); 0 when none.
+    // The catid of the first pattern that occurs in the text's key (a pattern without a letter or digit never
+    // does); 0 when none.
     // A pattern learned with category 0 stops the search there.
     int MatchPattern(const QString& text) const;
     // The pattern MatchPattern goes by, or nullptr.
@@ -47,13 +52,13 @@ public:
     // Gives the pattern of the text the category, storing it; adds a pattern of type 0 when there is none.
     // A text without letters or digits teaches nothing.
     void LearnPattern(const QString& text, int catid);
-    // Writes the pattern to its catimle row, or appends a row when it has none yet and takes its cilid. The
-    // stored pattern is cut to the column's size; the one in ImportPatterns stays whole. Nothing without a
-    // connection.
+    // Writes the whole pattern to its catimle row, or appends a row when it has none yet and takes its cilid.
+    // Nothing without a connection.
     void SavePattern(TCategoryImportPattern& pattern);
 
-    // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same reference
-    // (the statement's transaction id), or for an entry without one the same account, date, amounts and notes.
+    // The tid of a transaction stored by an earlier import of the entry, 0 when none: the same account and the
+    // same whole reference (the statement's transaction id, unique only within its account), or for an entry
+    // without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
     // Sets importState of each entry: 1 already imported, 2 new, 0 for an entry that cannot be read, which is never
     // looked up. Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
@@ -69,9 +74,9 @@ public:
     // an income (2) in an income category or none, a refund (3) in an expense category.
     int ImportedType(const TTransaction& entry) const;
     // Adds the entries as transactions in one SQL transaction: all of them or, when one fails, none. Each is
-    // stored with its date, amounts, category, notes, reference and account (texts cut to their column's
-    // size) and a type by ImportedType unless it has one. An entry that cannot be read is left out. Returns how
-    // many were added.
+    // stored with its date, amounts, category, notes, reference and account, each text whole as typed
+    // notes are, and a type by ImportedType unless it has one. An entry that cannot be read is left out. Returns
+    // how many were added.
     int StoreImportedEntries(const std::vector<TTransaction*>& entries);
     // What "Proceed" does with every new entry checked: marks the import states, proposes categories and
     // stores the new entries in one SQL transaction, leaving out the entries that cannot be read.

@@ -110,6 +110,9 @@ void Tdm::Connect() {
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
 
+    // A file just restored from a protected backup opens with the password already typed for that backup.
+    if (FilePassword.isEmpty())
+        FilePassword = TakeRestoredKey(CurrentFile->FileName);
     const FileOwner owner = BudgetFileOwner();
     bool adoptUnmarked = false;
     bool passwordTyped = false;
@@ -124,7 +127,7 @@ void Tdm::Connect() {
         } catch (const PasswordFailure&) {
             m_passwordFailure = true;
             // A damaged encrypted file refuses every password too, so a second prompt says so.
-            const std::optional<QString> password = dialogs().AskDatabasePassword(passwordTyped);
+            const std::optional<QString> password = dialogs().AskDatabasePassword(CurrentFile->FileName, passwordTyped);
             if (!password) {
                 m_passwordRefused = passwordTyped;
                 break;
@@ -209,12 +212,27 @@ bool Tdm::SaveDatabaseAs(const QString& path, const ProgressCallback& progress) 
         return false;
     // The copy has the file's key, so the password stays known and the reopening asks for nothing.
     const bool copied = CopyDatabaseTo(path, progress);
-    if (copied) {
-        CurrentFile->FileName = path;
-        SaveBudgetFiles();
-    }
+    if (copied)
+        continueOnCopy(path);
     OpenCurrentFile();
     return copied && IsConnected();
+}
+
+void Tdm::continueOnCopy(const QString& path) {
+    SettingsStore::Batch batch(settings());
+    // A registration of the file that the copy replaced would name the copy too: the replaced budget is in the
+    // trash, and its registration goes with it.
+    const QString copy = QFileInfo(path).canonicalFilePath();
+    for (int position = BudgetFiles.Count() - 1; position >= 0; --position) {
+        const TBudgetFile* file = BudgetFiles.Objects(position);
+        if (file != CurrentFile && QFileInfo(file->FileName).canonicalFilePath() == copy)
+            RemoveBudgetFile(position);
+    }
+    // As the user's own Save As: the next start opens the copy.
+    CurrentFile->FileName = path;
+    SaveBudgetFiles();
+    WriteDefaultFile(CurrentFile);
+    batch.commit();
 }
 
 void Tdm::LoadBudgetFiles() {

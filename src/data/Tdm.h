@@ -56,9 +56,10 @@ public:
     bool SwitchToFile(TBudgetFile* file);
     // Closes the connection; a change since the last backup is backed up.
     void CloseDatabase();
-    // Copies the open file to path (replacing a file there) and continues there: the registration names the
-    // copy, the old file stays where it was, unregistered. The file is reopened in every case. False, showing
-    // nothing, for the open file's own path; other failures are shown.
+    // Copies the open file to path and continues there: the registration names the copy and it becomes the
+    // default file; the old file stays where it was, unregistered. A file at path goes to the trash, and a
+    // registration of it is removed. The file is reopened in every case. The open file's own path is refused;
+    // every failure is shown.
     bool SaveDatabaseAs(const QString& path, const ProgressCallback& progress = {});
     // The last attempt to connect was refused because the password was wrong or missing.
     bool IsPasswordFailure() const { return m_passwordFailure; }
@@ -99,6 +100,9 @@ public:
 private:
     // Opens CurrentFile at start-up; false when the program should offer another file.
     bool OpenStartupFile();
+    // After Save As wrote the copy at path: the current registration names it, it is the default file and no
+    // other registration names it.
+    void continueOnCopy(const QString& path);
     // Without a connection the lists are empty and the totals zero: nothing of the file left behind shows.
     void ForgetFileData();
 

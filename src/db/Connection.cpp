@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include "db/EngineFailure.h"
 #include "db/ReaderYield.h"
 
 #include <QDir>
@@ -193,6 +194,8 @@ void Connection::openChecked(const QString& path, const QString& key, const File
             rc);
     if ((rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT)
         throw DamagedFile(QStringLiteral("The budget file \"%1\" is damaged: %2").arg(shown, message), rc);
+    if ((rc & 0xff) == SQLITE_BUSY)
+        ThrowEngineFailure(message, rc, path);
     throw DbError(QStringLiteral("The budget file \"%1\" cannot be opened: %2").arg(shown, message), rc);
 }
 
@@ -217,7 +220,7 @@ int Connection::execute(const QString& sql) {
         const char* next = nullptr;
         int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next);
         if (rc != SQLITE_OK)
-            throw DbError(engineMessage(m_db, rc), rc);
+            ThrowEngineFailure(engineMessage(m_db, rc), rc, m_path);
         tail = next;
         if (!stmt)
             continue; // only white space or a comment was left
@@ -226,9 +229,9 @@ int Connection::execute(const QString& sql) {
             rc = sqlite3_step(stmt);
         } while (rc == SQLITE_ROW);
         if (rc != SQLITE_DONE) {
-            const DbError error(engineMessage(m_db, rc), rc);
+            const QString message = engineMessage(m_db, rc);
             sqlite3_finalize(stmt);
-            throw error;
+            ThrowEngineFailure(message, rc, m_path);
         }
         // sqlite3_changes keeps the count of an earlier statement when this one changed nothing.
         changes = 0;
@@ -273,7 +276,7 @@ qint32 Connection::applicationId() const {
     int rc = SQLITE_OK;
     const qint64 id = singleInteger(m_db, "PRAGMA application_id", rc);
     if (rc != SQLITE_OK)
-        throw DbError(engineMessage(m_db, rc), rc);
+        ThrowEngineFailure(engineMessage(m_db, rc), rc, m_path);
     return qint32(id);
 }
 

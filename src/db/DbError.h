@@ -42,3 +42,10 @@ class DamagedFile : public DbError {
 public:
     using DbError::DbError;
 };
+
+// Another program holds the budget file locked, for longer than the connection waits: not a fault, the user
+// tries again later. The message says so in plain words.
+class FileInUse : public DbError {
+public:
+    using DbError::DbError;
+};

@@ -1,6 +1,7 @@
 #include "db/Statement.h"
 
 #include "db/Connection.h"
+#include "db/EngineFailure.h"
 #include "model/Dates.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ Statement::Statement(Connection& connection, const QString& sql)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw DbError(engineMessage(connection.handle()), rc);
+        ThrowEngineFailure(engineMessage(connection.handle()), rc, connection.path());
     }
     if (!m_stmt)
         throw DbError(QStringLiteral("The statement is empty."));
@@ -47,7 +48,7 @@ Statement::~Statement() {
 
 void Statement::check(int rc) const {
     if (rc != SQLITE_OK)
-        throw DbError(engineMessage(m_connection.handle()), rc);
+        ThrowEngineFailure(engineMessage(m_connection.handle()), rc, m_connection.path());
 }
 
 int Statement::parameterIndex(const QString& name) const {
@@ -182,10 +183,10 @@ bool Statement::step() {
             m_connection.notifyChanged(m_changes);
         return false;
     }
-    const DbError error(engineMessage(m_connection.handle()), rc);
+    const QString message = engineMessage(m_connection.handle());
     sqlite3_reset(m_stmt);
     m_running = false;
-    throw error;
+    ThrowEngineFailure(message, rc, m_connection.path());
 }
 
 int Statement::exec() {

@@ -1,17 +1,28 @@
 #include "files/TfmDBPassword.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmDBPassword::TfmDBPassword(bool refused, QWidget* parent)
+TfmDBPassword::TfmDBPassword(const QString& file, bool refused, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Database is protected"));
 
     auto* label = new QLabel(QStringLiteral("Please enter the password for your database:"), this);
     label->setObjectName(QStringLiteral("Label1"));
+    // Which file: a budget being opened and a backup being restored may have different passwords.
+    const QFileInfo info(file);
+    auto* laFile = new QLabel(
+        QStringLiteral("<b>%1</b><br>in %2")
+            .arg(info.fileName().toHtmlEscaped(), QDir::toNativeSeparators(info.absolutePath()).toHtmlEscaped()),
+        this);
+    laFile->setObjectName(QStringLiteral("laFile"));
+    laFile->setTextFormat(Qt::RichText);
+    laFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -41,6 +52,7 @@ TfmDBPassword::TfmDBPassword(bool refused, QWidget* parent)
         layout->addWidget(laRefused);
     }
     layout->addWidget(label);
+    layout->addWidget(laFile);
     layout->addWidget(Edit1);
     layout->addLayout(buttons);
     // A fixed dialog border: the window keeps the size its contents ask for.
@@ -56,8 +68,8 @@ QString TfmDBPassword::password() const {
     return Edit1->text();
 }
 
-std::optional<QString> AskDatabasePassword(bool refused, QWidget* parent) {
-    TfmDBPassword dialog(refused, parent);
+std::optional<QString> AskDatabasePassword(const QString& file, bool refused, QWidget* parent) {
+    TfmDBPassword dialog(file, refused, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.password();

@@ -8,13 +8,14 @@
 class QLineEdit;
 class QPushButton;
 
-// "Database is protected": asks for the password of the budget file being opened. After a refused password
-// it says that the password is wrong or the file is damaged, and how to get out.
+// "Database is protected": asks for the password of the file it names (the budget being opened, or a backup
+// being restored). After a refused password it says that the password is wrong or the file is damaged, and
+// how to get out.
 class TfmDBPassword : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfmDBPassword(bool refused, QWidget* parent = nullptr);
+    TfmDBPassword(const QString& file, bool refused, QWidget* parent = nullptr);
 
     QString password() const;
 
@@ -25,4 +26,4 @@ private:
 };
 
 // Shows TfmDBPassword; "Ok" gives the typed text (possibly empty), anything else nothing.
-std::optional<QString> AskDatabasePassword(bool refused, QWidget* parent = nullptr);
+std::optional<QString> AskDatabasePassword(const QString& file, bool refused, QWidget* parent = nullptr);

@@ -8,6 +8,8 @@
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 
+#include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -86,6 +88,10 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     edAlias->setObjectName(QStringLiteral("edAlias"));
     Label3->setBuddy(edAlias);
 
+    ckStarterCategories = new QCheckBox(QStringLiteral("&Start with common household categories"), this);
+    ckStarterCategories->setObjectName(QStringLiteral("ckStarterCategories"));
+    ckStarterCategories->setChecked(true);
+
     btProceed = new QPushButton(QStringLiteral("Proceed"), this);
     btProceed->setObjectName(QStringLiteral("btProceed"));
     btProceed->setDefault(true);
@@ -108,6 +114,7 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     boxes->addWidget(edDatabaseButton, 3, 1);
     boxes->addWidget(Label3, 4, 0, 1, 2);
     boxes->addWidget(edAlias, 5, 0);
+    boxes->addWidget(ckStarterCategories, 6, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -161,6 +168,10 @@ void TfmWelcome::load(TBudgetFile& file, const QString& backupPath, int mode) {
     edBackup->setText(backupPath);
 }
 
+bool TfmWelcome::WithStarterCategories() const {
+    return m_choice == 1 && ckStarterCategories->isChecked();
+}
+
 void TfmWelcome::applyTo(TBudgetFile& file, QString& backupPath) const {
     file.FileName = edDatabase->text().trimmed();
     file.Alias = edAlias->text().trimmed();
@@ -181,6 +192,7 @@ void TfmWelcome::rbCreateClick(bool checked) {
         return;
     m_choice = 1;
     showBackupControls(false);
+    ckStarterCategories->setVisible(true);
     m_databaseSaveDialog = true;
 }
 
@@ -189,6 +201,7 @@ void TfmWelcome::rbUseClick(bool checked) {
         return;
     m_choice = 2;
     showBackupControls(false);
+    ckStarterCategories->setVisible(false);
     m_databaseSaveDialog = false;
 }
 
@@ -197,6 +210,7 @@ void TfmWelcome::rbRestoreClick(bool checked) {
         return;
     m_choice = 3;
     showBackupControls(true);
+    ckStarterCategories->setVisible(false);
     m_databaseSaveDialog = false;
 }
 
@@ -210,6 +224,15 @@ void TfmWelcome::btProceedClick() {
     const QString path = edDatabase->text().trimmed();
     if (m_dm.FileNameInUse(path, EditedFile)) {
         ShowMessageBox(QStringLiteral("This file name is already used for another budget file."),
+                       QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
+        return;
+    }
+    // Using an existing budget needs one at the path; the dialog stays for the choice. A registration being
+    // edited may name a file that is away for now (a drive not mounted), so editing does not ask.
+    if (Choice() == 2 && m_mode != 3 && !QFileInfo(path).isFile()) {
+        ShowMessageBox(QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
+                                      "\"Create New Database\" to start a new one.")
+                           .arg(QDir::toNativeSeparators(path)),
                        QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
         return;
     }
@@ -254,25 +277,29 @@ void TfmWelcome::showBackupControls(bool visible) {
     edBackupButton->setVisible(visible);
 }
 
-int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent) {
+int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent,
+                         bool* starterCategories) {
     TfmWelcome dialog(dm, parent);
     dialog.load(file, backupPath, mode);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     dialog.applyTo(file, backupPath);
+    if (starterCategories)
+        *starterCategories = dialog.WithStarterCategories();
     return dialog.Choice();
 }
 
 bool PrepareBudgetFile(Tdm& dm, TBudgetFile& file, int mode, QWidget* parent) {
     QString backupPath;
-    const int choice = ShowBudgetFileDialog(dm, file, backupPath, mode, parent);
+    bool starterCategories = false;
+    const int choice = ShowBudgetFileDialog(dm, file, backupPath, mode, parent, &starterCategories);
     if (choice == 0)
         return false;
     try {
         // Creating and restoring show their own failures; the answer stays true, and the file manager checks
         // that the file exists.
         if (choice == 1)
-            dm.CreateDatabase(file.FileName);
+            dm.CreateDatabase(file.FileName, starterCategories);
         else if (choice == 3)
             dm.RestoreDatabase(backupPath, file.FileName);
     } catch (const DbError& error) {

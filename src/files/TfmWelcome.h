@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +25,8 @@ public:
 
     // 0 none, 1 create, 2 use existing, 3 restore.
     int Choice() const { return m_choice; }
+    // A budget created here starts with the common household categories (on unless the user leaves them out).
+    bool WithStarterCategories() const;
 
     // After "Proceed": writes the trimmed file name and alias to the file and the backup location to backupPath.
     void applyTo(TBudgetFile& file, QString& backupPath) const;
@@ -60,14 +63,18 @@ private:
     QToolButton* edDatabaseButton = nullptr;
     QLabel* Label3 = nullptr;
     QLineEdit* edAlias = nullptr;
+    QCheckBox* ckStarterCategories = nullptr;
     QPushButton* btProceed = nullptr;
     QPushButton* btExit = nullptr;
 };
 
-// Shows the welcome dialog for the file. "Proceed" stores the file name, alias and backup location and gives the
-// choice 1..3; leaving it any other way gives 0 and changes nothing.
-int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent = nullptr);
+// Shows the welcome dialog for the file. "Proceed" stores the file name, alias and backup location, tells through
+// starterCategories (when given) whether a new budget starts with the starter categories, and gives the choice
+// 1..3; leaving it any other way gives 0 and changes nothing.
+int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent = nullptr,
+                         bool* starterCategories = nullptr);
 
-// The welcome dialog followed by what its choice asks for: a new empty database is created for choice 1; an
-// existing one is used as it is for choice 2. True unless the dialog was left or an error was raised.
+// The welcome dialog followed by what its choice asks for: a new database is created for choice 1, with the
+// starter categories unless the user left them out; an existing one is used as it is for choice 2. True unless
+// the dialog was left or an error was raised.
 bool PrepareBudgetFile(Tdm& dm, TBudgetFile& file, int mode, QWidget* parent = nullptr);

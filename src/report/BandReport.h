@@ -13,10 +13,12 @@
 class QPagedPaintDevice;
 class QPaintDevice;
 class QPainter;
+class QTextLayout;
 
 // A report laid out as bands on pages, the way both printed reports are described: a page header and a page
 // footer on every page, a master header above the rows of each page, one data band per row that grows to fit
-// its wrapped texts, and a master footer after the last row. Positions and sizes are design units (1/96 inch)
+// its wrapped texts, and a master footer after the last row. A row taller than the space a page has for rows
+// continues on the next page, broken between two of its lines. Positions and sizes are design units (1/96 inch)
 // from the top left of the page's printable area; fonts are given in points.
 //
 // Printing takes two passes: layout() measures every row and breaks the pages, so that each page knows the
@@ -95,14 +97,27 @@ private:
         int row = 0;
         double y = 0;
         double height = 0;
+        double offset = 0; // how much of the row the pages before already hold
     };
     struct Page {
         QVector<Placed> bands;
     };
 
+    // Where a text or a line of a wrapped text lies in its band, in design units from the band's top.
+    struct Span {
+        double top = 0;
+        double bottom = 0;
+    };
+
     // The height a band takes on the device: its own, or more where a wrapped text needs it.
     double measuredHeight(const Band& band) const;
-    void paintBand(QPainter& painter, const Band& band, double top, double height) const;
+    // Lays out a wrapped cell's text in lines of the cell's width, from 0 down in device pixels; returns their height.
+    double layoutLines(QTextLayout& lines, const Cell& cell) const;
+    QVector<Span> textSpans(const Band& band) const;
+    // The lowest point of the band after from and at most at limit that cuts no text; from when there is none.
+    double rowBreak(const Band& band, double from, double limit) const;
+    // Draws the part of the band from offset down that is height high, with that part's top at top.
+    void paintBand(QPainter& painter, const Band& band, double top, double height, double offset = 0) const;
     QFont fontOf(const Cell& cell) const;
     double toDevice(double units) const { return units * m_scale; }
 

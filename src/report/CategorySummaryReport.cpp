@@ -38,7 +38,10 @@ BandReport::Band CategorySummaryReport::masterHeader() const {
 BandReport::Band CategorySummaryReport::dataRow(int row) const {
     const CategorySummaryRow& category = m_rows.at(row);
     Band band{20, {}, {}};
-    for (Cell cell : {text(56, 260, category.name, 10), text(320, 120, CategoryTypeText(category.typeId), 10),
+    Cell name = text(56, 260, category.name, 10);
+    // Set apart from a category the user may have named "Unknown" too.
+    name.italic = category.uncategorized;
+    for (Cell cell : {name, text(320, 120, CategoryTypeText(category.typeId), 10),
                       text(444, 76, countText(category.count), 10, Qt::AlignHCenter),
                       text(524, 100, amountText(category.inflow), 10, Qt::AlignRight),
                       text(628, 100, amountText(category.outflow), 10, Qt::AlignRight)}) {

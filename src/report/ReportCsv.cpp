@@ -7,8 +7,8 @@ QString TransactionsReportCsv(const QVector<TransactionsReportRow>& rows) {
     QString text = CsvText::record({QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Notes"),
                                     QStringLiteral("In"), QStringLiteral("Out")});
     for (const TransactionsReportRow& row : rows)
-        text += CsvText::record({CsvText::date(row.date), row.category, row.notes, CsvText::amount(row.inflow),
-                                 CsvText::amount(row.outflow)});
+        text += CsvText::record({CsvText::date(row.date), CsvText::text(row.category), CsvText::text(row.notes),
+                                 CsvText::amount(row.inflow), CsvText::amount(row.outflow)});
     return text;
 }
 
@@ -16,7 +16,7 @@ QString CategorySummaryCsv(const QVector<CategorySummaryRow>& rows) {
     QString text = CsvText::record({QStringLiteral("Category"), QStringLiteral("Type"), QStringLiteral("Count"),
                                     QStringLiteral("In"), QStringLiteral("Out")});
     for (const CategorySummaryRow& row : rows)
-        text += CsvText::record({row.name, CategoryTypeText(row.typeId), QString::number(row.count),
+        text += CsvText::record({CsvText::text(row.name), CategoryTypeText(row.typeId), QString::number(row.count),
                                  CsvText::amount(row.inflow), CsvText::amount(row.outflow)});
     return text;
 }
@@ -47,8 +47,13 @@ QString DatasetCsv(const Dataset& dataset, const QVector<CsvColumn>& columns) {
             case FieldType::Float:
                 values.append(isNull ? QString() : QString::number(value.toDouble(), 'g', 15));
                 break;
-            default:
-                values.append(dataset.displayText(row, field));
+            case FieldType::Integer:
+                // A count stays a number; a code shown as a word (a type, a name) is text.
+                values.append(dataset.field(field).displayText ? CsvText::text(dataset.displayText(row, field))
+                                                               : dataset.displayText(row, field));
+                break;
+            case FieldType::Text:
+                values.append(CsvText::text(dataset.displayText(row, field)));
                 break;
             }
         }

@@ -7,7 +7,8 @@
 
 class Dataset;
 
-// The reports and the lists as comma-separated values (see CsvText): a title line, then one line per row.
+// The reports and the lists as comma-separated values (see CsvText): a title line, then one line per row. Names
+// and notes are written with CsvText::text, amounts and counts as numbers.
 
 // Date, Category, Notes, In, Out.
 QString TransactionsReportCsv(const QVector<TransactionsReportRow>& rows);
@@ -20,5 +21,5 @@ struct CsvColumn {
     QString title;
 };
 // The dataset's visible rows in their order: dates as ISO text, amounts as plain decimals, counts as whole
-// numbers, every other field as the list shows it.
+// numbers, every other field as the list shows it. Names and notes never start a formula (CsvText::text).
 QString DatasetCsv(const Dataset& dataset, const QVector<CsvColumn>& columns);

@@ -1,5 +1,6 @@
 #include "report/ReportRows.h"
 
+#include "data/CategoryStore.h"
 #include "data/TransactionStore.h"
 #include "dataset/Dataset.h"
 
@@ -41,11 +42,13 @@ QVector<CategorySummaryRow> CategorySummaryRows(const Dataset& categoryTotals) {
     const int inflow = categoryTotals.fieldIndex(QStringLiteral("inflow"));
     const int outflow = categoryTotals.fieldIndex(QStringLiteral("outflow"));
     rows.reserve(categoryTotals.rowCount());
-    for (int row = 0; row < categoryTotals.rowCount(); ++row)
-        rows.append(CategorySummaryRow{categoryTotals.value(row, name).toString(),
-                                       categoryTotals.value(row, type).toInt(),
+    for (int row = 0; row < categoryTotals.rowCount(); ++row) {
+        const QVariant typeId = categoryTotals.value(row, type);
+        rows.append(CategorySummaryRow{categoryTotals.displayText(row, name), typeId.toInt(),
+                                       CategoryStore::IsUncategorizedTotal(typeId),
                                        qint64(std::llround(categoryTotals.value(row, count).toDouble())),
                                        moneyOf(categoryTotals, row, inflow), moneyOf(categoryTotals, row, outflow)});
+    }
     return rows;
 }
 

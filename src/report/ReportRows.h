@@ -19,8 +19,9 @@ struct TransactionsReportRow {
 };
 
 struct CategorySummaryRow {
-    QString name;
-    int typeId = 0; // 1 expense, 2 income, else no category
+    QString name;   // "Unknown" for the transactions without a category
+    int typeId = 0; // 1 expense, 2 income
+    bool uncategorized = false;
     qint64 count = 0;
     Money inflow;
     Money outflow;

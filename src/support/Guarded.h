@@ -14,6 +14,8 @@ template <class Work> bool Guarded(Work&& work) {
     try {
         std::forward<Work>(work)();
         return true;
+    } catch (const FileInUse& error) {
+        TvApplication::ShowFileInUse(error.message());
     } catch (const DbError& error) {
         TvApplication::ShowFailure(error.message());
     } catch (const std::exception& error) {

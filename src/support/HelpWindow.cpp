@@ -1,9 +1,11 @@
 #include "support/HelpWindow.h"
 
+#include "support/FirstPlacement.h"
 #include "support/HelpSearch.h"
 #include "support/HelpTopics.h"
 #include "support/ProgramIcon.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -136,6 +138,12 @@ void HelpWindow::search(const QString& text) {
 }
 
 void HelpWindow::bringToFront() {
+    if (!m_placed) {
+        m_placed = true;
+        // Over the window it helps with, and wholly on the screen.
+        const QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+        PlaceFirstTime(*this, size(), over);
+    }
     if (isMinimized())
         showNormal();
     show();

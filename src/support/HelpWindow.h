@@ -36,6 +36,7 @@ private:
     void lbResultsClick(QListWidgetItem* item);
 
     QString m_searchText;
+    bool m_placed = false;
     QToolButton* btBack = nullptr;
     QToolButton* btForward = nullptr;
     QToolButton* btContents = nullptr;

@@ -5,6 +5,24 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The process at the other end of a connected local socket runs as this program's user. A socket in a shared
+// folder may have been made by anyone; nothing is handed to another account.
+bool peerIsThisUser(const QLocalSocket& socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return false;
+    return peer.uid == geteuid();
+}
+
+} // namespace
 
 SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
     : QObject(parent)
@@ -13,6 +31,10 @@ SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultServerName() {
+    // The runtime folder belongs to the user alone, so no other account can take the name first.
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtimeFolder.isEmpty())
+        return QDir(runtimeFolder).filePath(QStringLiteral("tallyvine"));
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = QDir::home().dirName();
@@ -25,6 +47,10 @@ bool SingleInstance::sendToRunning(const QStringList& arguments, int timeoutMs) 
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
+    if (!peerIsThisUser(socket)) {
+        socket.abort();
+        return false;
+    }
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out << arguments;

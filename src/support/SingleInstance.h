@@ -12,15 +12,17 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // serverName defaults to a name of this program and user.
+    // serverName defaults to defaultServerName().
     explicit SingleInstance(const QString& serverName = QString(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // tallyvine-<user> with characters a socket name may not hold replaced.
+    // "tallyvine" in the user's runtime folder; where the system has none, tallyvine-<user> in the temporary
+    // folder, with characters a socket name may not hold replaced.
     static QString defaultServerName();
     QString serverName() const { return m_serverName; }
 
-    // True when another instance is running and received the arguments; this process should then end.
+    // True when another instance of this user is running and received the arguments; this process should then end.
+    // A server of another account is never sent anything.
     bool sendToRunning(const QStringList& arguments, int timeoutMs = 1000) const;
     // Becomes the running instance; a stale socket of an instance that crashed is removed first.
     bool listen();

@@ -6,6 +6,7 @@
 #include "support/ReportPost.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -84,12 +85,21 @@ TfmException::TfmException(int reportType, QWidget* parent)
     layout->addWidget(new QLabel(QStringLiteral("Additional notes (how to reproduce the issue):"), this));
     layout->addWidget(edNotes);
     layout->addStretch();
-    layout->addWidget(Button1, 0, Qt::AlignRight);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    layout->addLayout(buttons);
 
     if (reportType == ReportRequest) {
         setWindowTitle(QStringLiteral("Submit a Bug/Suggestion Report"));
         Memo1->setPlainText(requestExplanation().join(QLatin1Char('\n')));
         edReport->setReadOnly(false);
+        // Asked for from the Help menu, the report may be given up like any form.
+        btCancel = new QPushButton(QStringLiteral("Cancel"), this);
+        btCancel->setObjectName(QStringLiteral("btCancel"));
+        btCancel->setAutoDefault(false);
+        buttons->addWidget(btCancel);
+        connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     } else {
         setWindowTitle(QStringLiteral("An Error has occured..."));
         Memo1->setPlainText(failureExplanation(MakerSite::Current().siteName()).join(QLatin1Char('\n')));

@@ -36,6 +36,7 @@ private:
     QPlainTextEdit* edReport = nullptr;
     QPlainTextEdit* edNotes = nullptr;
     QPushButton* Button1 = nullptr;
+    QPushButton* btCancel = nullptr; // the request form only: leaves it without sending
 };
 
 // Builds and shows the error-report dialog modally over the active window, then discards it. Returns 1.

@@ -2,6 +2,7 @@
 
 #include "support/ErrorReport.h"
 #include "support/Guarded.h"
+#include "support/MessageBox.h"
 #include "support/OperatingSystemText.h"
 #include "support/TfmException.h"
 
@@ -41,4 +42,8 @@ void TvApplication::ShowFailure(const QString& message) {
         return;
     }
     ShowErrorReport(ReportFailure, message, OperatingSystemText());
+}
+
+void TvApplication::ShowFileInUse(const QString& message) {
+    ShowMessageBox(message, QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
 }

@@ -22,4 +22,7 @@ public:
 
     // The application-wide handler: the error-report dialog for the failure's own text, which the user may send.
     static void ShowFailure(const QString& message);
+    // Another program holding the budget file is no fault of this one: a plain message box says so, without
+    // the error report.
+    static void ShowFileInUse(const QString& message);
 };

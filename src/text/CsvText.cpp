@@ -24,6 +24,13 @@ QString date(const QDate& value) {
     return Dates::toIso(value);
 }
 
+QString text(const QString& value) {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (value.isEmpty() || !formulaStarts.contains(value.front()))
+        return value;
+    return QLatin1Char('\'') + value;
+}
+
 QString field(const QString& text) {
     const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
                         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));

@@ -14,6 +14,9 @@ namespace CsvText {
 QString amount(Money value);
 // "YYYY-MM-DD"; a null date gives an empty field.
 QString date(const QDate& value);
+// A cell of words (a note, a name) as a spreadsheet shows it: text that would start a formula ("=", "+", "-",
+// "@", a tab or a carriage return first) gets a leading apostrophe, so it is shown and never run.
+QString text(const QString& value);
 // The field as written: quoted, inner quotes doubled, when it needs it.
 QString field(const QString& text);
 // The fields joined by commas and ended by CRLF.

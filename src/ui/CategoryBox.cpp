@@ -81,6 +81,11 @@ void CategoryBox::Fill(int kind, int defaultPosition, int catid) {
         setCurrentIndex(std::min(defaultPosition, count() - 1));
 }
 
+void CategoryBox::ChooseCategory(int catid) {
+    const int index = catid >= 1 ? m_dm.CategoryIndex(m_kind, catid) : -1;
+    setCurrentIndex(index >= 0 ? index : std::min(0, count() - 1));
+}
+
 int CategoryBox::AddNewCategory(int type) {
     const int id = m_dm.CreateCategory(type);
     if (id <= 0) {

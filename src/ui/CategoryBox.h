@@ -23,6 +23,8 @@ public:
     // before, when the new list has it. When that finds nothing, the item at defaultPosition (0 or more; the
     // first item when past the end) is chosen.
     void Fill(int kind, int defaultPosition, int catid);
+    // Chooses the category catid in the shown list, or "Unknown" when the list does not have it.
+    void ChooseCategory(int catid);
     // After "Add new..." was chosen: the category dialog creates a category of the type (an entry type; a refund
     // creates an expense category) and the box chooses it; cancelled, the box goes back to PreviousIndex.
     // Returns the new catid, or 0.

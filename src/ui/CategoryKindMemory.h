@@ -4,17 +4,16 @@
 
 class CategoryBox;
 
-// The category chosen under each kind (1 expense, 2 income) while an entry dialog is open: switching Expense ->
-// Income -> Expense comes back to the category chosen before, and the first switch to a kind chooses "Unknown".
+// The category chosen under each kind (1 expense, 2 income) while an entry dialog is open: each kind shows the
+// category last chosen under it, or "Unknown" when none was (or it is gone). Expense and Refund share the
+// expense list, so a switch between them keeps the category.
 class CategoryKindMemory {
 public:
-    // Shows the kind's list in the box: the box's current item is remembered under the new kind and the one
-    // remembered under the kind shown last comes back, so the two lists swap their positions (Expense <-> Refund
-    // keeps its position).
+    // Remembers the box's category under the kind it shows, then shows the kind's list with its own category.
     void Switch(CategoryBox& box, int kind);
     void Reset();
 
 private:
-    std::array<int, 3> m_positions{};
-    int m_lastKind = 0; // 0: no kind shown yet
+    std::array<int, 3> m_chosen{}; // catid chosen under kinds 1 and 2; 0 is "Unknown"
+    int m_shownKind = 0;           // 0: no kind shown yet
 };

@@ -330,6 +330,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == horizontalHeader()->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_titlePressModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+            m_titleButtonDown = true;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
@@ -337,9 +338,12 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
                 m_swallowRelease = true;
                 return true;
             }
-        } else if (event->type() == QEvent::MouseButtonRelease && m_swallowRelease) {
-            m_swallowRelease = false;
-            return true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_titleButtonDown = false;
+            if (m_swallowRelease) {
+                m_swallowRelease = false;
+                return true;
+            }
         }
     }
     return QTableView::eventFilter(watched, event);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QTableView>
@@ -85,8 +86,8 @@ public:
     QString highlightText() const { return m_highlightText; }
     GridCellParams cellParams(int row, int column, bool selected) const;
 
-    // Column widths: the last shown column takes the width the others leave, and money columns widen to the
-    // widest amount of the list whenever it changes.
+    // Column widths: the shown text columns (Category, Notes) share the width the others leave, and money columns
+    // widen to the widest amount of the list whenever it changes.
     // Column fitting: the width the column would get (at least 10: widest text + marker + 4 + the grid line, the
     // title and its sort arrow included), and setting it. fitColumn() is the column last fitted, -1 before the first
     // fit.
@@ -113,6 +114,9 @@ public:
 
     // One line of vertical scrolling, as a mouse wheel step.
     void scrollOneLine(bool down);
+
+    // As wide as every shown column at its own width, with room for the scroll bar of a longer list.
+    QSize sizeHint() const override;
 
     QMenu* popupMenu() const { return m_popupMenu; }
 
@@ -154,10 +158,20 @@ private:
     // Money columns are widened, never narrowed, so that the widest amount of the whole list shows whole.
     int amountWidth(int column) const;
     void widenAmountColumns();
-    // The last shown column takes the width the others leave, and at least its own width (its floor).
+    // The columns that share the width the others leave: the shown text columns, else the last shown column.
+    // Each keeps its own width (from the starting widths, a stored layout, fitting or widening) as the least
+    // it takes, plus its share of the spare width.
+    QVector<int> spareWidthColumns() const;
     void fillWidth();
+    // Spreads a change of the spare width over the columns' shares: added width equally, width taken back
+    // equally from the shares that are left. Returns the part of a taken width that no share could give.
+    int spreadSpareWidth(const QVector<int>& columns, int change);
     void sectionWidthChanged(int column, int newWidth);
-    int storedWidthOf(int column) const; // -1 when hidden; the floor of the filling column
+    // The user drags a sharing column's border: the column follows the pointer, the other sharing columns give or
+    // take the difference from their shares.
+    void spareColumnDragged(int column, int newWidth);
+    int ownWidthOf(int column) const;
+    int storedWidthOf(int column) const; // -1 when hidden, else its own width
 
     QPointer<Dataset> m_dataset;
     GridTitleModel* m_titleModel = nullptr;
@@ -173,9 +187,13 @@ private:
     QString m_highlightText;
     QColor m_alternateRowColor{204, 255, 204};
     int m_fitColumn = -1;
-    int m_fillColumn = -1;
-    int m_fillFloor = 0;
+    struct SpareWidthShare {
+        int own = 0;
+        int share = 0;
+    };
+    QHash<int, SpareWidthShare> m_spareWidth; // by model column
     bool m_filling = false;
+    bool m_titleButtonDown = false; // a border drag resizes a column while it is down
     int m_appliedColumnCount = -1;
     int m_modelChanging = 0;
     bool m_following = false;

@@ -1,5 +1,5 @@
-// The grid's column widths: the starting widths, fitting a column to its texts, money columns that never cut
-// an amount, and the last column taking the width the others leave.
+// The grid's column widths: the starting widths, fitting a column to its texts and money columns that never cut
+// an amount.
 #include "ui/DataGrid.h"
 
 #include "model/Money.h"
@@ -8,7 +8,6 @@
 #include "ui/DataGridDelegate.h"
 
 #include <QHeaderView>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -126,51 +125,4 @@ void DataGrid::widenAmountColumns() {
         if (columnWidth(column) < needed)
             setColumnWidth(column, needed);
     }
-}
-
-void DataGrid::fillWidth() {
-    if (m_filling)
-        return;
-    const QScopedValueRollback<bool> filling(m_filling, true);
-    const QVector<int> shown = gridColumnsInOrder(true);
-    const int last = shown.isEmpty() ? -1 : shown.last();
-    if (last != m_fillColumn) {
-        // Another column is last now (moved, hidden or new columns): the one that filled gets its own width
-        // back, the new last one keeps its width as the least it takes.
-        if (m_fillColumn >= 0 && m_fillColumn < model()->columnCount() && !isColumnHidden(m_fillColumn))
-            setColumnWidth(m_fillColumn, m_fillFloor);
-        m_fillColumn = last;
-        m_fillFloor = last >= 0 ? columnWidth(last) : 0;
-    }
-    if (last < 0)
-        return;
-    int others = 0;
-    for (int column : shown) {
-        if (column != last)
-            others += columnWidth(column);
-    }
-    const int width = std::max(m_fillFloor, viewport()->width() - others);
-    if (columnWidth(last) != width)
-        setColumnWidth(last, width);
-}
-
-void DataGrid::sectionWidthChanged(int column, int newWidth) {
-    if (m_filling)
-        return;
-    // The last column's own width, from the starting widths, a stored layout, fitting or the user's drag, is
-    // the least it takes; the fill then adds what the others leave.
-    if (column == m_fillColumn && !isColumnHidden(column) && newWidth > 0)
-        m_fillFloor = newWidth;
-    fillWidth();
-}
-
-int DataGrid::storedWidthOf(int column) const {
-    if (isColumnHidden(column))
-        return -1;
-    return column == m_fillColumn ? m_fillFloor : columnWidth(column);
-}
-
-void DataGrid::updateGeometries() {
-    QTableView::updateGeometries();
-    fillWidth();
 }

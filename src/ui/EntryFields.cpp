@@ -1,8 +1,8 @@
 #include "ui/EntryFields.h"
 
-#include <QDateEdit>
+#include "ui/DateBox.h"
+
 #include <QLabel>
-#include <QLocale>
 #include <QRadioButton>
 
 QRadioButton* CreateTypeButton(const QString& objectName, const QString& caption, int kind, QWidget* parent) {
@@ -24,11 +24,9 @@ int EntryTypeOf(const QRadioButton* rbInFlow, const QRadioButton* rbRefund) {
     return 1;
 }
 
-QDateEdit* CreateDateBox(QWidget* parent) {
-    auto* box = new QDateEdit(parent);
+DateBox* CreateDateBox(QWidget* parent) {
+    auto* box = new DateBox(parent);
     box->setObjectName(QStringLiteral("edDate"));
-    box->setCalendarPopup(true);
-    box->setDisplayFormat(box->locale().dateFormat(QLocale::ShortFormat));
     return box;
 }
 

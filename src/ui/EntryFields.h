@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -17,6 +17,6 @@ int TypeButtonKind(const QRadioButton* button);
 // 2 when Income is checked, else 3 when Refund is checked, else 1.
 int EntryTypeOf(const QRadioButton* rbInFlow, const QRadioButton* rbRefund);
 
-// A date box with a drop-down calendar in the user's short date format; it accepts no unreadable date.
-QDateEdit* CreateDateBox(QWidget* parent);
+// The entry's date box "edDate".
+DateBox* CreateDateBox(QWidget* parent);
 QLabel* CreateFieldLabel(const QString& objectName, const QString& text, QWidget* buddy, QWidget* parent);

@@ -161,7 +161,7 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     // list as it was for another try.
     connect(btProceed, &QPushButton::clicked, this, [this] {
         Guarded([this] {
-            m_imported = ImportChecked();
+            m_outcome = ImportChecked();
             accept();
         });
     });
@@ -396,9 +396,14 @@ void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* item) {
     Entry* listed = entryOf(item);
     if (!listed || !item->isSelected())
         return;
-    const bool saved = m_dm.ShowTransactionDialog(*listed->transaction);
-    if (!saved)
+    // The dialog opens on the kind the entry would be stored with, so a deposit shows as one with its amount; a
+    // cancelled dialog leaves the entry as it was.
+    TTransaction edited = *listed->transaction;
+    if (edited.typeId < 1 || edited.typeId > 3)
+        edited.typeId = m_dm.ImportedType(edited);
+    if (!m_dm.ShowTransactionDialog(edited))
         return;
+    *listed->transaction = edited;
     listed->proposedBy.clear();
     ShowEntry(item, *listed->transaction);
     LearnFromEntry(*listed->transaction);
@@ -413,13 +418,20 @@ void TfmImportTransactions::ckSelectAllClick(bool checked) {
     }
 }
 
-int TfmImportTransactions::ImportChecked() {
+ImportOutcome TfmImportTransactions::ImportChecked() {
     std::vector<TTransaction*> checked;
+    ImportOutcome outcome;
     for (const auto& listed : m_entries) {
-        if (listed->item->checkState(AccountColumn) == Qt::Checked)
-            checked.push_back(listed->transaction.get());
+        if (listed->item->checkState(AccountColumn) != Qt::Checked)
+            continue;
+        checked.push_back(listed->transaction.get());
+        if (!outcome.newest.isValid() || listed->transaction->date > outcome.newest)
+            outcome.newest = listed->transaction->date;
     }
-    return m_dm.StoreImportedEntries(checked);
+    outcome.proceeded = true;
+    outcome.added = m_dm.StoreImportedEntries(checked);
+    outcome.leftOut = int(m_entries.size() - checked.size());
+    return outcome;
 }
 
 void TfmImportTransactions::btReadFileClick() {
@@ -491,7 +503,7 @@ void TfmImportTransactions::saveState() const {
     batch.commit();
 }
 
-int RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent) {
+ImportOutcome RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent) {
     TfmImportTransactions window(dm, std::move(categoriesChanged), parent);
-    return window.exec() == QDialog::Accepted ? window.importedCount() : 0;
+    return window.exec() == QDialog::Accepted ? window.outcome() : ImportOutcome();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/ImportOutcome.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -43,9 +45,10 @@ public:
     void SetEntryCategory(int catid);
     void LearnFromEntry(const TTransaction& entry);
     void ClearEntries();
-    // Stores every checked entry in one SQL transaction; returns how many. "Proceed" does this and closes.
-    int ImportChecked();
-    int importedCount() const { return m_imported; }
+    // Stores every checked entry in one SQL transaction and says what it did. "Proceed" does this and closes.
+    ImportOutcome ImportChecked();
+    int importedCount() const { return m_outcome.added; }
+    const ImportOutcome& outcome() const { return m_outcome; }
 
     // The tip of a row whose entry an earlier import stored, for the transaction tid of that day.
     static QString AlreadyImportedTip(int tid, const QDate& day);
@@ -73,7 +76,7 @@ private:
     std::function<void()> m_categoriesChanged;
     std::vector<std::unique_ptr<Entry>> m_entries; // in list order
     bool m_firstActivation = true;
-    int m_imported = 0;
+    ImportOutcome m_outcome;
     QString m_folder;
     QString m_filter;
 
@@ -89,5 +92,5 @@ private:
     QPushButton* btCancel = nullptr;
 };
 
-// Shows the import window modally; on "Proceed" stores the checked entries and returns their number, else 0.
-int RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent = nullptr);
+// Shows the import window modally; on "Proceed" stores the checked entries. Returns what "Proceed" did.
+ImportOutcome RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent = nullptr);

@@ -172,6 +172,8 @@ void TfmMain::closeEvent(QCloseEvent* event) {
     // A settings file that cannot be written does not keep the window open.
     Guarded([this] { SavePlacement(); });
     event->accept();
+    // Closing the main window ends the program, also while the help window or another window is still open.
+    QCoreApplication::quit();
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

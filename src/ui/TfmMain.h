@@ -18,7 +18,7 @@ class QAbstractItemView;
 class QAction;
 class QCalendarWidget;
 class QChartView;
-class QDateEdit;
+class DateBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -225,6 +225,8 @@ private:
     void btCategoryEditClick();
     void btCategoryDeleteClick();
     void grCategoriesDblClick(const QModelIndex& index);
+    void grCategoriesGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
+                                   GridCellParams& params) const;
     void dsCategoriesTotalDataChange();
     void ToolButton2Click();
     void grTransCatDblClick(const QModelIndex& index);
@@ -266,8 +268,10 @@ private:
     void DrawOverviewChart();
     void DrawCategoryChart(int catid);
 
-    // The printed reports and the CSV files (TfmMainReports.cpp).
+    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
+    // search of the list it prints: the transactions list, or the category totals.
     QString ReportPeriodText() const;
+    QString SummaryPeriodText() const;
     void sbPrintTransactionsClick();
     void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();
@@ -309,7 +313,7 @@ private:
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
     QRadioButton* rbRefund = nullptr;
-    QDateEdit* edDate = nullptr;
+    DateBox* edDate = nullptr;
     CategoryBox* cbCategory = nullptr;
     QPlainTextEdit* edNotes = nullptr;
     AmountEdit* edAmount = nullptr;

@@ -8,10 +8,10 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/EntryFields.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,8 +83,8 @@ QWidget* TfmMain::createAddTransactionSheet() {
     edAmount->installEventFilter(new AmountEnterFilter(edAmount, [this] {
         Guarded([this] {
             btAddTransaction->click();
-            // A refused amount keeps the focus for the correction.
-            if (!edAmount->isRefused())
+            // A refused date or amount keeps the focus for the correction.
+            if (!edDate->isRefused() && !edAmount->isRefused())
                 cbCategory->setFocus();
         });
     }));
@@ -171,13 +171,15 @@ void TfmMain::btAddTransactionClick() {
     EnsureConnected();
     if (!m_dm.IsConnected())
         return;
+    const std::optional<QDate> date = edDate->readDate();
+    if (!date)
+        return;
     const std::optional<double> amount = edAmount->amount();
     if (!amount)
         return;
     grTransactions->clearSelection();
     TTransaction record;
-    m_dm.FillTransaction(record, EntryType(), edNotes->toPlainText(), *amount, cbCategory->currentIndex(),
-                         edDate->date());
+    m_dm.FillTransaction(record, EntryType(), edNotes->toPlainText(), *amount, cbCategory->currentIndex(), *date);
     if (m_dm.AddTransaction(record)) {
         edAmount->setAmount(0.0);
         edNotes->clear();

@@ -3,9 +3,9 @@
 
 #include "data/Tdm.h"
 #include "model/Dates.h"
+#include "ui/DateBox.h"
 
 #include <QCalendarWidget>
-#include <QDateEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 

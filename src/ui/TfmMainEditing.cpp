@@ -8,6 +8,7 @@
 #include "ui/DataGrid.h"
 #include "ui/TfmImportTransactions.h"
 
+#include <QCalendarWidget>
 #include <QVector>
 
 void TfmMain::grTransactionsKeyUp(DataGrid* grid) {
@@ -119,9 +120,15 @@ void TfmMain::grTransactionsDblClick() {
 void TfmMain::sbImportTransactionsClick() {
     if (!m_dm.IsConnected())
         return;
-    if (RunImportWindow(
-            m_dm, [this] { RefillCategoryBox(nullptr, 0); }, this) > 0)
+    const ImportOutcome outcome = RunImportWindow(
+        m_dm, [this] { RefillCategoryBox(nullptr, 0); }, this);
+    if (outcome.added > 0)
         MarkForRefresh(RefreshAll, true, false);
+    if (outcome.proceeded && AskToShowImportedMonth(outcome, ShownMonthFirstDay)) {
+        // As a click on the newest transaction's day in the calendar.
+        mcActivityCalendar->setSelectedDate(outcome.newest);
+        mcActivityCalendarClick();
+    }
 }
 
 void TfmMain::UpdateTransactionCommands() {

@@ -162,12 +162,13 @@ void TfmMain::Restore1Click() {
 void TfmMain::SaveAs1Click() {
     if (!m_dm.IsConnected())
         return;
-    QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Save As"), m_dm.CurrentFileName(), kFileFilter,
-                                                  nullptr, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty())
+    // The dialog adds the extension before it asks whether to replace a file of the chosen name.
+    QFileDialog dialog(this, QStringLiteral("Save As"), m_dm.CurrentFileName(), kFileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("tvdb"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (QFileInfo(chosen).suffix().isEmpty())
-        chosen += QStringLiteral(".tvdb");
+    const QString chosen = dialog.selectedFiles().constFirst();
     FileProgress progress(this, QStringLiteral("Saving..."));
     // Save As opens the copy itself.
     const bool done = runFileOperation([&] { return m_dm.SaveDatabaseAs(chosen, progress.callback()); }, false);

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <utility>
+
 using Formats::AmountFormat;
 
 void TfmMain::MarkForRefresh(int sections, bool refreshNow, bool forced) {
@@ -48,7 +50,8 @@ void TfmMain::RefreshVisible(bool forced) {
     }
     if (IsMarkedForRefresh(RefreshCategories) && (page == PageCategories || forced)) {
         grTransCat->clearSelection();
-        m_dm.RefreshCategoryTotals(m_dm.ReselectCatid);
+        // The category of the last change is chosen once; later refreshes stay on the row the user is on.
+        m_dm.RefreshCategoryTotals(std::exchange(m_dm.ReselectCatid, -1));
         recomputed(RefreshCategories, true);
     }
     // Forcing does not draw the overview chart: it is drawn when its page shows.

@@ -40,6 +40,11 @@ QString TfmMain::ReportPeriodText() const {
                               SearchText(edSearchTransactions));
 }
 
+// The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
+QString TfmMain::SummaryPeriodText() const {
+    return ::ReportPeriodText(false, SelectedDay, mcActivityCalendar->selectedDate(), SearchText(edSearchCategories));
+}
+
 void TfmMain::sbPrintTransactionsClick() {
     if (!m_dm.IsConnected())
         return;
@@ -53,7 +58,7 @@ void TfmMain::sbPrintCategoriesClick() {
     if (!m_dm.IsConnected())
         return;
     CategorySummaryReport report(CategorySummaryRows(m_dm.quCategories));
-    report.PeriodText = ReportPeriodText();
+    report.PeriodText = SummaryPeriodText();
     ShowReportPreview(report, this);
 }
 

@@ -3,9 +3,8 @@
 
 #include "data/Tdm.h"
 #include "settings/SettingsStore.h"
+#include "support/FirstPlacement.h"
 #include "ui/DataGrid.h"
-
-#include <QScreen>
 
 #include <algorithm>
 
@@ -21,12 +20,6 @@ QString storageKey(const char* property) {
 
 void TfmMain::RestorePlacement() {
     const SettingsStore& settings = m_dm.settings();
-    const QByteArray placement = QByteArray::fromBase64(settings.ReadString(storageKey("Placement")).toLatin1());
-    if (placement.isEmpty() || !restoreGeometry(placement)) {
-        // The first start opens in the middle of the desktop.
-        if (const QScreen* desktop = screen())
-            move(desktop->availableGeometry().center() - frameGeometry().center() + pos());
-    }
     m_chart1Width = std::max(50, settings.ReadInteger(storageKey("Chart1.Width"), m_chart1Width));
     m_categoriesBottomHeight =
         std::max(0, settings.ReadInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight));
@@ -39,6 +32,11 @@ void TfmMain::RestorePlacement() {
         grid->restoreAlternateRowColor(settings, StoragePath);
     for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
         grid->LoadGridSort(settings);
+
+    // The first start opens in the middle of the screen, large enough to show every column of every page.
+    const QByteArray placement = QByteArray::fromBase64(settings.ReadString(storageKey("Placement")).toLatin1());
+    if (placement.isEmpty() || !restoreGeometry(placement))
+        PlaceFirstTime(*this, size());
 }
 
 void TfmMain::SavePlacement() {

@@ -5,8 +5,10 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/MessageBox.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
+#include "ui/DateBox.h"
 #include "ui/EntryFields.h"
 #include "ui/RoundedShape.h"
 
@@ -14,7 +16,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,13 +25,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The end box shows "no end date" at its smallest date, which no schedule uses as an end.
-const QDate kNoEnd(1900, 1, 1);
-
-} // namespace
 
 TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent)
     : QDialog(parent)
@@ -45,8 +39,9 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     shape->setBrushColor(QColor(Qt::cyan));
     rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, this);
     rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, this);
+    rbRefund = CreateTypeButton(QStringLiteral("rbRefund"), QStringLiteral("&Refund"), 1, this);
     auto* types = new QButtonGroup(this);
-    for (QRadioButton* button : {rbOutFlow, rbInFlow}) {
+    for (QRadioButton* button : {rbOutFlow, rbInFlow, rbRefund}) {
         types->addButton(button);
         connect(button, &QRadioButton::clicked, this, [this, button] { Guarded([&] { rbOutFlowClick(button); }); });
     }
@@ -55,8 +50,7 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     edDate = CreateDateBox(this);
     edDateEnd = CreateDateBox(this);
     edDateEnd->setObjectName(QStringLiteral("edDateEnd"));
-    edDateEnd->setMinimumDate(kNoEnd);
-    edDateEnd->setSpecialValueText(noEndText());
+    edDateEnd->allowEmpty(noEndText());
     // Without an end the drop-down calendar opens on the start day's month rather than on the "no end" day.
     edDateEnd->calendarWidget()->installEventFilter(this);
     btNoEnd = new QToolButton(this);
@@ -64,8 +58,8 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     btNoEnd->setText(QStringLiteral("\u00D7"));
     btNoEnd->setToolTip(QStringLiteral("No end date"));
     connect(btNoEnd, &QToolButton::clicked, this, [this] { setEndDay(QDate()); });
-    connect(edDate, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
-    connect(edDateEnd, &QDateEdit::dateChanged, this, [this] { edDateChange(); });
+    connect(edDate, &DateBox::dateChanged, this, [this] { edDateChange(); });
+    connect(edDateEnd, &DateBox::dateChanged, this, [this] { edDateChange(); });
 
     cbScheduleType = new QComboBox(this);
     cbScheduleType->setObjectName(QStringLiteral("cbScheduleType"));
@@ -98,6 +92,7 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(rbOutFlow);
     typeRow->addWidget(rbInFlow);
+    typeRow->addWidget(rbRefund);
     typeRow->addStretch(1);
     auto* endRow = new QHBoxLayout;
     endRow->setSpacing(2);
@@ -142,15 +137,15 @@ bool TfmSchedule::CanProcess(const QDate& start, const QDate& end, const QDate& 
 }
 
 int TfmSchedule::EntryType() const {
-    return rbInFlow->isChecked() ? 2 : 1;
+    return EntryTypeOf(rbInFlow, rbRefund);
 }
 
 QDate TfmSchedule::endDay() const {
-    return edDateEnd->date() == kNoEnd ? QDate() : edDateEnd->date();
+    return edDateEnd->date();
 }
 
 void TfmSchedule::setEndDay(const QDate& day) {
-    edDateEnd->setDate(day.isValid() && day > kNoEnd ? day : kNoEnd);
+    edDateEnd->setDate(day);
 }
 
 void TfmSchedule::rbOutFlowClick(QRadioButton* button) {
@@ -177,9 +172,15 @@ bool TfmSchedule::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmSchedule::finish(Result result) {
-    // An amount the box cannot read keeps the dialog open with its hint.
-    if (!edAmount->amount())
+    // A date or an amount its box cannot read keeps the dialog open with its hint.
+    if (!edDate->readDate() || !edDateEnd->readDate() || !edAmount->amount())
         return;
+    // A schedule whose category is not of its type opens with a blank box: the user chooses, not the program.
+    if (cbCategory->currentIndex() < 0) {
+        ShowMessageBox(QStringLiteral("Choose a category for the schedule, or \"Unknown\" for none."), windowTitle());
+        cbCategory->setFocus();
+        return;
+    }
     done(result);
 }
 
@@ -188,7 +189,8 @@ TfmSchedule::Result TfmSchedule::EditSchedule(TSchedule& schedule) {
     setEndDay(schedule.tend);
     if (schedule.typeId <= 0 || schedule.typeId > 3)
         schedule.typeId = 1;
-    QRadioButton* type = schedule.typeId == 2 ? rbInFlow : rbOutFlow;
+    // A schedule keeps its type: one made from a refund recurs as a refund.
+    QRadioButton* type = schedule.typeId == 2 ? rbInFlow : schedule.typeId == 3 ? rbRefund : rbOutFlow;
     type->setChecked(true);
     rbOutFlowClick(type);
     cbCategory->setCurrentIndex(m_dm.CategoryIndex(schedule.typeId, schedule.catid));

@@ -11,7 +11,7 @@ class AmountEdit;
 class CategoryBox;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,8 +19,8 @@ class QToolButton;
 class Tdm;
 class TSchedule;
 
-// "Schedule": edits one recurring transaction: its type, start day, end day (or none), kind, category, notes,
-// amount and hold. "Save & Process" is offered only for schedules that are due by today.
+// "Schedule": edits one recurring transaction: its type (Expense, Income or Refund), start day, end day (or none),
+// kind, category, notes, amount and hold. "Save & Process" is offered only for schedules that are due by today.
 class TfmSchedule : public QDialog {
     Q_OBJECT
 
@@ -57,8 +57,9 @@ private:
 
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
-    QDateEdit* edDate = nullptr;
-    QDateEdit* edDateEnd = nullptr;
+    QRadioButton* rbRefund = nullptr;
+    DateBox* edDate = nullptr;
+    DateBox* edDateEnd = nullptr;
     QToolButton* btNoEnd = nullptr;
     QComboBox* cbScheduleType = nullptr;
     CategoryBox* cbCategory = nullptr;

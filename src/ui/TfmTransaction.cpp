@@ -4,13 +4,14 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/MessageBox.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
+#include "ui/DateBox.h"
 #include "ui/EntryFields.h"
 #include "ui/RoundedShape.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -113,8 +114,15 @@ void TfmTransaction::cbCategorySelect(int index) {
 }
 
 void TfmTransaction::btSaveClick() {
-    if (!edAmount->amount())
+    if (!edDate->readDate() || !edAmount->amount())
         return;
+    // A transaction whose category is not of its type opens with a blank box: the user chooses, not the program.
+    if (cbCategory->currentIndex() < 0) {
+        ShowMessageBox(QStringLiteral("Choose a category for the transaction, or \"Unknown\" for none."),
+                       windowTitle());
+        cbCategory->setFocus();
+        return;
+    }
     accept();
 }
 

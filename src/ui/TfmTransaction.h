@@ -8,7 +8,7 @@
 
 class AmountEdit;
 class CategoryBox;
-class QDateEdit;
+class DateBox;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -46,7 +46,7 @@ private:
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
     QRadioButton* rbRefund = nullptr;
-    QDateEdit* edDate = nullptr;
+    DateBox* edDate = nullptr;
     CategoryBox* cbCategory = nullptr;
     QPlainTextEdit* edNotes = nullptr;
     AmountEdit* edAmount = nullptr;

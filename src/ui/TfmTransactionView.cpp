@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "settings/SettingsStore.h"
+#include "support/FirstPlacement.h"
 #include "support/Guarded.h"
 #include "text/Formats.h"
 #include "ui/DataGrid.h"
@@ -130,9 +131,10 @@ void TfmTransactionView::RestorePlacement() {
     const SettingsStore& settings = m_dm.settings();
     const QByteArray placement =
         QByteArray::fromBase64(settings.ReadString(StoragePath + QStringLiteral("\\Placement")).toLatin1());
-    if (!placement.isEmpty())
-        restoreGeometry(placement);
     grTransactionsView->restoreLayout(settings, StoragePath);
+    // Opened for the first time, it shows every column; the dialog then centres itself on the main window.
+    if (placement.isEmpty() || !restoreGeometry(placement))
+        resize(FirstWindowSize(*this, size()));
 }
 
 void TfmTransactionView::SavePlacement() {

@@ -1,7 +1,8 @@
 #include "FakeDialogs.h"
 
-std::optional<QString> FakeDialogs::AskDatabasePassword(bool refused) {
+std::optional<QString> FakeDialogs::AskDatabasePassword(const QString& file, bool refused) {
     ++passwordPrompts;
+    passwordFiles << file;
     if (refused)
         ++refusedPasswordPrompts;
     if (passwordAnswers.empty())

@@ -30,6 +30,7 @@ public:
     QStringList messages;
     QStringList questions;
     int passwordPrompts = 0;
+    QStringList passwordFiles;      // the file each prompt named
     int refusedPasswordPrompts = 0; // prompts that said the password is wrong or the file damaged
     int fileManagerCalls = 0;
     TBudgetFile* fileManagerSelection = nullptr;
@@ -39,7 +40,7 @@ public:
     int approveCalls = 0;
     int transactionDialogCalls = 0;
 
-    std::optional<QString> AskDatabasePassword(bool refused) override;
+    std::optional<QString> AskDatabasePassword(const QString& file, bool refused) override;
     TBudgetFile* ShowFileManager(TBudgetFile* select) override;
     bool PrepareBudgetFile(TBudgetFile& file, int mode) override;
     void ShowMessage(const QString& text) override;

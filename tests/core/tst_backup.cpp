@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,18 +224,58 @@ private Q_SLOTS:
         QCOMPARE(history(), expectedHistory);
     }
 
+    // Names stay unique and in the order the backups were made, also when trimming the history has freed the
+    // name of an earlier backup of the same second.
+    void backupsInTheSameSecondAreNumbered_data() {
+        QTest::addColumn<int>("histories");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("every backup kept")
+            << 5
+            << QStringList{"home-copy_20261211_201530.tvdb", "home-copy_20261211_201530_1.tvdb",
+                           "home-copy_20261211_201530_2.tvdb"};
+        QTest::newRow("only the newest kept") << 0 << QStringList{"home-copy_20261211_201530_2.tvdb"};
+        QTest::newRow("one older backup kept")
+            << 1 << QStringList{"home-copy_20261211_201530_1.tvdb", "home-copy_20261211_201530_2.tvdb"};
+    }
     void backupsInTheSameSecondAreNumbered() {
-        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 5);
+        QFETCH(int, histories);
+        QFETCH(QStringList, kept);
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), histories);
         m_settings->WriteString(QStringLiteral("Backup\\Suffix"), QStringLiteral("-copy"));
         auto dm = openBudget(QStringLiteral("home.tvdb"));
         QVERIFY(dm);
-        for (int i = 0; i < 3; ++i)
+        QStringList made;
+        for (int i = 0; i < 3; ++i) {
             QVERIFY(dm->MakeBackup(true));
-        QCOMPARE(budgetFiles(),
-                 (QStringList{QStringLiteral("home-copy_20261211_201530.tvdb"),
-                              QStringLiteral("home-copy_20261211_201530_1.tvdb"),
-                              QStringLiteral("home-copy_20261211_201530_2.tvdb"), QStringLiteral("home.tvdb")}));
+            made << QFileInfo(history().last()).fileName();
+        }
+        QCOMPARE(made, (QStringList{QStringLiteral("home-copy_20261211_201530.tvdb"),
+                                    QStringLiteral("home-copy_20261211_201530_1.tvdb"),
+                                    QStringLiteral("home-copy_20261211_201530_2.tvdb")}));
+        QCOMPARE(budgetFiles(), kept + QStringList{QStringLiteral("home.tvdb")});
         QVERIFY(!dm->IsConnected());
+    }
+
+    // With no location set, each budget's backups go beside it, also after switching to a budget elsewhere.
+    void withNoLocationSetBackupsGoBesideTheOpenBudget() {
+        QVERIFY(QDir().mkpath(file(QStringLiteral("a"))));
+        QVERIFY(QDir().mkpath(file(QStringLiteral("b"))));
+        auto dm = openBudget(QStringLiteral("a/home.tvdb"));
+        QVERIFY(dm);
+        BudgetFixtures::createBudget(file(QStringLiteral("b/work.tvdb")));
+        TBudgetFile* work = new TBudgetFile{file(QStringLiteral("b/work.tvdb")), QStringLiteral("Work")};
+        dm->BudgetFiles.AddObject(work->Alias, work);
+        change(*dm);
+        QVERIFY(dm->SwitchToFile(work));
+        change(*dm);
+        dm->CloseDatabase();
+        QCOMPARE(QDir(file(QStringLiteral("a"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb")}));
+        QCOMPARE(QDir(file(QStringLiteral("b"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("work.tvdb"), QStringLiteral("work_backup_20261211_201530.tvdb")}));
+        dm->LoadBackupSettings(false);
+        QCOMPARE(dm->BackupSettings.Location, file(QStringLiteral("b/")));
+        QVERIFY(!dm->BackupConfigured);
     }
 
     void storedLocationReceivesTheBackups() {

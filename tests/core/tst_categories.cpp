@@ -502,7 +502,8 @@ private Q_SLOTS:
             catids.append(totals.value(row, QStringLiteral("catid")));
             if (catids.last() == QVariant(qint64(kept)))
                 continue;
-            QCOMPARE(budget.text(row, "name"), QString());
+            // Named as the add panel names no category, without a type.
+            QCOMPARE(budget.text(row, "name"), Unknown);
             QCOMPARE(budget.text(row, "ctypeid"), QString());
         }
         // In catid order, as the grouping gives them; NULL first.
@@ -513,6 +514,27 @@ private Q_SLOTS:
         QCOMPARE(budget.money(budget.totalsRow(gone), "YTDNet"), Money::fromDouble(4.0));
         QCOMPARE(budget.money(0, "outflowYTD"), Money::fromDouble(8.0));
         QCOMPARE(budget.text(0, "tcount"), QString());
+    }
+
+    // A category the user names "Unknown" keeps its own row and type beside the transactions without one, and
+    // the search finds both by the name they show.
+    void aCategoryNamedUnknownStaysApart() {
+        EmptyBudget budget;
+        const int named = budget.addCategory(Unknown, 1);
+        budget.addTransaction(QDate(2024, 3, 2), 0, 1.0, 0);
+        budget.addTransaction(QDate(2024, 3, 3), 0, 2.0, named);
+        budget.showMonth(QDate(2024, 3, 1));
+        budget.dm().SetSearchFilter(SearchList::CategoryTotals, QStringLiteral("unk"));
+
+        QCOMPARE(budget.dm().quCategories.rowCount(), 2);
+        const int without = budget.totalsRow(0);
+        QCOMPARE(budget.text(without, "name"), Unknown);
+        QCOMPARE(budget.text(without, "ctypeid"), QString());
+        QCOMPARE(budget.money(without, "outflow"), Money::fromDouble(1.0));
+        const int own = budget.totalsRow(named);
+        QCOMPARE(budget.text(own, "name"), Unknown);
+        QCOMPARE(budget.text(own, "ctypeid"), QStringLiteral("Expense"));
+        QCOMPARE(budget.money(own, "outflow"), Money::fromDouble(2.0));
     }
 
     void tenDimesAreExactlyOneInEveryTotal() {

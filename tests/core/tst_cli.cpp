@@ -1,4 +1,6 @@
+#include "data/StarterCategories.h"
 #include "db/Connection.h"
+#include "db/Statement.h"
 #include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
 #include "CliRun.h"
@@ -49,7 +51,8 @@ private Q_SLOTS:
     void helpListsTheCommands() {
         const CliRun run = runCli(m_dir->path(), {QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY2(run.out.contains(QStringLiteral("create BUDGET [--password-stdin]")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("create BUDGET [--starter-categories] [--password-stdin]")),
+                 qPrintable(run.out));
         QCOMPARE(run.err, QString());
     }
 
@@ -78,6 +81,49 @@ private Q_SLOTS:
         QVERIFY(BudgetFixtures::opensWith(path, password));
         if (!password.isEmpty())
             QVERIFY(!BudgetFixtures::opensWith(path, password + QLatin1Char('x')));
+    }
+
+    void createOffersTheStarterCategories_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("starterCategories");
+        QTest::newRow("without the option the budget has no category")
+            << QStringList() << QByteArray() << QString() << false;
+        QTest::newRow("--starter-categories adds every starter category")
+            << QStringList{QStringLiteral("--starter-categories")} << QByteArray() << QString() << true;
+        QTest::newRow("an encrypted budget gets them too")
+            << QStringList{QStringLiteral("--password-stdin"), QStringLiteral("--starter-categories")}
+            << QByteArray("s3cret\n") << QStringLiteral("s3cret") << true;
+    }
+    void createOffersTheStarterCategories() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, password);
+        QFETCH(bool, starterCategories);
+        const QString path = m_dir->filePath(QStringLiteral("Home.tvdb"));
+        const CliRun run = runCli(m_dir->path(), QStringList{QStringLiteral("create"), path} + options, input);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.trimmed(),
+                 QStringLiteral("Created %1budget file \"%2\"%3.")
+                     .arg(password.isEmpty() ? QString() : QStringLiteral("encrypted "), QDir::toNativeSeparators(path),
+                          starterCategories
+                              ? QStringLiteral(" with %1 starter categories").arg(StarterCategories().size())
+                              : QString()));
+
+        QStringList stored;
+        Connection budget;
+        budget.open(path, password);
+        Statement categories(budget, QStringLiteral("SELECT name, typeid FROM categories ORDER BY catid"));
+        while (categories.step())
+            stored << categories.text(0) + QLatin1Char(' ') + QString::number(categories.integer(1));
+        QStringList offered;
+        if (starterCategories) {
+            for (const StarterCategory& category : StarterCategories())
+                offered << category.name + QLatin1Char(' ') + QString::number(category.typeId);
+        }
+        QCOMPARE(stored, offered);
     }
 
     void createNeverOverwritesAFile() {

@@ -75,6 +75,10 @@ QString failureKind(const std::function<void()>& action, QString* message = null
         if (message)
             *message = e.message();
         return QStringLiteral("DamagedFile");
+    } catch (const FileInUse& e) {
+        if (message)
+            *message = e.message();
+        return QStringLiteral("FileInUse");
     } catch (const DbError& e) {
         if (message)
             *message = e.message();
@@ -326,6 +330,47 @@ private Q_SLOTS:
         QCOMPARE(insert.exec(), 1);
         QCOMPARE(failureKind([&] { db.execute(QStringLiteral("SELEC 1")); }, &message), QStringLiteral("DbError"));
         QVERIFY2(message.contains(QStringLiteral("syntax error")), qPrintable(message));
+    }
+
+    void aFileLockedByAnotherProgramIsInUse_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("opening it") << "open";
+        QTest::newRow("reading it through a statement") << "statement";
+        QTest::newRow("changing it through execute") << "execute";
+    }
+    void aFileLockedByAnotherProgramIsInUse() {
+        QFETCH(QString, action);
+        makeNotesFile(m_path, QString(), 1);
+        Connection db;
+        if (action != QLatin1String("open"))
+            db.open(m_path, QString());
+        // Another program holds the file as a writer does while it commits.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QString message;
+        const QString kind = failureKind(
+            [&] {
+                if (action == QLatin1String("open"))
+                    db.open(m_path, QString());
+                else if (action == QLatin1String("statement"))
+                    countRows(db);
+                else
+                    db.execute(QStringLiteral("DELETE FROM Notes"));
+            },
+            &message);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QCOMPARE(kind, QStringLiteral("FileInUse"));
+        QCOMPARE(message, QStringLiteral("The budget file \"%1\" is in use by another program. Please try again when "
+                                         "that program has finished with it.")
+                              .arg(QDir::toNativeSeparators(m_path)));
+        // Once the other program lets go, the same work goes through.
+        if (!db.isOpen())
+            db.open(m_path, QString());
+        QCOMPARE(countRows(db), qint64(1));
+        ClearReadersYield();
     }
 
     void keyedFileHidesItsText_data() {

@@ -201,6 +201,46 @@ private Q_SLOTS:
         QCOMPARE(soundTransactions(budget(), backupPassword), qint64(0));
     }
 
+    void aProtectedBackupRestoredBesideAsksOnce_data() {
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("restored at the first run and opened") << true;
+        QTest::newRow("restored beside the open budget and switched to") << false;
+    }
+    void aProtectedBackupRestoredBesideAsksOnce() {
+        QFETCH(bool, firstRun);
+        const QString backup = file(QStringLiteral("old.tvdb"));
+        BudgetFixtures::createBudget(backup, QStringLiteral("then"));
+        const QString restored = file(QStringLiteral("restored.tvdb"));
+        std::unique_ptr<Tdm> dm;
+        if (firstRun) {
+            dm = std::make_unique<Tdm>(*m_settings, *m_dialogs);
+            m_dialogs->prepareBudgetFile = [&](TBudgetFile& prepared, int) {
+                prepared.FileName = restored;
+                prepared.Alias = QStringLiteral("Restored");
+                return dm->RestoreDatabase(backup, restored);
+            };
+            m_dialogs->passwordAnswers.push_back(QStringLiteral("then"));
+            QVERIFY(dm->Start());
+        } else {
+            dm = openBudget();
+            QVERIFY(dm);
+            m_dialogs->passwordAnswers.push_back(QStringLiteral("then"));
+            QVERIFY(dm->RestoreDatabase(backup, restored));
+            QVERIFY(dm->SwitchToFile(dm->RegisteredFile(restored)));
+        }
+        QVERIFY(dm->IsConnected());
+        QCOMPARE(dm->CurrentFileName(), restored);
+        QCOMPARE(dm->FilePassword, QStringLiteral("then"));
+        QCOMPARE(m_dialogs->passwordPrompts, 1);
+        QCOMPARE(m_dialogs->passwordFiles, QStringList{backup});
+        // The password goes with that one opening: coming back later asks for it.
+        if (!firstRun) {
+            QVERIFY(dm->SwitchToFile(dm->RegisteredFile(budget())));
+            QVERIFY(!dm->SwitchToFile(dm->RegisteredFile(restored)));
+            QCOMPARE(m_dialogs->passwordPrompts, 2);
+        }
+    }
+
     void saveAsContinuesOnTheCopy() {
         auto dm = openBudget(QStringLiteral("pw"));
         QVERIFY(dm);
@@ -215,7 +255,48 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("copy.tvdb")});
     }
 
-    void saveAsOntoItsOwnPathChangesNothing() {
+    void saveAsOntoAnotherBudgetPutsItInTheTrash() {
+        const QString work = file(QStringLiteral("work.tvdb"));
+        BudgetFixtures::createBudget(work);
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\FileName"), work);
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\Alias"), QStringLiteral("Work"));
+        auto dm = openBudget();
+        QVERIFY(dm);
+        m_settings->WriteInteger(QStringLiteral("DBFiles\\Count"), 2);
+        dm->LoadBudgetFiles();
+        QCOMPARE(dm->BudgetFiles.Count(), 2);
+
+        QVERIFY(dm->SaveDatabaseAs(work));
+        QCOMPARE(m_dialogs->messages, QStringList());
+        QCOMPARE(soundTransactions(work, QString()), qint64(StartTransactions));
+        QCOMPARE(QDir(trashFolder()).entryList(QDir::Files), QStringList{QStringLiteral("work.~tvdb")});
+        QCOMPARE(soundTransactions(trashFolder() + QStringLiteral("/work.~tvdb"), QString()), qint64(0));
+        QVERIFY(!QFile::exists(file(QStringLiteral("work.~tvdb"))));
+        QVERIFY(!QFile::exists(file(QStringLiteral("work.~tvdb_"))));
+        // Only the budget that went on as the copy names it now.
+        const SettingsStore stored(m_settings->filePath());
+        QCOMPARE(stored.ReadInteger(QStringLiteral("DBFiles\\Count")), 1);
+        QCOMPARE(stored.ReadString(QStringLiteral("BudgetFile\\0\\Alias")), QStringLiteral("Home"));
+        QCOMPARE(stored.ReadString(QStringLiteral("BudgetFile\\0\\FileName")), work);
+    }
+
+    void theNextStartOpensTheSavedCopy() {
+        auto dm = openBudget();
+        QVERIFY(dm);
+        const QString copy = file(QStringLiteral("copy.tvdb"));
+        QVERIFY(dm->SaveDatabaseAs(copy));
+        dm.reset();
+        QCOMPARE(SettingsStore(m_settings->filePath()).ReadString(QStringLiteral("DB")), copy);
+
+        Tdm restarted(*m_settings, *m_dialogs);
+        QVERIFY(restarted.Start());
+        QCOMPARE(restarted.CurrentFileName(), copy);
+        QCOMPARE(restarted.BudgetFiles.Count(), 1);
+        QCOMPARE(restarted.CurrentFile->Alias, QStringLiteral("Home"));
+        QCOMPARE(m_dialogs->fileManagerCalls, 0);
+    }
+
+    void saveAsOntoItsOwnPathIsRefused() {
         auto dm = openBudget();
         QVERIFY(dm);
         dm->CloseDatabase();
@@ -223,7 +304,8 @@ private Q_SLOTS:
         const QByteArray before = BudgetFixtures::readBytes(budget());
         const QStringList files = folderFiles();
         QVERIFY(!dm->SaveDatabaseAs(QDir(m_dir->path()).filePath(QStringLiteral("./home.tvdb"))));
-        QCOMPARE(m_dialogs->messages, QStringList());
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        QVERIFY(m_dialogs->messages.first().contains(QStringLiteral("is the open budget itself")));
         QVERIFY(dm->IsConnected());
         QCOMPARE(dm->CurrentFileName(), budget());
         QCOMPARE(BudgetFixtures::readBytes(budget()), before);
@@ -241,8 +323,12 @@ private Q_SLOTS:
     void settingThePassword() {
         QFETCH(QString, oldPassword);
         QFETCH(QString, newPassword);
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 3);
         auto dm = openBudget(oldPassword);
         QVERIFY(dm);
+        QVERIFY(dm->MakeBackup(true));
+        Clock::setFixed(Moment.addSecs(1));
+        dm->OpenCurrentFile();
         QVERIFY(dm->SetDatabasePassword(newPassword));
         QCOMPARE(m_dialogs->messages, QStringList());
         QCOMPARE(dm->FilePassword, newPassword);
@@ -250,14 +336,67 @@ private Q_SLOTS:
         QCOMPARE(BudgetFixtures::readBytes(budget()).contains(NoteText.toUtf8()), newPassword.isEmpty());
         if (!oldPassword.isEmpty() && !newPassword.isEmpty())
             QVERIFY(!BudgetFixtures::opensWith(budget(), oldPassword));
-        // The backup before the change keeps the old password.
-        QCOMPARE(history().size(), 1);
-        QVERIFY(BudgetFixtures::opensWith(history().first(), oldPassword));
+        // The earlier backup and the one made before the change both take the new password: none opens as the
+        // budget no longer does.
+        QCOMPARE(history(), (QStringList{file(QStringLiteral("home_backup_20261211_201530.tvdb")),
+                                         file(QStringLiteral("home_backup_20261211_201531.tvdb"))}));
+        for (const QString& backup : history()) {
+            QCOMPARE(soundTransactions(backup, newPassword), qint64(StartTransactions));
+            QCOMPARE(BudgetFixtures::readBytes(backup).contains(NoteText.toUtf8()), newPassword.isEmpty());
+            if (!oldPassword.isEmpty() && !newPassword.isEmpty())
+                QVERIFY(!BudgetFixtures::opensWith(backup, oldPassword));
+        }
         QCOMPARE(folderFiles(),
                  (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb"),
-                              QStringLiteral("tallyvine.ini")}));
+                              QStringLiteral("home_backup_20261211_201531.tvdb"), QStringLiteral("tallyvine.ini")}));
         dm->OpenCurrentFile();
         QVERIFY(dm->IsConnected());
+    }
+
+    // A backup in the history that does not take the new password stays as it was and is named; the backup made
+    // before the change then keeps the old password too, as the way back, while the others take the new one.
+    void aBackupThatCannotTakeTheNewPasswordIsNamed_data() {
+        QTest::addColumn<QString>("oddPassword"); // the listed backup's own password; none: it is no budget at all
+        QTest::newRow("a backup of an earlier password") << "ancient";
+        QTest::newRow("a damaged backup") << QString();
+    }
+    void aBackupThatCannotTakeTheNewPasswordIsNamed() {
+        QFETCH(QString, oddPassword);
+        m_settings->WriteInteger(QStringLiteral("Backup\\Histories"), 3);
+        auto dm = openBudget(QStringLiteral("old"));
+        QVERIFY(dm);
+        const QString odd = file(QStringLiteral("home_backup_20261210_080000.tvdb"));
+        if (oddPassword.isEmpty())
+            BudgetFixtures::writeBytes(odd, QByteArray(4096, 'x'));
+        else
+            BudgetFixtures::createBudget(odd, oddPassword);
+        const QByteArray oddBytes = BudgetFixtures::readBytes(odd);
+        QVERIFY(dm->MakeBackup(true));
+        const QString earlier = history().value(0);
+        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {odd, earlier});
+        Clock::setFixed(Moment.addSecs(1));
+        dm->OpenCurrentFile();
+
+        QVERIFY(dm->SetDatabasePassword(QStringLiteral("new")));
+        const QString beforeChange = file(QStringLiteral("home_backup_20261211_201531.tvdb"));
+        QCOMPARE(history(), (QStringList{odd, earlier, beforeChange}));
+        QCOMPARE(m_dialogs->messages.size(), 1);
+        const QString message = m_dialogs->messages.first();
+        QVERIFY2(message.startsWith(QStringLiteral("The password of home.tvdb was changed, but these backups still "
+                                                   "open with the old password: home_backup_20261210_080000.tvdb (")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("; home_backup_20261211_201531.tvdb (made just before the change")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("home_backup_20261211_201530.tvdb")), qPrintable(message));
+        QCOMPARE(BudgetFixtures::readBytes(odd), oddBytes);
+        QCOMPARE(soundTransactions(earlier, QStringLiteral("new")), qint64(StartTransactions));
+        QCOMPARE(soundTransactions(beforeChange, QStringLiteral("old")), qint64(StartTransactions));
+        QCOMPARE(soundTransactions(budget(), QStringLiteral("new")), qint64(StartTransactions));
+        QCOMPARE(dm->FilePassword, QStringLiteral("new"));
+        QCOMPARE(folderFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261210_080000.tvdb"),
+                              QStringLiteral("home_backup_20261211_201530.tvdb"),
+                              QStringLiteral("home_backup_20261211_201531.tvdb"), QStringLiteral("tallyvine.ini")}));
     }
 
     void copiesOfAProtectedBudgetKeepItsPassword_data() {
@@ -353,7 +492,19 @@ private Q_SLOTS:
             QVERIFY2(soundBeforeEveryStep, qPrintable(QStringLiteral("step %1").arg(failing)));
             QVERIFY2(soundBudget(budget()), qPrintable(QStringLiteral("step %1").arg(failing)));
             QVERIFY(QFile::exists(olderBackup));
-            QCOMPARE(soundTransactions(olderBackup, password), qint64(StartTransactions));
+            if (operation == QLatin1String("password")) {
+                // Each backup is whole under the old or the new password; the one made before the change takes the
+                // new one only after the older one did.
+                const QString beforeChange = history().value(1);
+                const bool olderRekeyed = soundTransactions(olderBackup, QStringLiteral("new")) == StartTransactions;
+                QVERIFY2(olderRekeyed || soundTransactions(olderBackup, password) == StartTransactions,
+                         qPrintable(QStringLiteral("step %1").arg(failing)));
+                if (!beforeChange.isEmpty() && !olderRekeyed)
+                    QVERIFY2(soundTransactions(beforeChange, password) == StartTransactions + 1,
+                             qPrintable(QStringLiteral("step %1").arg(failing)));
+            } else {
+                QCOMPARE(soundTransactions(olderBackup, password), qint64(StartTransactions));
+            }
             QVERIFY(soundTransactions(other, password) >= 0);
             if (failing < seen) {
                 ++steps;

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(counts.alreadyImported, 0);
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='O''Brien-7' AND "
-                                   "account='FR7630004000031234567890' AND inflow=2500000 AND typeid=2")),
+                                   "account='FR7630004000031234567890143' AND inflow=2500000 AND typeid=2")),
                  1);
 
         Entries second(fixture(str("xml-lines.ofx")));
@@ -143,6 +143,81 @@ private Q_SLOTS:
         QCOMPARE(dm.IsAlreadyImported(other.add(QDate(2024, 4, 1), 0, 12.5, str("Pub"), str("it's-43"))), 0);
     }
 
+    void anEntryIsADuplicateOnlyOfTheSameAccountsWholeId_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<bool>("duplicate");
+        const QString iban = str("FR7630004000031234567890143");
+        const QString longId = QString(63, u'7');
+        const QString olderId = QString(63, u'9');
+        QTest::newRow("the same account and id") << str("ACC-1") << str("T-100") << true;
+        QTest::newRow("the id with spaces around it") << str("ACC-1") << str(" T-100 ") << true;
+        QTest::newRow("the same id in another account") << str("ACC-2") << str("T-100") << false;
+        QTest::newRow("the same id without an account") << str("") << str("T-100") << false;
+        QTest::newRow("another id in the same account") << str("ACC-1") << str("T-101") << false;
+        QTest::newRow("the id in another letter case") << str("ACC-1") << str("t-100") << false;
+        QTest::newRow("the same id longer than 63 characters") << str("ACC-1") << longId + str("-first") << true;
+        QTest::newRow("an id sharing its first 63 characters") << str("ACC-1") << longId + str("-second") << false;
+        QTest::newRow("the first 63 characters of a stored id") << str("ACC-1") << longId << false;
+        QTest::newRow("the same account longer than 24 characters") << iban << str("T-200") << true;
+        QTest::newRow("an account sharing its first 24 characters")
+            << str("FR7630004000031234567890144") << str("T-200") << false;
+        QTest::newRow("a row an older version stored with id and account cut")
+            << iban << olderId + str("-tail") << true;
+        QTest::newRow("that older row's id in another account") << str("ACC-1") << olderId + str("-tail") << false;
+    }
+    void anEntryIsADuplicateOnlyOfTheSameAccountsWholeId() {
+        QFETCH(QString, account);
+        QFETCH(QString, reference);
+        QFETCH(bool, duplicate);
+        BudgetFixture& budget = shared();
+        Tdm& dm = budget.dm();
+        if (budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='T-100'")) == 0) {
+            Entries stored;
+            stored.add(QDate(2024, 3, 1), 0, 5, str("Kiosk"), str("T-100"));
+            stored.add(QDate(2024, 3, 1), 0, 6, str("Kiosk"), QString(63, u'7') + str("-first"));
+            stored.add(QDate(2024, 3, 1), 0, 7, str("Kiosk"), str("T-200"), str("FR7630004000031234567890143"));
+            QCOMPARE(dm.StoreImportedEntries(stored.all()), 3);
+            // Older versions cut the id at 63 characters and the account at 24.
+            budget.dm().connection().execute(
+                str("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, reference, account) "
+                    "VALUES ('2024-03-01', 0, 80000, 0, 'Kiosk', 1, 0, '%1', 'FR7630004000031234567890')")
+                    .arg(QString(63, u'9')));
+        }
+        Entries entries;
+        const TTransaction& entry = entries.add(QDate(2024, 3, 1), 0, 5, str("Kiosk"), reference, account);
+        QCOMPARE(dm.IsAlreadyImported(entry) > 0, duplicate);
+    }
+
+    void equalIdsOfTwoAccountsAreBothImported() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        // The checking account's entry came with an earlier statement; the savings entry has the same id.
+        Entries earlier(fixture(str("two-accounts.ofx")));
+        QCOMPARE(earlier.all().front()->account, str("CHK-1"));
+        QCOMPARE(dm.ImportNewEntries({earlier.all().front()}).added, 1);
+        Entries statement(fixture(str("two-accounts.ofx")));
+        const ImportCounts counts = dm.ImportNewEntries(statement.all());
+        QCOMPARE(counts.added, 1);
+        QCOMPARE(counts.alreadyImported, 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='6001' AND account='CHK-1'")), 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='6001' AND account='SAV-2'")), 1);
+    }
+
+    void idsAndAccountsAreStoredWhole() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries entries;
+        const QString reference = QString(70, u'r') + str("😀");
+        const QString account = str("FR7630004000031234567890143");
+        entries.add(QDate(2024, 5, 2), 0, 1, str("Kiosk"), reference, account);
+        QCOMPARE(dm.StoreImportedEntries(entries.all()), 1);
+        Statement query(dm.connection(), str("SELECT reference, account FROM transactions WHERE notes='Kiosk'"));
+        QVERIFY(query.step());
+        QCOMPARE(query.text(0), reference);
+        QCOMPARE(query.text(1), account);
+    }
+
     void anEntryWithoutIdIsADuplicateOfTheSameImportedEntry_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QDate>("date");
@@ -158,6 +233,8 @@ private Q_SLOTS:
         QTest::newRow("another day") << str("ACC-1") << QDate(2024, 4, 4) << 9.99 << str("Bakery") << false;
         QTest::newRow("another amount") << str("ACC-1") << QDate(2024, 4, 2) << 9.98 << str("Bakery") << false;
         QTest::newRow("other notes") << str("ACC-1") << QDate(2024, 4, 2) << 9.99 << str("Baker") << false;
+        QTest::newRow("a row an older version stored with the notes cut")
+            << str("ACC-1") << QDate(2024, 4, 6) << 2.0 << str("Older ") + longNotes << true;
         QTest::newRow("a transaction typed by hand is no earlier import")
             << str("") << QDate(2024, 1, 5) << 84.35 << str("market") << false;
     }
@@ -174,6 +251,13 @@ private Q_SLOTS:
             stored.add(QDate(2024, 4, 3), 0, 1.0,
                        str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 LONDON"), QString());
             QCOMPARE(dm.StoreImportedEntries(stored.all()), 2);
+            // Older versions cut the notes at 51 characters.
+            shared().dm().connection().execute(
+                str("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, reference, account) "
+                    "VALUES ('2024-04-06', 0, 20000, 0, '%1', 1, 0, '', 'ACC-1')")
+                    .arg((str("Older ") + str("CARD PURCHASE AT THE VERY LONG NAMED SHOP IN THE HIGH STREET 42 "
+                                              "LONDON"))
+                             .left(51)));
         }
         Entries entries;
         const TTransaction& entry = entries.add(date, 0, outflow, notes, QString(), account);
@@ -240,21 +324,26 @@ private Q_SLOTS:
         QCOMPARE(read.inflow + read.outflow, Money::fromDouble(inflow + outflow));
     }
 
-    void longNotesAreCutAtTheColumn() {
+    void importedNotesAreKeptWholeAsTypedNotesAre() {
         BudgetFixture budget;
         Tdm& dm = budget.dm();
+        const QString notes = QString(300, u'n') + str("😀 end");
         Entries entries;
-        const QString notes = QString(60, u'n') + str("😀");
-        entries.add(QDate(2024, 5, 2), 0, 1, QString(50, u'a') + str("😀tail"), str("L1"));
-        entries.add(QDate(2024, 5, 2), 0, 1, notes, str("L2"), QString(30, u'c'));
-        QCOMPARE(dm.StoreImportedEntries(entries.all()), 2);
-        Statement query(dm.connection(), str("SELECT notes, account FROM transactions WHERE reference IN ('L1','L2') "
-                                             "ORDER BY reference"));
-        QVERIFY(query.step());
-        QCOMPARE(query.text(0), QString(50, u'a'));
-        QVERIFY(query.step());
-        QCOMPARE(query.text(0), QString(51, u'n'));
-        QCOMPARE(query.text(1), QString(24, u'c'));
+        entries.add(QDate(2024, 5, 2), 0, 1, notes, str("L1"));
+        QCOMPARE(dm.StoreImportedEntries(entries.all()), 1);
+        TTransaction typed;
+        typed.date = QDate(2024, 5, 2);
+        typed.typeId = 1;
+        typed.outflow = Money::fromDouble(1);
+        typed.notes = notes;
+        QVERIFY(dm.AddTransaction(typed));
+        Statement query(dm.connection(), str("SELECT notes FROM transactions WHERE tid IN (:imported, :typed)"));
+        query.bindInt(str(":imported"), entries.all().front()->id);
+        query.bindInt(str(":typed"), typed.id);
+        QStringList stored;
+        while (query.step())
+            stored << query.text(0);
+        QCOMPARE(stored, (QStringList{notes, notes}));
     }
 
     void theCheckedEntriesAreStoredTogetherOrNotAtAll() {
@@ -311,12 +400,58 @@ private Q_SLOTS:
         QCOMPARE(dm.MatchPattern(str("SHOP 123 CASH")), budget.rent);
     }
 
-    void blankTextTeachesNothing() {
+    void aTextWithoutLetterOrDigitTeachesNothing_data() {
+        QTest::addColumn<QString>("learned");
+        QTest::newRow("blanks") << str("   ");
+        QTest::newRow("a dash between blanks") << str(" - ");
+        QTest::newRow("punctuation") << str("*/.,;");
+        QTest::newRow("a currency sign") << str("€ $");
+    }
+    void aTextWithoutLetterOrDigitTeachesNothing() {
+        QFETCH(QString, learned);
         BudgetFixture budget;
         Tdm& dm = budget.dm();
-        dm.LearnPattern(str("   "), budget.rent);
+        dm.LearnPattern(learned, budget.rent);
         QCOMPARE(dm.ImportPatterns.Count(), 0);
         QCOMPARE(storedPatterns(dm), QStringList());
+        QCOMPARE(dm.MatchPattern(str("SHOP - 42 */.,; € $")), 0);
+    }
+
+    void aStoredPatternWithoutLetterOrDigitMatchesNothing() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.connection().execute(
+            str("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, '-', %1)").arg(budget.rent));
+        dm.LearnPattern(str("Shop"), budget.groceries);
+        dm.LoadImportPatterns();
+        QCOMPARE(dm.ImportPatterns.Count(), 2);
+        QCOMPARE(dm.MatchPattern(str("SHOP - 42")), budget.groceries);
+        QCOMPARE(dm.MatchPattern(str("BAKERY - 7")), 0);
+    }
+
+    void letterCaseIsFoldedForEveryLetter_data() {
+        QTest::addColumn<QString>("learned");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("accented letters") << str("café olé") << str("CAFÉ OLÉ 42") << true;
+        QTest::newRow("accented letters learned in upper case") << str("CAFÉ OLÉ") << str("payment café olé") << true;
+        QTest::newRow("Greek letters") << str("ταβέρνα") << str("ΤΑΒΈΡΝΑ ΑΘΗΝΑ") << true;
+        QTest::newRow("Cyrillic letters") << str("кафе") << str("КАФЕ МОСКВА") << true;
+        QTest::newRow("a sharp s") << str("Straße") << str("STRASSE 5") << true;
+        QTest::newRow("another accent is another letter") << str("café") << str("CAFE OLE") << false;
+        QTest::newRow("a digit") << str("7") << str("SHOP 7") << true;
+    }
+    void letterCaseIsFoldedForEveryLetter() {
+        QFETCH(QString, learned);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        dm.LearnPattern(learned, budget.groceries);
+        QCOMPARE(dm.MatchPattern(text), matches ? budget.groceries : 0);
+        // The same text learned in another letter case is the same pattern.
+        dm.LearnPattern(learned.toUpper(), budget.rent);
+        QCOMPARE(dm.ImportPatterns.Count(), 1);
     }
 
     void patternsFollowTheOpenFile() {
@@ -339,16 +474,29 @@ private Q_SLOTS:
         QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE")), 0);
 
         QVERIFY(dm.SwitchToFile(home));
-        const QString cut = longText.toUpper().left(51);
-        QCOMPARE(patternsInMemory(dm),
-                 (QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries),
-                              str("EMPLOYER=%1").arg(budget.salary), str("%1=%2").arg(cut).arg(budget.rent)}));
+        QCOMPARE(patternsInMemory(dm), (QStringList{str("SHOP 123: CARD PURCHASE=%1").arg(budget.groceries),
+                                                    str("EMPLOYER=%1").arg(budget.salary),
+                                                    str("%1=%2").arg(longText.toUpper()).arg(budget.rent)}));
         QCOMPARE(dm.MatchPattern(str("SHOP 123: CARD PURCHASE REF 9")), budget.groceries);
         QCOMPARE(dm.MatchPattern(longText), budget.rent);
-        // Learning the long text again after reopening changes the pattern it was stored as.
+        // The long text's beginning with another customer is another text.
+        QCOMPARE(dm.MatchPattern(longText.left(60) + str("000000")), 0);
         dm.LearnPattern(longText, budget.groceries);
         QCOMPARE(dm.ImportPatterns.Count(), 3);
-        QCOMPARE(storedPatterns(dm).last(), str("%1=%2").arg(cut).arg(budget.groceries));
+        QCOMPARE(storedPatterns(dm).last(), str("%1=%2").arg(longText.toUpper()).arg(budget.groceries));
+    }
+
+    void aPatternAnOlderVersionStoredCutStandsForItsLongText() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        const QString longText = str("DIRECT DEBIT TO THE MUNICIPAL WATER AND SEWERAGE COMPANY, CUSTOMER 889911");
+        Statement insert(dm.connection(), str("INSERT INTO catimle (patterntype, pattern, catid) VALUES (0, :p, :c)"));
+        insert.bindText(str(":p"), longText.left(51));
+        insert.bindInt(str(":c"), budget.rent);
+        insert.exec();
+        dm.LoadImportPatterns();
+        dm.LearnPattern(longText, budget.groceries);
+        QCOMPARE(storedPatterns(dm), QStringList{str("%1=%2").arg(longText.left(51)).arg(budget.groceries)});
     }
 };
 

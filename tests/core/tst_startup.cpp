@@ -1,5 +1,7 @@
+#include "data/StarterCategories.h"
 #include "data/Tdm.h"
 #include "db/Connection.h"
+#include "model/Colors.h"
 #include "schema/ApplicationSchema.h"
 #include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
@@ -118,6 +120,46 @@ private Q_SLOTS:
         QCOMPARE(reread.ReadString(QStringLiteral("DB")), created);
     }
 
+    void firstRunOffersTheStarterCategories_data() {
+        QTest::addColumn<bool>("starterCategories");
+        QTest::newRow("with the starter categories the new budget has every one, with its kind and colour") << true;
+        QTest::newRow("left out, the new budget has no category") << false;
+    }
+    void firstRunOffersTheStarterCategories() {
+        QFETCH(bool, starterCategories);
+        Tdm dm(*m_settings, dialogs());
+        dialogs().prepareBudgetFile = [&](TBudgetFile& prepared, int) {
+            prepared.FileName = file(QStringLiteral("first.tvdb"));
+            prepared.Alias = QStringLiteral("My Finances");
+            return dm.CreateDatabase(prepared.FileName, starterCategories);
+        };
+        QVERIFY(dm.Start());
+        QVERIFY(dm.IsConnected());
+        QCOMPARE(dialogs().messages, QStringList());
+
+        const auto described = [](const QString& name, int typeId, quint32 backColor) {
+            return QStringLiteral("%1 %2 %3").arg(name).arg(typeId).arg(backColor, 0, 16);
+        };
+        QStringList opened;
+        for (int i = 0; i < dm.AllCategories.Count(); ++i) {
+            const TCategory* category = dm.AllCategories.Objects(i);
+            opened << described(category->name, category->typeId, category->backcolor);
+        }
+        QStringList offered;
+        if (starterCategories) {
+            for (const StarterCategory& category : StarterCategories()) {
+                QVERIFY2(category.backColor != clWindow, qPrintable(category.name));
+                offered << described(category.name, category.typeId, category.backColor);
+            }
+        }
+        opened.sort();
+        offered.sort();
+        QCOMPARE(opened, offered);
+        // Both kinds are there for the add panel's first entry.
+        QCOMPARE(dm.CategoryList(1)->Count() > 2, starterCategories);
+        QCOMPARE(dm.CategoryList(2)->Count() > 2, starterCategories);
+    }
+
     void cancelledFirstRunEndsStartUpAndWritesNothing() {
         Tdm dm(*m_settings, dialogs());
         QVERIFY(!dm.Start());
@@ -183,6 +225,9 @@ private Q_SLOTS:
         dm.OpenCurrentFile();
         QVERIFY(dm.IsConnected());
         QCOMPARE(dialogs().passwordPrompts, 3);
+        // Each prompt named the file it asked for.
+        QCOMPARE(dialogs().passwordFiles, (QStringList{file(QStringLiteral("a.tvdb")), file(QStringLiteral("b.tvdb")),
+                                                       file(QStringLiteral("b.tvdb"))}));
         // Reopening the same file keeps the password typed for it.
         dm.OpenCurrentFile();
         QVERIFY(dm.IsConnected());

@@ -11,6 +11,7 @@
 #include "model/Records.h"
 #include "support/TvApplication.h"
 #include "ui/CategoryBox.h"
+#include "ui/ColorGroup.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmCategory.h"
 #include "ui/TfmMain.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -146,6 +148,8 @@ private Q_SLOTS:
     void editOfAMissingCategorySaysSo();
     void editWithoutACurrentRowDoesNothing();
     void editRenamesAndRecolours();
+    void keepsItsRowAfterACommand_data();
+    void keepsItsRowAfterACommand();
     void newIncomeCategoryMovesTheTotalsToIt();
     void doubleClickOpensTheTransactionsBehindTheCell_data();
     void doubleClickOpensTheTransactionsBehindTheCell();
@@ -452,6 +456,53 @@ void TestCategoriesPage::editingATransactionOfTheCategory() {
     QCOMPARE(page.budget.scalar(
                  QStringLiteral("SELECT count(*) FROM transactions WHERE tid = %1 AND notes = 'new lease'").arg(tid)),
              qint64(1));
+}
+
+void TestCategoriesPage::keepsItsRowAfterACommand_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Set Category moves the category's transaction away") << "Set Category";
+    QTest::newRow("Edit renames the category") << "rename";
+    QTest::newRow("Edit gives the category a colour") << "colour";
+}
+
+void TestCategoriesPage::keepsItsRowAfterACommand() {
+    QFETCH(QString, command);
+    CategoriesPage page;
+    // Editing a transaction of Salary makes the page show Salary after that edit.
+    page.select(page.budget.salary);
+    editNotesInTheDialog(QStringLiteral("pay rise"));
+    page.action(QStringLiteral("ToolButton2"))->trigger();
+    QCOMPARE(page.currentCatid(), page.budget.salary);
+
+    // The user goes on to Rent.
+    page.select(page.budget.rent);
+    if (command == QLatin1String("Set Category")) {
+        auto* menu = child<QMenu>(page.window.get(), QStringLiteral("pmCategory"));
+        Q_EMIT menu->aboutToShow();
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Groceries"));
+        menu->actions().first()->trigger();
+        QCOMPARE(page.dm().quTransCat.rowCount(), 0);
+    } else {
+        actOnModal<TfmCategory>([command](TfmCategory* dialog) {
+            if (command == QLatin1String("rename")) {
+                auto* name = child<QLineEdit>(dialog, QStringLiteral("edName"));
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Housing"));
+            } else {
+                auto* colours = child<ColorGroup>(dialog, QStringLiteral("ColorGroup"));
+                QTest::mouseClick(colours, Qt::LeftButton, {}, colours->squareRect(4).center());
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btOk")), Qt::LeftButton);
+        });
+        page.action(QStringLiteral("btCategoryEdit"))->trigger();
+        const TCategory* rent = page.dm().CategoryById(0, page.budget.rent);
+        QVERIFY(command == QLatin1String("rename") ? rent->name == QStringLiteral("Housing")
+                                                   : rent->backcolor == TfmCategory::PaletteColors().at(4));
+    }
+    QCOMPARE(page.currentCatid(), page.budget.rent);
+    // A later refresh stays there too.
+    page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
+    QCOMPARE(page.currentCatid(), page.budget.rent);
 }
 
 void TestCategoriesPage::viewKeepsItsSizeAndColumns() {

@@ -1,5 +1,6 @@
 // The overview and category charts, the two printed reports with their preview, and the CSV files.
 #include "BudgetFixture.h"
+#include "CalendarClicks.h"
 #include "FindChild.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
@@ -26,11 +27,13 @@
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,18 @@ struct ChartsWindow {
     }
     Tdm& dm() { return budget.dm(); }
     void showPage(int page) { child<QTabWidget>(window.get(), QStringLiteral("pcMain"))->setCurrentIndex(page); }
+    QCalendarWidget* calendar() { return child<QCalendarWidget>(window.get(), QStringLiteral("mcActivityCalendar")); }
+    // Types into the search box of the page, as a user does.
+    void search(int page, const QString& box, const QString& text) {
+        if (text.isEmpty())
+            return;
+        showPage(page);
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        auto* edit = child<QLineEdit>(window.get(), box);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
     QChart* chart(const QString& name) { return child<QChartView>(window.get(), name)->chart(); }
     void showMonth(const QDate& day) {
         child<QCalendarWidget>(window.get(), QStringLiteral("mcActivityCalendar"))->setSelectedDate(day);
@@ -103,6 +118,14 @@ QLineSeries* lineOf(QChart* chart) {
     return series.size() == 1 ? qobject_cast<QLineSeries*>(series.first()) : nullptr;
 }
 
+QString pdfFileText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("(pdftotext did not run)");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 // The report as pdftotext reads the PDF the program writes.
 QString pdfText(BandReport& report) {
     QTemporaryDir folder;
@@ -110,11 +133,7 @@ QString pdfText(BandReport& report) {
     if (!file.open(QIODevice::WriteOnly) || !WriteReportPdf(report, file))
         return QStringLiteral("(not written)");
     file.close();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file.fileName(), QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return QStringLiteral("(pdftotext did not run)");
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return pdfFileText(file.fileName());
 }
 
 // The line of the text holding the word, simplified.
@@ -136,6 +155,19 @@ void answerFileDialog(const QString& path) {
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });
+}
+
+// What Print shows, as pdftotext reads it once "Save as PDF" of the preview has written it.
+QString previewedText(TfmMain& window, const QString& button) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("previewed.pdf"));
+    actOnModal<QPrintPreviewDialog>([path](QPrintPreviewDialog* preview) {
+        answerFileDialog(path);
+        child<QAction>(preview, QStringLiteral("SavePdf1"))->trigger();
+        preview->reject();
+    });
+    child<QAction>(&window, button)->trigger();
+    return QFile::exists(path) ? pdfFileText(path) : QStringLiteral("(not saved)");
 }
 
 QString fileText(const QString& path) {
@@ -250,6 +282,51 @@ private Q_SLOTS:
         QCOMPARE(ReportPeriodText(dayMode, QDate(2008, 2, 3), QDate(2008, 2, 3), search), expected);
     }
 
+    // Each subtitle names what its report lists: the summary lists the category totals, which cover the whole
+    // month in day mode and follow the Categories page's search; the transactions report lists the
+    // Transactions page's list.
+    void subtitleNamesWhatTheReportLists_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("dayMode");
+        QTest::addColumn<QString>("transactionsSearch");
+        QTest::addColumn<QString>("categoriesSearch");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("the summary in day mode names the month it lists") << "sbPrintCategories" << true << ""
+                                                                          << ""
+                                                                          << "March, 2024";
+        QTest::newRow("the summary leaves out the search of the transactions")
+            << "sbPrintCategories" << false << "market"
+            << ""
+            << "March, 2024";
+        QTest::newRow("the summary names the search of the categories") << "sbPrintCategories" << false << ""
+                                                                        << "gro"
+                                                                        << "March, 2024, search for \"gro\"";
+        QTest::newRow("the summary in day mode with both searches") << "sbPrintCategories" << true << "market"
+                                                                    << "gro"
+                                                                    << "March, 2024, search for \"gro\"";
+        QTest::newRow("the transactions report in day mode names the day") << "sbPrintTransactions" << true << ""
+                                                                           << ""
+                                                                           << "3/5/2024";
+        QTest::newRow("the transactions report names its own search only") << "sbPrintTransactions" << false << "market"
+                                                                           << "gro"
+                                                                           << "March, 2024, search for \"market\"";
+    }
+    void subtitleNamesWhatTheReportLists() {
+        QFETCH(QString, button);
+        QFETCH(bool, dayMode);
+        QFETCH(QString, transactionsSearch);
+        QFETCH(QString, categoriesSearch);
+        QFETCH(QString, subtitle);
+        ChartsWindow page;
+        if (dayMode)
+            doubleClickDay(page.calendar(), QDate(2024, 3, 5));
+        QCOMPARE(page.window->DayMode, dayMode);
+        page.search(TfmMain::PageTransactions, QStringLiteral("edSearchTransactions"), transactionsSearch);
+        page.search(TfmMain::PageCategories, QStringLiteral("edSearchCategories"), categoriesSearch);
+        const QString text = previewedText(*page.window, button);
+        QCOMPARE(lineWith(text, subtitle.left(8)), subtitle);
+    }
+
     void transactionsReportListsTheWindowsRows() {
         ChartsWindow page;
         TransactionsReport report(TransactionsReportRows(page.dm().tmTransactions));
@@ -287,6 +364,41 @@ private Q_SLOTS:
         QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: 150.00"));
     }
 
+    // No line of a tall note is lost: each is printed once, in order, the rest of the row on the pages that follow.
+    void aTallRowContinuesOnTheNextPage_data() {
+        QTest::addColumn<int>("rowsBefore");
+        QTest::addColumn<int>("noteLines");
+        QTest::newRow("a note taller than a page") << 3 << 120;
+        QTest::newRow("a note taller than a page after a page's worth of rows") << 40 << 120;
+        QTest::newRow("a note that fits a page but not the space left") << 40 << 30;
+    }
+    void aTallRowContinuesOnTheNextPage() {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, noteLines);
+        QVector<TransactionsReportRow> rows;
+        for (int i = 0; i < rowsBefore; ++i)
+            rows.append({QDate(2024, 3, 1), QStringLiteral("Rent"), QStringLiteral("row %1").arg(i), Money(),
+                         Money::fromDouble(1)});
+        QStringList note;
+        for (int line = 1; line <= noteLines; ++line)
+            note.append(QStringLiteral("L%1x").arg(line, 3, 10, QLatin1Char('0')));
+        rows.append({QDate(2024, 3, 2), QStringLiteral("Groceries"), note.join(QLatin1Char('\n')), Money(),
+                     Money::fromDouble(2)});
+        rows.append({QDate(2024, 3, 3), QStringLiteral("Rent"), QStringLiteral("after the note"), Money(),
+                     Money::fromDouble(4)});
+        TransactionsReport report(rows);
+        const QString text = pdfText(report);
+
+        QStringList printed;
+        QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("L\\d{3}x")).globalMatch(text);
+        while (found.hasNext())
+            printed.append(found.next().captured());
+        QCOMPARE(printed, note);
+        QCOMPARE(lineWith(text, QStringLiteral("after the note")), QStringLiteral("3/3/2024 Rent after the note 4.00"));
+        QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: %1.00").arg(rowsBefore + 2 + 4));
+        QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(report.pageCount())));
+    }
+
     void anEmptyPeriodPrintsBlanks() {
         ChartsWindow page;
         page.showMonth(QDate(2023, 7, 4));
@@ -317,6 +429,42 @@ private Q_SLOTS:
         QCOMPARE(CategorySummaryCsv(summary.rows()).section(QStringLiteral("\r\n"), 0, 0),
                  QStringLiteral("Category,Type,Count,In,Out"));
         QVERIFY(CategorySummaryCsv(summary.rows()).contains(QStringLiteral("\r\nGroceries,Expense,2,7.50,84.35\r\n")));
+    }
+
+    // Transactions without a category are "Unknown" in the grid, the summary and its CSV, set apart from a
+    // category the user named so: in italics and without a type.
+    void transactionsWithoutACategoryAreUnknown() {
+        ChartsWindow page;
+        page.addCategory(QStringLiteral("Unknown"), QStringLiteral("clWindow"));
+        Statement spend(page.dm().connection(),
+                        QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, "
+                                       "catid, typeid) VALUES ('2024-03-20', 0, 125000, 0, 1)"));
+        spend.exec();
+        page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
+        page.showPage(TfmMain::PageCategories);
+
+        const Dataset& totals = page.dm().quCategories;
+        auto* grid = child<DataGrid>(page.window.get(), QStringLiteral("grCategories"));
+        const int name = totals.fieldIndex(QStringLiteral("name"));
+        const int without = totals.findRow(QStringLiteral("catid"), 0);
+        QVERIFY(without >= 0);
+        QCOMPARE(grid->model()->index(without, name).data().toString(), QStringLiteral("Unknown"));
+        QVERIFY(grid->cellParams(without, name, false).font.italic());
+        const int named = totals.findRow(QStringLiteral("name"), QStringLiteral("Unknown"));
+        QVERIFY(named >= 0 && named != without);
+        QCOMPARE(grid->model()->index(named, name).data().toString(), QStringLiteral("Unknown"));
+        QVERIFY(!grid->cellParams(named, name, false).font.italic());
+        QTest::qWait(50);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("categories-unknown")));
+
+        CategorySummaryReport summary(CategorySummaryRows(totals));
+        const QStringList lines = pdfText(summary).split(QLatin1Char('\n')).filter(QStringLiteral("Unknown"));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).simplified(), QStringLiteral("Unknown 1 12.50"));
+        QCOMPARE(lines.at(1).simplified(), QStringLiteral("Unknown Expense 0"));
+        const QString csv = CategorySummaryCsv(summary.rows());
+        QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,,1,0.00,12.50\r\n")));
+        QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,Expense,0,0.00,0.00\r\n")));
     }
 
     void printOpensThePreview_data() {

@@ -97,17 +97,22 @@ struct Fixture {
     }
 
     int tidOfGridRow() const { return dataset->value(grid.currentIndex().row(), QStringLiteral("tid")).toInt(); }
-    int column(const QString& field) const { return dataset->fieldIndex(field); }
-    // The viewport's width less the widths of the shown columns other than this one.
-    int remainingWidth(const char* field) const {
-        int others = 0;
-        for (const QString& shown : grid.visibleFields()) {
-            if (shown != QLatin1String(field))
-                others += grid.columnWidth(column(shown));
-        }
-        return grid.viewport()->width() - others;
+    // A grid narrower than its columns: each column shows its own width, none has a share of spare width.
+    void narrow() {
+        grid.resize(120, 200);
+        QCoreApplication::processEvents();
     }
-
+    void resize(int width) {
+        grid.resize(width, 200);
+        QCoreApplication::processEvents();
+    }
+    int width(const char* field) const { return grid.columnWidth(column(QLatin1String(field))); }
+    // Where the last shown column ends.
+    int rightEdge() const {
+        const int last = column(grid.visibleFields().constLast());
+        return grid.horizontalHeader()->sectionViewportPosition(last) + grid.columnWidth(last);
+    }
+    int column(const QString& field) const { return dataset->fieldIndex(field); }
     QPoint titlePoint(const QString& field, int dx = 0) const {
         const QHeaderView* header = grid.horizontalHeader();
         const int section = column(field);
@@ -153,10 +158,14 @@ private Q_SLOTS:
     void fittingMeasuresTextsAndTheCategoryMarker();
     void doubleClickBesideABorderFitsTheLeftColumn_data();
     void doubleClickBesideABorderFitsTheLeftColumn();
-    void lastColumnTakesTheWidthLeft_data();
-    void lastColumnTakesTheWidthLeft();
-    void lastColumnMovedAwayGetsItsWidthBack();
-    void storedLayoutKeepsTheLastColumnsOwnWidth();
+    void textColumnsShareTheWidthLeft_data();
+    void textColumnsShareTheWidthLeft();
+    void widerNumberColumnTakesFromTheTextColumns();
+    void draggedTextColumnFollowsThePointer_data();
+    void draggedTextColumnFollowsThePointer();
+    void withoutTextColumnsTheLastColumnTakesTheWidthLeft();
+    void storedLayoutKeepsTheTextColumnsOwnWidths();
+    void sizeHintShowsEveryColumn();
     void amountsShowWholeWhereverTheyAreInTheList();
     void numberTitlesSitOverTheirDigits();
 
@@ -185,6 +194,7 @@ void TestDataGrid::initTestCase() {
 
 void TestDataGrid::showsChosenColumnsWithTitlesAndWidths() {
     Fixture f;
+    f.narrow();
     QCOMPARE(f.grid.visibleFields(), (QStringList{"tdate", "name", "inflow", "notes", "empty"}));
     QVERIFY(f.grid.isColumnHidden(f.column(QStringLiteral("tid"))));
     QVERIFY(f.grid.isColumnHidden(f.column(QStringLiteral("catid"))));
@@ -382,6 +392,7 @@ void TestDataGrid::layoutAndSortSurviveANewGrid() {
     }
     SettingsStore settings(path);
     Fixture g(QStringLiteral("grTransCat"));
+    g.narrow();
     g.grid.restoreLayout(settings, QStringLiteral("fmMain"));
     g.grid.LoadGridSort(settings);
     QCOMPARE(g.grid.visibleFields(), (QStringList{"notes", "tdate", "name", "empty"}));
@@ -399,13 +410,13 @@ void TestDataGrid::restoreKeepsValuesOfMissingOrBadEntries() {
     settings.WriteString(QStringLiteral("fmMain\\grTransactions.name"), QStringLiteral("9"));
     settings.WriteString(QStringLiteral("fmMain\\grTransactions.notes"), QStringLiteral("-5,abc"));
     Fixture f;
+    f.narrow();
     f.grid.restoreLayout(settings, QStringLiteral("fmMain"));
-    QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("tdate"))), 90);
-    QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("notes"))), 109);
+    QCOMPARE(f.width("tdate"), 90);
+    QCOMPARE(f.width("notes"), 109);
+    QCOMPARE(f.width("name"), 168);
     // Positions: tdate keeps 0, name goes to 9 (last), notes to -5 (first); inflow and empty keep theirs.
     QCOMPARE(f.grid.visibleFields(), (QStringList{"notes", "tdate", "inflow", "empty", "name"}));
-    // The name column, now last, keeps its width of 168 as the least it takes and fills what the others leave.
-    QCOMPARE(f.grid.columnWidth(f.column(QStringLiteral("name"))), std::max(168, f.remainingWidth("name")));
 }
 
 void TestDataGrid::alternateRowColorStoredAndRestored() {
@@ -434,12 +445,13 @@ void TestDataGrid::fittingAnAllEmptyColumnGivesTenPixels() {
     QCOMPARE(f.grid.fittedWidth(empty), 10);
     f.grid.fitColumnToContents(empty);
     QCOMPARE(f.grid.fitColumn(), empty);
-    // The last column: its fitted width is the least it takes, and it fills what the others leave.
-    QCOMPARE(f.grid.columnWidth(empty), std::max(10, f.remainingWidth("empty")));
+    f.narrow();
+    QCOMPARE(f.grid.columnWidth(empty), 10);
 }
 
 void TestDataGrid::fittingMeasuresTextsAndTheCategoryMarker() {
     Fixture f;
+    f.narrow();
     const int name = f.column(QStringLiteral("name"));
     const int notes = f.column(QStringLiteral("notes"));
     const QFontMetrics metrics(f.grid.font());
@@ -487,67 +499,132 @@ void TestDataGrid::doubleClickBesideABorderFitsTheLeftColumn() {
     QCOMPARE(f.grid.fitColumn(), f.column(fitted));
     // The double click's first click sorted by the clicked column, so the width is measured as it is now.
     QVERIFY(f.grid.columnWidth(f.column(fitted)) != before);
+    f.narrow();
     QCOMPARE(f.grid.columnWidth(f.column(fitted)), f.grid.fittedWidth(f.column(fitted)));
 }
 
-void TestDataGrid::lastColumnTakesTheWidthLeft_data() {
+void TestDataGrid::textColumnsShareTheWidthLeft_data() {
     QTest::addColumn<int>("gridWidth");
     QTest::newRow("a wide grid") << 1200;
     QTest::newRow("a grid narrower than its columns") << 300;
 }
 
-void TestDataGrid::lastColumnTakesTheWidthLeft() {
+void TestDataGrid::textColumnsShareTheWidthLeft() {
     QFETCH(int, gridWidth);
     Fixture f;
-    f.grid.resize(gridWidth, 200);
-    QCoreApplication::processEvents();
-    const int empty = f.column(QStringLiteral("empty"));
-    // At least its starting width of 40; in a wide grid, everything the others leave, so the columns end at the
-    // grid's right edge.
-    QCOMPARE(f.grid.columnWidth(empty), std::max(40, f.remainingWidth("empty")));
+    f.narrow();
+    const int date = f.width("tdate");
+    const int amount = f.width("inflow");
+    f.resize(gridWidth);
+    QCOMPARE(f.width("tdate"), date);
+    QCOMPARE(f.width("inflow"), amount);
     if (gridWidth > 1000) {
-        QCOMPARE(f.grid.horizontalHeader()->sectionViewportPosition(empty) + f.grid.columnWidth(empty),
-                 f.grid.viewport()->width());
+        // The three text columns (name, notes and the untitled one) share the width left equally; the columns
+        // end at the grid's right edge.
+        const int share = f.width("name") - 168;
+        QVERIFY(share > 100);
+        QVERIFY(std::abs(f.width("notes") - 109 - share) <= 1);
+        QVERIFY(std::abs(f.width("empty") - 40 - share) <= 1);
+        QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
         QCOMPARE(f.grid.horizontalScrollBar()->maximum(), 0);
     } else {
+        QCOMPARE(f.width("name"), 168);
+        QCOMPARE(f.width("notes"), 109);
+        QCOMPARE(f.width("empty"), 40);
         QVERIFY(f.grid.horizontalScrollBar()->maximum() > 0);
     }
-    // Widening another column takes the width from the last one.
-    const int before = f.grid.columnWidth(empty);
-    f.grid.setColumnWidth(f.column(QStringLiteral("notes")),
-                          f.grid.columnWidth(f.column(QStringLiteral("notes"))) + 30);
-    QCOMPARE(f.grid.columnWidth(empty), std::max(40, before - 30));
 }
 
-void TestDataGrid::lastColumnMovedAwayGetsItsWidthBack() {
+void TestDataGrid::widerNumberColumnTakesFromTheTextColumns() {
     Fixture f;
-    f.grid.resize(1200, 200);
-    QCoreApplication::processEvents();
-    const int empty = f.column(QStringLiteral("empty"));
-    const int notes = f.column(QStringLiteral("notes"));
-    QVERIFY(f.grid.columnWidth(empty) > 40);
-    QHeaderView* header = f.grid.horizontalHeader();
-    header->moveSection(header->visualIndex(empty), 0);
-    QCOMPARE(f.grid.columnWidth(empty), 40);
-    QCOMPARE(f.grid.columnWidth(notes), std::max(109, f.remainingWidth("notes")));
-    QVERIFY(f.grid.columnWidth(notes) > 109);
+    f.resize(1200);
+    const int name = f.width("name");
+    const int notes = f.width("notes");
+    const int empty = f.width("empty");
+    f.grid.setColumnWidth(f.column(QStringLiteral("inflow")), f.width("inflow") + 30);
+    QCOMPARE(f.width("name") + f.width("notes") + f.width("empty"), name + notes + empty - 30);
+    QVERIFY(std::abs(f.width("name") - (name - 10)) <= 1);
+    QVERIFY(std::abs(f.width("notes") - (notes - 10)) <= 1);
+    QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
 }
 
-void TestDataGrid::storedLayoutKeepsTheLastColumnsOwnWidth() {
+void TestDataGrid::draggedTextColumnFollowsThePointer_data() {
+    QTest::addColumn<int>("drag");
+    QTest::newRow("wider by 40 pixels") << 40;
+    QTest::newRow("narrower by 150 pixels, past its share into its own width") << -150;
+}
+
+void TestDataGrid::draggedTextColumnFollowsThePointer() {
+    QFETCH(int, drag);
+    Fixture f;
+    f.resize(800);
+    const int date = f.width("tdate");
+    const int name = f.width("name");
+    const int others = f.width("notes") + f.width("empty");
+    QHeaderView* header = f.grid.horizontalHeader();
+    QWidget* titles = header->viewport();
+    const int border = header->sectionViewportPosition(f.column(QStringLiteral("name"))) + name - 1;
+    const QPoint from(border, header->height() / 2);
+    const QPoint to(border + drag, header->height() / 2);
+    QTest::mousePress(titles, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, titles->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(titles, &move);
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, to);
+    // The column ends under the pointer; the other text columns give or take the difference, the rest stay.
+    QCOMPARE(f.width("name"), name + drag);
+    QCOMPARE(f.width("notes") + f.width("empty"), others - drag);
+    QCOMPARE(f.width("tdate"), date);
+    QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+}
+
+void TestDataGrid::withoutTextColumnsTheLastColumnTakesTheWidthLeft() {
+    Fixture f;
+    f.resize(1200);
+    for (const char* field : {"name", "notes", "empty"})
+        f.grid.setColumnHidden(f.column(QLatin1String(field)), true);
+    QCoreApplication::processEvents();
+    const int amount = f.column(QStringLiteral("inflow"));
+    QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+    QVERIFY(f.grid.columnWidth(amount) > 500);
+    // A text column shown again takes the spare width; the amount column has its own width back.
+    f.grid.setColumnHidden(f.column(QStringLiteral("notes")), false);
+    QCoreApplication::processEvents();
+    QVERIFY(f.grid.columnWidth(amount) < 100);
+    QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+}
+
+void TestDataGrid::storedLayoutKeepsTheTextColumnsOwnWidths() {
     QTemporaryDir dir;
     SettingsStore settings(dir.filePath(QStringLiteral("tallyvine.ini")));
     {
         Fixture wide;
-        wide.grid.resize(1200, 200);
-        QCoreApplication::processEvents();
+        wide.resize(1200);
         wide.grid.saveLayout(settings, QStringLiteral("fmMain"));
     }
-    // Stored is the width the column had of its own, not the filled one: a smaller grid does not scroll for it.
+    // Stored is the width each text column has of its own, not its share: a smaller grid does not scroll for it.
+    QCOMPARE(settings.ReadString(QStringLiteral("fmMain\\grTransactions.name")), QStringLiteral("1,168"));
+    QCOMPARE(settings.ReadString(QStringLiteral("fmMain\\grTransactions.notes")), QStringLiteral("3,109"));
     QCOMPARE(settings.ReadString(QStringLiteral("fmMain\\grTransactions.empty")), QStringLiteral("4,40"));
     Fixture small;
     small.grid.restoreLayout(settings, QStringLiteral("fmMain"));
-    QCOMPARE(small.grid.columnWidth(small.column(QStringLiteral("empty"))),
-             std::max(40, small.remainingWidth("empty")));
+    small.narrow();
+    QCOMPARE(small.width("name"), 168);
+}
+
+void TestDataGrid::sizeHintShowsEveryColumn() {
+    Fixture f;
+    f.resize(f.grid.sizeHint().width());
+    f.dataset->appendRow(QVector<QVariant>{99, QDate(2024, 3, 10), QStringLiteral("Food"), 1, 0, 1.0, QString()});
+    for (int i = 0; i < 30; ++i)
+        f.dataset->appendRow(
+            QVector<QVariant>{100 + i, QDate(2024, 3, 10), QStringLiteral("Food"), 1, 0, 1.0, QString()});
+    QCoreApplication::processEvents();
+    // With a scroll bar for the longer list, every column still shows at its own width.
+    QVERIFY(f.grid.verticalScrollBar()->isVisible());
+    QCOMPARE(f.width("name"), 168);
+    QCOMPARE(f.width("notes"), 109);
+    QCOMPARE(f.width("empty"), 40);
+    QCOMPARE(f.grid.horizontalScrollBar()->maximum(), 0);
 }
 
 void TestDataGrid::amountsShowWholeWhereverTheyAreInTheList() {

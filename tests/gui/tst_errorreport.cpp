@@ -74,6 +74,7 @@ private Q_SLOTS:
     void failedSendLeavesTheDialogOpenWithItsTexts();
     void closingTheDialogSendsNothing();
     void requestFormLetsTheUserWriteTheReport();
+    void requestFormCancelSendsNothing();
     void failureWhileTheReportIsOpenJoinsIt();
 };
 
@@ -326,6 +327,29 @@ void TestErrorReport::requestFormLetsTheUserWriteTheReport() {
     const QByteArray body = server.requests.constFirst().body;
     QVERIFY(body.contains("name=\"type\"\r\n\r\n0\r\n"));
     QVERIFY(body.contains("name=\"report\"\r\n\r\nOS: Linux\r\nError Message: The chart needs a legend\r\n"));
+}
+
+void TestErrorReport::requestFormCancelSendsNothing() {
+    LoopbackHttpServer server;
+    QVERIFY(server.start());
+    SiteAt site(server.address());
+    MessageAnswers answers;
+    bool rejected = false;
+    actOnModal<TfmException>([&](TfmException* dialog) {
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("btCancel"));
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+        QVERIFY(cancel->isVisible());
+        QVERIFY(!cancel->isDefault());
+        QVERIFY(saveWindowShot(*dialog, QStringLiteral("error-report-request-cancel")));
+        QTest::keyClicks(textArea(dialog, "edNotes"), QStringLiteral("on second thought"));
+        cancel->click();
+        rejected = !dialog->isVisible() && dialog->result() == QDialog::Rejected;
+    });
+    QCOMPARE(ShowErrorReport(ReportRequest, QString(), QStringLiteral("Linux")), 1);
+    QVERIFY(rejected);
+    QCOMPARE(server.requests.size(), 0);
+    QCOMPARE(answers.shown, QStringList());
 }
 
 void TestErrorReport::failureWhileTheReportIsOpenJoinsIt() {

@@ -1,4 +1,5 @@
 #include "BudgetFixture.h"
+#include "BudgetFixtures.h"
 #include "FindChild.h"
 #include "MessageAnswers.h"
 #include "ModalHelper.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -59,6 +62,26 @@ void chooseInFileDialog(const QString& path) {
     });
 }
 
+// Chooses the file in the next file dialog and gives the answer to its question whether to replace the file;
+// a dialog that stays open after a No is cancelled.
+void chooseInFileDialogAndAnswer(const QString& path, QMessageBox::StandardButton answer, QString& question) {
+    actOnModal<QMessageBox>([answer, &question](QMessageBox* box) {
+        question = box->text();
+        box->button(answer)->click();
+    });
+    actOnModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QString trashedFile(const QString& name) {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files/") +
+           name;
+}
+
 } // namespace
 
 class TestFileCommands : public QObject {
@@ -74,6 +97,8 @@ private Q_SLOTS:
     void setPasswordProtectsTheFileAndTheViewsComeBack();
     void restorePutsTheBackupInPlace();
     void saveAsContinuesOnTheCopy();
+    void saveAsOverAnotherBudgetAsksFirst_data();
+    void saveAsOverAnotherBudgetAsksFirst();
     void damagedBudgetIsToldWithTheWayBack();
 };
 
@@ -161,6 +186,42 @@ void TestFileCommands::saveAsContinuesOnTheCopy() {
     QCOMPARE(commands.dm().CurrentFileName(), copy);
     QVERIFY(commands.dm().IsConnected());
     QCOMPARE(commands.transactionsIn(commands.budget.budgetPath()), qint64(BudgetFixture::TransactionCount));
+}
+
+void TestFileCommands::saveAsOverAnotherBudgetAsksFirst_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Yes replaces it and puts it in the trash") << "other.tvdb" << true;
+    QTest::newRow("No leaves it as it was") << "other.tvdb" << false;
+    QTest::newRow("the name typed without its extension is asked about too") << "other" << true;
+}
+
+void TestFileCommands::saveAsOverAnotherBudgetAsksFirst() {
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    FileCommands commands;
+    MessageAnswers messages;
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"))
+        .removeRecursively();
+    const QString other = commands.budget.filePath(QStringLiteral("other.tvdb"));
+    BudgetFixtures::createBudget(other);
+    const QByteArray before = BudgetFixtures::readBytes(other);
+    QString question;
+    chooseInFileDialogAndAnswer(commands.budget.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No,
+                                question);
+    commands.trigger(QStringLiteral("SaveAs1"));
+    QVERIFY(question.contains(QStringLiteral("other.tvdb already exists")));
+    QVERIFY(commands.dm().IsConnected());
+    if (!replace) {
+        QCOMPARE(messages.shown, QStringList());
+        QCOMPARE(commands.dm().CurrentFileName(), commands.budget.budgetPath());
+        QCOMPARE(BudgetFixtures::readBytes(other), before);
+        return;
+    }
+    QCOMPARE(messages.shown, QStringList{QStringLiteral("The database was saved to the new location.")});
+    QCOMPARE(commands.dm().CurrentFileName(), other);
+    QCOMPARE(commands.transactionsIn(other), qint64(BudgetFixture::TransactionCount));
+    QCOMPARE(BudgetFixtures::readBytes(trashedFile(QStringLiteral("other.~tvdb"))), before);
 }
 
 void TestFileCommands::damagedBudgetIsToldWithTheWayBack() {

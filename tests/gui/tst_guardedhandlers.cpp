@@ -110,6 +110,7 @@ private Q_SLOTS:
     void failingMainWindowHandlerIsShownAndTheWindowGoesOn();
     void failingFileManagerButtonIsShownAndTheManagerGoesOn();
     void failureOpensTheErrorReportAndAFailureWhileItIsUpJoinsIt();
+    void aBudgetInUseByAnotherProgramIsToldPlainly();
 };
 
 void TestGuardedHandlers::initTestCase() {
@@ -245,6 +246,36 @@ void TestGuardedHandlers::failureOpensTheErrorReportAndAFailureWhileItIsUpJoinsI
     broken.repairTransactions();
     transactions->trigger();
     QCOMPARE(reports, 1);
+    QCOMPARE(broken.dm().tmTransactions.rowCount(), 4);
+}
+
+void TestGuardedHandlers::aBudgetInUseByAnotherProgramIsToldPlainly() {
+    BrokenBudget broken;
+    QStringList told;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    SetMessageBoxHandler(
+        [&](const QString& text, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon icon) {
+            told << text;
+            shownIcon = icon;
+            return QMessageBox::Ok;
+        });
+    broken.window = std::make_unique<TfmMain>(broken.dm());
+    broken.showWindow();
+    QAction* transactions = broken.child<QAction>(QStringLiteral("Transactions1"));
+
+    // Another program holds the file locked while the window reads it.
+    broken.other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    transactions->trigger();
+    broken.other.execute(QStringLiteral("ROLLBACK"));
+    QCOMPARE(broken.failures, QStringList());
+    QCOMPARE(told, QStringList{QStringLiteral("The budget file \"%1\" is in use by another program. Please try again "
+                                              "when that program has finished with it.")
+                                   .arg(QDir::toNativeSeparators(broken.budget.budgetPath()))});
+    QCOMPARE(shownIcon, QMessageBox::Warning);
+
+    transactions->trigger();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(broken.failures, QStringList());
     QCOMPARE(broken.dm().tmTransactions.rowCount(), 4);
 }
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void f1InTheMainWindowOpensThePageOfTheShownPage();
     void f1InADialogOpensAHelpWindowThatTheDialogDoesNotBlock();
     void backAndForwardGoThroughThePagesSeen();
+    void helpOpensInsideTheScreen_data();
+    void helpOpensInsideTheScreen();
 };
 
 void TestHelp::initTestCase() {
@@ -269,6 +272,39 @@ void TestHelp::backAndForwardGoThroughThePagesSeen() {
     forward->click();
     QCOMPARE(pageOf(help), QStringLiteral("qrc:/help/backups.html"));
     QVERIFY(!forward->isEnabled());
+}
+
+void TestHelp::helpOpensInsideTheScreen_data() {
+    QTest::addColumn<QPoint>("ownerPlace");
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("on its own, larger than the screen is wide") << QPoint() << false;
+    QTest::newRow("owned by a window in the screen's bottom right corner") << QPoint(560, 420) << true;
+    QTest::newRow("owned by a window in the top left corner") << QPoint(0, 0) << true;
+}
+
+void TestHelp::helpOpensInsideTheScreen() {
+    QFETCH(QPoint, ownerPlace);
+    QFETCH(bool, owned);
+    THTMLHelpViewer viewer(QStringLiteral("tallyvine.chm"));
+    QWidget owner;
+    owner.resize(240, 160);
+    owner.move(ownerPlace);
+    if (owned) {
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    }
+    viewer.ShowTableOfContents(owned ? &owner : nullptr);
+    const QList<HelpWindow*> open = openHelpWindows();
+    QCOMPARE(open.size(), 1);
+    const QRect screen = open.constFirst()->screen()->availableGeometry();
+    const QRect frame = open.constFirst()->frameGeometry();
+    QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
 }
 
 QTEST_MAIN(TestHelp)

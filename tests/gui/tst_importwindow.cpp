@@ -13,6 +13,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/TfmImportTransactions.h"
+#include "ui/TfmMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,13 +23,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -184,9 +188,13 @@ private Q_SLOTS:
     void cardPaymentStartsUnchecked_data();
     void cardPaymentStartsUnchecked();
     void proceedAddsExactlyTheCheckedRows();
+    void proceedSaysWhatWasAddedAndOffersTheNewestMonth_data();
+    void proceedSaysWhatWasAddedAndOffersTheNewestMonth();
     void refusedOrMissingFileLeavesTheListEmpty();
     void unreadableEntriesShowWhyAndStayOut();
     void doubleClickEditsTheEntryAndLearns();
+    void doubleClickOpensTheEntrysOwnKindAndAmount_data();
+    void doubleClickOpensTheEntrysOwnKindAndAmount();
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
@@ -326,6 +334,73 @@ void TestImportWindow::proceedAddsExactlyTheCheckedRows() {
     QCOMPARE(stored(QStringLiteral("M4")), QString());
 }
 
+void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth_data() {
+    QTest::addColumn<QStringList>("uncheck");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("shownMonth");
+    const QString offer = QStringLiteral("\n\nShow February 2024, the month of the newest one?");
+    QTest::newRow("yes shows the newest one's month")
+        << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") + offer << 202402;
+    QTest::newRow("no stays in the shown month")
+        << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
+        << QStringLiteral("1 transaction was added. 2 entries of the statement were left out.") + offer << 202403;
+    QTest::newRow("the newest one in the shown month is only said")
+        << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") << 202403;
+    QTest::newRow("nothing checked adds nothing")
+        << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
+        << int(QMessageBox::Yes)
+        << QStringLiteral("No transactions were added. 3 entries of the statement were left out.") << 202403;
+}
+
+void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
+    QFETCH(QStringList, uncheck);
+    QFETCH(int, answer);
+    QFETCH(QString, said);
+    QFETCH(int, shownMonth);
+    ImportFixture fixture;
+    const QString path = fixture.write(
+        QStringLiteral("mixed.ofx"),
+        statement(
+            QStringLiteral("111"),
+            {{QStringLiteral("20240301"), QStringLiteral("-30.00"), QStringLiteral("G1"), QStringLiteral("Gym")},
+             {QStringLiteral("20240220"), QStringLiteral("-3.20"), QStringLiteral("B1"), QStringLiteral("Bakery")},
+             {QStringLiteral("20240215"), QStringLiteral("1200.00"), QStringLiteral("P1"),
+              QStringLiteral("Payroll")}}));
+    TfmMain main(fixture.dm());
+    main.show();
+    main.activateWindow();
+    QTRY_VERIFY(main.isActiveWindow());
+    QCOMPARE(main.ShownMonth, 202403);
+    MessageAnswers messages;
+    messages.answer = QMessageBox::StandardButton(answer);
+
+    actOnModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    // Once the statement is listed, the rows are unchecked and "Proceed" is clicked.
+    QTimer proceedWhenListed;
+    QObject::connect(&proceedWhenListed, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<TfmImportTransactions*>(QApplication::activeModalWidget());
+        if (!window || list(window)->topLevelItemCount() == 0)
+            return;
+        proceedWhenListed.stop();
+        for (const QString& notes : uncheck)
+            setChecked(window, notes, false);
+        proceed(window);
+    });
+    proceedWhenListed.start(5);
+    main.findChild<QAction*>(QStringLiteral("sbImportTransactions"))->trigger();
+
+    QCOMPARE(messages.shown, QStringList{said});
+    QCOMPARE(main.ShownMonth, shownMonth);
+    if (shownMonth == 202402)
+        QCOMPARE(fixture.dm().tmTransactions.value(QStringLiteral("tdate")).toDate(), QDate(2024, 2, 20));
+}
+
 void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
     ImportFixture fixture;
     const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
@@ -409,6 +484,63 @@ void TestImportWindow::doubleClickEditsTheEntryAndLearns() {
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
     QCOMPARE(item->text(2), QStringLiteral("Groceries"));
     QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM catimle WHERE pattern='BAKERY'")), qint64(1));
+}
+
+void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount_data() {
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("shownKind");
+    QTest::addColumn<double>("shownAmount");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a deposit opens as an income") << "Payroll"
+                                                  << "rbInFlow" << 1200.0 << "2 12000000 0";
+    QTest::newRow("a deposit in an expense category opens as a refund") << "Returned shoes"
+                                                                        << "rbRefund" << 59.95 << "3 599500 0";
+    QTest::newRow("a payment opens as an expense") << "Bakery"
+                                                   << "rbOutFlow" << 3.2 << "1 0 32000";
+}
+
+void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount() {
+    QFETCH(QString, notes);
+    QFETCH(QString, shownKind);
+    QFETCH(double, shownAmount);
+    QFETCH(QString, stored);
+    ImportFixture fixture;
+    fixture.dm().LearnPattern(QStringLiteral("Returned shoes"), fixture.budget.groceries);
+    const QString path = fixture.write(
+        QStringLiteral("deposits.ofx"),
+        statement(
+            QStringLiteral("111"),
+            {{QStringLiteral("20240306"), QStringLiteral("1200.00"), QStringLiteral("D1"), QStringLiteral("Payroll")},
+             {QStringLiteral("20240307"), QStringLiteral("59.95"), QStringLiteral("D2"),
+              QStringLiteral("Returned shoes")},
+             {QStringLiteral("20240308"), QStringLiteral("-3.20"), QStringLiteral("D3"), QStringLiteral("Bakery")}}));
+    auto window = fixture.open(path);
+    QTreeWidget* view = list(window.get());
+    QTreeWidgetItem* item = view->topLevelItem(rowOf(window.get(), notes));
+    QString checkedKind;
+    std::optional<double> amount;
+    actOnModal<QDialog>([&](QDialog* dialog) {
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                checkedKind = button->objectName();
+        }
+        if (auto* edit = dialog->findChild<AmountEdit*>(QStringLiteral("edAmount")))
+            amount = edit->amount();
+        if (auto* save = dialog->findChild<QPushButton*>(QStringLiteral("btSave")))
+            QTest::mouseClick(save, Qt::LeftButton);
+    });
+    const QPoint point = view->visualItemRect(item).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(checkedKind, shownKind);
+    QVERIFY(amount.has_value());
+    QCOMPARE(*amount, shownAmount);
+    proceed(window.get());
+    Statement select(fixture.dm().connection(),
+                     QStringLiteral("SELECT typeid, inflow, outflow FROM transactions WHERE notes=:notes"));
+    select.bindText(QStringLiteral(":notes"), notes);
+    QVERIFY(select.step());
+    QCOMPARE(QStringLiteral("%1 %2 %3").arg(select.integer(0)).arg(select.integer(1)).arg(select.integer(2)), stored);
 }
 
 void TestImportWindow::menuListsEveryCategoryThenAddNew() {

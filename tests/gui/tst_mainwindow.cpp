@@ -13,6 +13,7 @@
 #include "ui/TfmMain.h"
 #include "BudgetFixture.h"
 #include "BudgetFixtures.h"
+#include "CalendarClicks.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
@@ -104,45 +105,6 @@ struct MainWindow {
         insert.exec();
     }
 };
-
-// The day cell of the calendar's grid showing date: days before the first "1" belong to the month before the
-// shown one, days after the second "1" to the month after it.
-QPoint dayCell(QCalendarWidget* calendar, const QDate& date) {
-    auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-    const QAbstractItemModel* model = view->model();
-    const QDate shown(calendar->yearShown(), calendar->monthShown(), 1);
-    int phase = 0;
-    for (int row = 1; row < model->rowCount(); ++row) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            const QModelIndex index = model->index(row, column);
-            const int day = model->data(index).toInt();
-            if (day == 1)
-                ++phase;
-            if (shown.addMonths(phase - 1) == QDate(date.year(), date.month(), 1) && day == date.day())
-                return view->visualRect(index).center();
-        }
-    }
-    qFatal("%s is not shown", qPrintable(date.toString(Qt::ISODate)));
-    return QPoint();
-}
-
-QWidget* calendarDays(QCalendarWidget* calendar) {
-    return calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"))->viewport();
-}
-
-void clickDay(QCalendarWidget* calendar, const QDate& date) {
-    QTest::mouseClick(calendarDays(calendar), Qt::LeftButton, {}, dayCell(calendar, date));
-}
-
-// As the window system delivers it: press, release, press, double click, release.
-void doubleClickDay(QCalendarWidget* calendar, const QDate& date) {
-    const QPoint cell = dayCell(calendar, date);
-    QWidget* days = calendarDays(calendar);
-    QTest::mouseClick(days, Qt::LeftButton, {}, cell);
-    QTest::mousePress(days, Qt::LeftButton, {}, cell);
-    QTest::mouseDClick(days, Qt::LeftButton, {}, cell);
-    QTest::mouseRelease(days, Qt::LeftButton, {}, cell);
-}
 
 QList<int> recomputedSections(const QSignalSpy& spy) {
     QList<int> sections;
@@ -808,7 +770,11 @@ void TestMainWindow::gridSortAndLayoutSurviveARestart() {
 
     transactions = main.child<DataGrid>(QStringLiteral("grTransactions"));
     QCOMPARE(transactions->horizontalHeader()->visualIndex(notes), 0);
-    QCOMPARE(transactions->columnWidth(category), 200);
+    // The category column has its width of 200 back; the notes column beside it its own 109, and both share the
+    // width the others leave alike.
+    QVERIFY(std::abs((transactions->columnWidth(category) - 200) - (transactions->columnWidth(notes) - 109)) <= 1);
+    QVERIFY(transactions->columnWidth(category) >= 200);
+    QCOMPARE(main.dm().settings().ReadString(QStringLiteral("fmMain\\grTransactions.name")), QStringLiteral("2,200"));
     QCOMPARE(transactions->sortFields(), (QVector<Dataset::SortKey>{{QStringLiteral("notes"), true}}));
     QCOMPARE(main.dm().SortField, QStringLiteral("notes"));
     QCOMPARE(main.child<DataGrid>(QStringLiteral("grCategories"))->sortFields(),

@@ -10,6 +10,7 @@
 #include "support/TvApplication.h"
 #include "ui/TfmMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +23,14 @@
 #include <memory>
 
 namespace {
+
+bool helpWindowShown() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("fmHelp") && window->isVisible())
+            return true;
+    }
+    return false;
+}
 
 QString uniqueServerName() {
     return QStringLiteral("tallyvine-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -113,6 +122,43 @@ private Q_SLOTS:
         QCOMPARE(m_failures, QStringList());
         QCOMPARE(m_messages, QStringList());
         QVERIFY(!SettingsStore(settingsPath()).ReadString(QStringLiteral("fmMain\\Placement")).isEmpty());
+    }
+
+    // File > Exit with the help window open ends the program at once, not when help is closed too.
+    void exitWithTheHelpWindowOpenEndsTheProgram() {
+        qApp->setProperty("helpFile", QStringLiteral("tallyvine.chm"));
+        const QString budget = m_dir->filePath(QStringLiteral("home.tvdb"));
+        BudgetFixtures::createBudget(budget);
+        SettingsStore(settingsPath()).WriteString(QStringLiteral("DB"), budget);
+        bool exited = false;
+        bool helpShown = false;
+        int pollsAfterExit = 0;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            TfmMain* main = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<TfmMain*>(window); found && found->isVisible())
+                    main = found;
+            }
+            if (!exited && main) {
+                main->findChild<QAction*>(QStringLiteral("Documentation1"))->trigger();
+                helpShown = helpWindowShown();
+                main->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+                exited = true;
+            } else if (exited && ++pollsAfterExit == 50) {
+                // Still running: help is closed by hand, so that the test ends.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    window->close();
+            }
+        });
+        user.start(20);
+        SingleInstance instance(uniqueServerName());
+        QCOMPARE(runProgram(settingsPath(), instance), 0);
+        QVERIFY(exited);
+        QVERIFY(helpShown);
+        QVERIFY2(pollsAfterExit < 50, "the program ran on until the help window was closed");
+        QVERIFY(!helpWindowShown());
+        QCOMPARE(m_failures, QStringList());
     }
 
     // A budget file named on the command line (opened from a file manager) opens instead of the default one and

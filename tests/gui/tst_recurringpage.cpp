@@ -14,6 +14,7 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/TfmApproveTransactions.h"
 #include "ui/TfmMain.h"
 #include "ui/TfmSchedule.h"
@@ -23,7 +24,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,6 +48,7 @@ struct ScheduleRow {
     int typeId = 1;
     double amount = 30.0;
     QString notes = QStringLiteral("gym");
+    int catid = 0; // 0: Salary for an income, Groceries otherwise
 };
 
 // The fixture's budget and the main window on it, showing the Recurring page. The schedule dialog, the
@@ -81,7 +82,7 @@ struct RecurringPage {
         schedule.hold = row.hold;
         schedule.typeId = row.typeId;
         (row.typeId == 2 ? schedule.inflow : schedule.outflow) = Money::fromDouble(row.amount);
-        schedule.catid = row.typeId == 2 ? budget.salary : budget.groceries;
+        schedule.catid = row.catid != 0 ? row.catid : row.typeId == 2 ? budget.salary : budget.groceries;
         schedule.notes = row.notes;
         if (!dm().InsertSchedule(schedule))
             qFatal("schedule not stored");
@@ -101,6 +102,7 @@ struct RecurringPage {
 struct DialogSeen {
     bool opened = false;
     bool expense = false;
+    bool refund = false;
     QDate start;
     QString end;
     QString kind;
@@ -117,8 +119,10 @@ DialogSeen readDialog(TfmSchedule* dialog) {
     DialogSeen seen;
     seen.opened = true;
     seen.expense = child<QRadioButton>(dialog, QStringLiteral("rbOutFlow"))->isChecked();
-    seen.start = child<QDateEdit>(dialog, QStringLiteral("edDate"))->date();
-    seen.end = child<QDateEdit>(dialog, QStringLiteral("edDateEnd"))->text();
+    seen.refund = child<QRadioButton>(dialog, QStringLiteral("rbRefund"))->isChecked();
+    seen.start = child<DateBox>(dialog, QStringLiteral("edDate"))->date();
+    auto* end = child<DateBox>(dialog, QStringLiteral("edDateEnd"));
+    seen.end = end->text().isEmpty() ? end->placeholderText() : end->text(); // as the box shows it
     seen.kind = child<QComboBox>(dialog, QStringLiteral("cbScheduleType"))->currentText();
     seen.category = child<CategoryBox>(dialog, QStringLiteral("cbCategory"))->currentText();
     seen.amount = child<AmountEdit>(dialog, QStringLiteral("edAmount"))->text();
@@ -141,6 +145,14 @@ void onScheduleDialog(DialogSeen& seen, const QString& button, std::function<voi
         if (dialog->isVisible())
             QTest::mouseClick(child<QPushButton>(dialog, button), Qt::LeftButton);
     });
+}
+
+// Types a date over the whole box, as after Tab.
+void typeDate(TfmSchedule* dialog, const QString& box, const QString& text) {
+    auto* date = child<DateBox>(dialog, box);
+    date->setFocus(Qt::TabFocusReason);
+    date->selectAll();
+    QTest::keyClicks(date, text);
 }
 
 void setKind(TfmSchedule* dialog, const QString& name) {
@@ -179,6 +191,9 @@ private Q_SLOTS:
     void editWithoutACurrentRowDoesNothing();
     void dueSchedulesAreOfferedWithoutActivation();
     void addScheduleSheetOpensTheDialog();
+    void typedStartAndEndDatesAreStored();
+    void aBlankCategoryIsNeverSavedSilently();
+    void recurOnARefundRecursAsARefund();
 };
 
 void TestRecurringPage::newOpensWithItsDefaultsAndCancelStoresNothing() {
@@ -244,9 +259,9 @@ void TestRecurringPage::saveAndProcessOnlyForSchedulesDueByToday() {
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btCancel"), [&](TfmSchedule* dialog) {
         const QDate start = Today.addDays(startOffset);
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(start);
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(start);
         if (endOffset != 999)
-            child<QDateEdit>(dialog, QStringLiteral("edDateEnd"))->setDate(start.addDays(endOffset));
+            child<DateBox>(dialog, QStringLiteral("edDateEnd"))->setDate(start.addDays(endOffset));
         seen = readDialog(dialog);
     });
     page.action(QStringLiteral("sbAddNewSchedule"))->trigger();
@@ -287,7 +302,7 @@ void TestRecurringPage::randomSaveAndProcessAddsOneAndStays() {
     page.select(atid);
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"), [](TfmSchedule* dialog) {
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(QDate(2024, 3, 8));
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(QDate(2024, 3, 8));
     });
     page.action(QStringLiteral("ToolButton1"))->trigger();
     QCOMPARE(seen.start, Today); // a Random schedule opens on today
@@ -305,7 +320,7 @@ void TestRecurringPage::newWeeklyFromTwoWeeksAgoOffersThreeOccurrences() {
     DialogSeen seen;
     onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"), [](TfmSchedule* dialog) {
         setKind(dialog, QStringLiteral("Weekly"));
-        child<QDateEdit>(dialog, QStringLiteral("edDate"))->setDate(Today.addDays(-14));
+        child<DateBox>(dialog, QStringLiteral("edDate"))->setDate(Today.addDays(-14));
         child<AmountEdit>(dialog, QStringLiteral("edAmount"))->setText(QStringLiteral("12.00"));
     });
     QStringList offered;
@@ -540,6 +555,80 @@ void TestRecurringPage::addScheduleSheetOpensTheDialog() {
     QCOMPARE(page.dm().quSchedule.rowCount(), 1);
     QVERIFY(page.action(QStringLiteral("ToolButton1"))->isEnabled());
     QVERIFY(saveWindowShot(*page.window, QStringLiteral("recurring-page")));
+}
+
+void TestRecurringPage::typedStartAndEndDatesAreStored() {
+    RecurringPage page;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btSave"), [](TfmSchedule* dialog) {
+        typeDate(dialog, QStringLiteral("edDate"), QStringLiteral("2024-02-29"));
+        typeDate(dialog, QStringLiteral("edDateEnd"), QStringLiteral("31 Dec 2024"));
+        setKind(dialog, QStringLiteral("Monthly"));
+    });
+    page.action(QStringLiteral("sbAddNewSchedule"))->trigger();
+    QCOMPARE(page.schedules(), qint64(1));
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.date, QDate(2024, 2, 29));
+    QCOMPARE(stored.tend, QDate(2024, 12, 31));
+}
+
+void TestRecurringPage::aBlankCategoryIsNeverSavedSilently() {
+    RecurringPage page;
+    // An income schedule whose category is an expense category: the income list does not have it.
+    ScheduleRow mismatched;
+    mismatched.typeId = 2;
+    mismatched.next = Today;
+    mismatched.catid = page.budget.groceries;
+    const int atid = page.insert(mismatched);
+    page.select(atid);
+    MessageAnswers answers;
+    bool stayedOpen = false;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btCancel"), [&stayedOpen](TfmSchedule* dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+    });
+    page.action(QStringLiteral("ToolButton1"))->trigger();
+    QCOMPARE(seen.category, QString());
+    QVERIFY(stayedOpen);
+    QCOMPARE(answers.shown.size(), 1);
+    QVERIFY(answers.shown.first().contains(QStringLiteral("Choose a category")));
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.catid, page.budget.groceries);
+}
+
+void TestRecurringPage::recurOnARefundRecursAsARefund() {
+    RecurringPage page;
+    page.window->findChild<QTabWidget*>(QStringLiteral("pcMain"))->setCurrentIndex(TfmMain::PageTransactions);
+    // The bottles returned today, a refund into Groceries.
+    QVERIFY(page.dm().tmTransactions.locate(QStringLiteral("tdate"), Today));
+    QCOMPARE(page.dm().tmTransactions.value(QStringLiteral("typeid")).toInt(), 3);
+    const Money expenses = page.dm().MonthExpenses;
+    const Money income = page.dm().MonthIncome;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btSaveAndProcess"));
+    page.action(QStringLiteral("sbMakeRecurring"))->trigger();
+    QVERIFY(seen.refund);
+    QVERIFY(!seen.expense);
+    QCOMPARE(seen.category, QStringLiteral("Groceries"));
+    QCOMPARE(seen.amount, QStringLiteral("7.50"));
+
+    TSchedule stored;
+    QVERIFY(page.dm().ReadSchedule(stored));
+    QCOMPARE(stored.typeId, 3);
+    QCOMPARE(stored.inflow, Money::fromDouble(7.5));
+    QCOMPARE(stored.outflow, Money());
+    QCOMPARE(stored.catid, page.budget.groceries);
+    // What it made is a refund as well: money back, the month's expenses unchanged.
+    QCOMPARE(page.dm()
+                 .QueryValue(QStringLiteral("SELECT typeid FROM transactions WHERE atid=:atid"),
+                             {{QStringLiteral("atid"), stored.id}})
+                 .toInt(),
+             3);
+    QCOMPARE(page.dm().MonthExpenses.units(), expenses.units());
+    QCOMPARE(page.dm().MonthIncome.units(), (income + Money::fromDouble(7.5)).units());
 }
 
 QTEST_MAIN(TestRecurringPage)

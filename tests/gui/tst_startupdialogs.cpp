@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 
 #include "app/GuiDialogs.h"
+#include "data/StarterCategories.h"
 #include "data/Tdm.h"
+#include "db/Connection.h"
+#include "db/Statement.h"
 #include "files/DatabaseFileName.h"
 #include "files/TfmBudgetFileManager.h"
 #include "files/TfmDBPassword.h"
@@ -24,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <functional>
@@ -260,6 +264,38 @@ private Q_SLOTS:
             QCOMPARE(m_messages[0].text, QStringLiteral("Please choose the backup file to restore from."));
     }
 
+    void useExistingNeedsAnExistingFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the first run refuses a file that does not exist") << 1 << "missing.tvdb" << false;
+        QTest::newRow("the first run refuses a folder") << 1 << "folder" << false;
+        QTest::newRow("the first run takes an existing file") << 1 << "home.tvdb" << true;
+        QTest::newRow("adding refuses a file that does not exist") << 2 << "missing.tvdb" << false;
+        QTest::newRow("editing keeps a registration whose file is away") << 3 << "missing.tvdb" << true;
+    }
+    void useExistingNeedsAnExistingFile() {
+        QFETCH(int, mode);
+        QFETCH(QString, fileName);
+        QFETCH(bool, accepted);
+        Budget budget;
+        touch(budget.path(QStringLiteral("home.tvdb")));
+        QVERIFY(QDir().mkpath(budget.path(QStringLiteral("folder"))));
+        TBudgetFile file;
+        TfmWelcome dialog(budget.dm);
+        dialog.load(file, QString(), mode);
+        child<QLineEdit>(&dialog, "edDatabase")->setText(budget.path(fileName));
+        child<QRadioButton>(&dialog, "rbUse")->click();
+        child<QPushButton>(&dialog, "btProceed")->click();
+        QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(m_messages.size(), accepted ? 0 : 1);
+        if (!accepted)
+            QCOMPARE(m_messages[0].text,
+                     QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
+                                    "\"Create New Database\" to start a new one.")
+                         .arg(QDir::toNativeSeparators(budget.path(fileName))));
+    }
+
     void proceedChecksDuplicates_data() {
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("fileName");
@@ -349,8 +385,6 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("Create New Database makes an empty budget file")
             << QStringLiteral("rbCreate") << QStringLiteral("btProceed") << true << true;
-        QTest::newRow("Use existing Database leaves the disk alone")
-            << QStringLiteral("rbUse") << QStringLiteral("btProceed") << true << false;
         QTest::newRow("Exit prepares nothing")
             << QStringLiteral("rbCreate") << QStringLiteral("btExit") << false << false;
     }
@@ -375,6 +409,61 @@ private Q_SLOTS:
             QVERIFY(created.open(QIODevice::ReadOnly));
             QCOMPARE(created.read(16), QByteArray("SQLite format 3", 16));
         }
+    }
+
+    void starterCategoriesAreOfferedWhenCreating_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("Create New Database offers them") << QStringLiteral("rbCreate") << true;
+        QTest::newRow("Use existing Database does not") << QStringLiteral("rbUse") << false;
+        QTest::newRow("Restore Database From Backup does not") << QStringLiteral("rbRestore") << false;
+    }
+    void starterCategoriesAreOfferedWhenCreating() {
+        QFETCH(QString, option);
+        QFETCH(bool, offered);
+        Budget budget;
+        TBudgetFile file;
+        TfmWelcome dialog(budget.dm);
+        dialog.load(file, QString(), 2);
+        child<QRadioButton>(&dialog, qPrintable(option))->click();
+        auto* box = child<QCheckBox>(&dialog, "ckStarterCategories");
+        QCOMPARE(box->isVisibleTo(&dialog), offered);
+        QVERIFY(box->isChecked());
+        QCOMPARE(dialog.WithStarterCategories(), offered);
+    }
+
+    void newBudgetHasTheStarterCategoriesUnlessLeftOut_data() {
+        QTest::addColumn<bool>("leftOut");
+        QTest::newRow("kept, the new budget has every starter category") << false;
+        QTest::newRow("left out with one click, the new budget has none") << true;
+    }
+    void newBudgetHasTheStarterCategoriesUnlessLeftOut() {
+        QFETCH(bool, leftOut);
+        Budget budget;
+        TBudgetFile file;
+        actOnModal<TfmWelcome>([&](TfmWelcome* dialog) {
+            child<QRadioButton>(dialog, "rbCreate")->click();
+            if (leftOut)
+                child<QCheckBox>(dialog, "ckStarterCategories")->click();
+            child<QPushButton>(dialog, "btProceed")->click();
+        });
+        QVERIFY(budget.dialogs.PrepareBudgetFile(file, 1));
+        QVERIFY(m_messages.isEmpty());
+
+        Connection created;
+        created.open(file.FileName, QString());
+        QStringList names;
+        if (created.tableNames().contains(QStringLiteral("categories"))) {
+            Statement categories(created, QStringLiteral("SELECT name FROM categories ORDER BY catid"));
+            while (categories.step())
+                names << categories.text(0);
+        }
+        QStringList offered;
+        if (!leftOut) {
+            for (const StarterCategory& category : StarterCategories())
+                offered << category.name;
+        }
+        QCOMPARE(names, offered);
     }
 
     void creatingOverAnExistingFileShowsTheFailure() {
@@ -484,8 +573,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("button");
         QTest::newRow("a cancelled Add registers nothing") << QStringLiteral("rbCreate") << QStringLiteral("btExit");
-        QTest::newRow("an existing file that is missing is not registered")
-            << QStringLiteral("rbUse") << QStringLiteral("btProceed");
     }
     void managerAddDropsWhatWasNotMade() {
         QFETCH(QString, option);
@@ -633,8 +720,15 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(std::optional<QString>, answer);
         Budget budget;
+        const QString file = budget.path(QStringLiteral("home & away.tvdb"));
         actOnModal<TfmDBPassword>([&](TfmDBPassword* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Database is protected"));
+            // The prompt names the file, as the user sees it: its name, then its folder.
+            auto* named = child<QLabel>(dialog, "laFile");
+            QTextDocument shown;
+            shown.setHtml(named->text());
+            QCOMPARE(shown.toPlainText(),
+                     QStringLiteral("home & away.tvdb\nin ") + QDir::toNativeSeparators(budget.dir.path()));
             auto* edit = child<QLineEdit>(dialog, "Edit1");
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QTest::keyClicks(edit, typed);
@@ -644,7 +738,7 @@ private Q_SLOTS:
                 child<QPushButton>(dialog, qPrintable(button))->click();
         });
 
-        QCOMPARE(budget.dialogs.AskDatabasePassword(false), answer);
+        QCOMPARE(budget.dialogs.AskDatabasePassword(file, false), answer);
     }
 
     void passwordPromptReturnKeyPressesOk() {
@@ -653,7 +747,8 @@ private Q_SLOTS:
             QTest::keyClicks(child<QLineEdit>(dialog, "Edit1"), QStringLiteral("pw"));
             QTest::keyClick(child<QLineEdit>(dialog, "Edit1"), Qt::Key_Return);
         });
-        QCOMPARE(budget.dialogs.AskDatabasePassword(false), std::optional<QString>(QStringLiteral("pw")));
+        QCOMPARE(budget.dialogs.AskDatabasePassword(budget.path(QStringLiteral("home.tvdb")), false),
+                 std::optional<QString>(QStringLiteral("pw")));
     }
 
     void messagesCarryTheProgramCaption() {

@@ -4,14 +4,17 @@
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
+#include "ui/DateBox.h"
 #include "ui/TfmMain.h"
 #include "ui/TfmTransaction.h"
 #include "BudgetFixture.h"
+#include "MessageAnswers.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
 #include <QAction>
-#include <QDateEdit>
+#include <QApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -75,7 +78,7 @@ private Q_SLOTS:
         auto* notes = child<QPlainTextEdit>(m_window.get(), "edNotes");
         QTest::mouseClick(child<QRadioButton>(m_window.get(), "rbRefund"), Qt::LeftButton);
         choose(box, QStringLiteral("Groceries"));
-        child<QDateEdit>(m_window.get(), "edDate")->setDate(QDate(2024, 3, 9));
+        child<DateBox>(m_window.get(), "edDate")->setDate(QDate(2024, 3, 9));
         QTest::keyClicks(notes, QStringLiteral("returned bottles"));
         amount->clear();
         QTest::keyClicks(amount, QLocale().toString(12.5, 'f', 2));
@@ -96,7 +99,7 @@ private Q_SLOTS:
         // Ready for the next entry: the type, date and category stay, amount and notes are cleared.
         QVERIFY(child<QRadioButton>(m_window.get(), "rbRefund")->isChecked());
         QCOMPARE(box->currentText(), QStringLiteral("Groceries"));
-        QCOMPARE(child<QDateEdit>(m_window.get(), "edDate")->date(), QDate(2024, 3, 9));
+        QCOMPARE(child<DateBox>(m_window.get(), "edDate")->date(), QDate(2024, 3, 9));
         QCOMPARE(amount->text(), QLocale().toString(0.0, 'f', 2));
         QCOMPARE(notes->toPlainText(), QString());
         QVERIFY(box->hasFocus() || !m_window->isActiveWindow());
@@ -109,6 +112,10 @@ private Q_SLOTS:
         QTest::newRow("two decimal points") << "1.2.3" << false;
         QTest::newRow("zero stays allowed") << "0" << true;
         QTest::newRow("a negative amount stays allowed") << "-4.25" << true;
+        QTest::newRow("two decimals and a group separator") << "1,234.56" << true;
+        QTest::newRow("one decimal") << "7.5" << true;
+        QTest::newRow("three decimals are more than the currency has") << "1.005" << false;
+        QTest::newRow("four decimals") << "0.1234" << false;
     }
     void amountsThatAreNoAmountAreRefused() {
         QFETCH(QString, typed);
@@ -123,6 +130,101 @@ private Q_SLOTS:
         QCOMPARE(amount->toolTip().isEmpty(), stored);
         if (!stored)
             QCOMPARE(amount->text(), typed);
+    }
+
+    void keyboardAloneAddsADatedTransaction_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // null: refused, nothing added
+        QTest::newRow("the shown form, this month") << "3/9/2024" << QDate(2024, 3, 9);
+        QTest::newRow("ISO, the month before") << "2024-02-29" << QDate(2024, 2, 29);
+        QTest::newRow("a month name, the year before") << "24 Dec 2023" << QDate(2023, 12, 24);
+        QTest::newRow("an impossible day") << "2/30/2024" << QDate();
+    }
+    // Alt+D, type, Tab, Alt+M, type, Enter.
+    void keyboardAloneAddsADatedTransaction() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* dateBox = child<DateBox>(m_window.get(), "edDate");
+        auto* amount = child<AmountEdit>(m_window.get(), "edAmount");
+        const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : m_window.get(), key, modifiers);
+        };
+        const qint64 before = count();
+
+        press(Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dateBox);
+        QTest::keyClicks(dateBox, typed);
+        press(Qt::Key_Tab);
+        press(Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(amount, QStringLiteral("12.50"));
+        press(Qt::Key_Return);
+
+        if (!date.isValid()) {
+            QCOMPARE(count(), before);
+            QVERIFY(dateBox->isRefused());
+            QCOMPARE(QApplication::focusWidget(), dateBox);
+            return;
+        }
+        QCOMPARE(count(), before + 1);
+        const qint64 tid = m_budget->scalar(QStringLiteral("SELECT max(tid) FROM transactions"));
+        QCOMPARE(dm().QueryValue(QStringLiteral("SELECT tdate FROM transactions WHERE tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                     .toString(),
+                 date.toString(Qt::ISODate));
+        QCOMPARE(dateBox->date(), date);
+    }
+
+    void storedAmountsKeepTheirDecimals_data() {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed"); // empty: the amount is left alone
+        QTest::addColumn<double>("saved");  // 0: refused, the dialog stays open
+        QTest::newRow("two decimals show as two") << 2.5 << "2.50"
+                                                  << "" << 2.5;
+        QTest::newRow("three decimals are shown and kept") << 1.005 << "1.005"
+                                                           << "" << 1.005;
+        QTest::newRow("four decimals are shown and kept") << 1234.1234 << "1,234.1234"
+                                                          << "" << 1234.1234;
+        QTest::newRow("a typed change is read as typed") << 1.005 << "1.005"
+                                                         << "1.01" << 1.01;
+        QTest::newRow("a typed change with three decimals is refused") << 1.005 << "1.005"
+                                                                       << "1.006" << 0.0;
+    }
+    void storedAmountsKeepTheirDecimals() {
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(double, saved);
+        QString seen;
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* amount = child<AmountEdit>(dialog, "edAmount");
+            seen = amount->text();
+            if (!typed.isEmpty()) {
+                amount->selectAll();
+                QTest::keyClicks(amount, typed);
+            }
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen) {
+                QVERIFY(amount->isRefused());
+                dialog->reject();
+            }
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.typeId = 1;
+        record.outflow = Money::fromDouble(stored);
+        record.catid = m_budget->groceries;
+        const bool refused = saved == 0.0;
+        QCOMPARE(dialog.ExecuteTransactionDialog(record), !refused);
+        QCOMPARE(seen, shown);
+        QCOMPARE(stayedOpen, refused);
+        QCOMPARE(record.outflow.units(), Money::fromDouble(refused ? stored : saved).units());
     }
 
     void changingTheTypeStartsOverAtUnknown() {
@@ -181,10 +283,103 @@ private Q_SLOTS:
         QVERIFY(!dialog.ExecuteTransactionDialog(record));
     }
 
+    void dialogTakesATypedDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // null: refused, the dialog stays open
+        QTest::newRow("ISO") << "2024-02-29" << QDate(2024, 2, 29);
+        QTest::newRow("the short form") << "2/29/24" << QDate(2024, 2, 29);
+        QTest::newRow("an impossible day") << "2/30/2024" << QDate();
+    }
+    void dialogTakesATypedDate() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* shown) {
+            auto* box = child<DateBox>(shown, "edDate");
+            box->setFocus(Qt::ShortcutFocusReason);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+            QTest::mouseClick(child<QPushButton>(shown, "btSave"), Qt::LeftButton);
+            stayedOpen = shown->isVisible();
+            if (stayedOpen) {
+                QVERIFY(box->isRefused());
+                QCOMPARE(box->text(), typed);
+                shown->reject();
+            }
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.date = QDate(2024, 3, 1);
+        QCOMPARE(dialog.ExecuteTransactionDialog(record), date.isValid());
+        QCOMPARE(stayedOpen, !date.isValid());
+        QCOMPARE(record.date, date.isValid() ? date : QDate(2024, 3, 1));
+    }
+
+    void eachTypeShowsTheCategoryLastChosenUnderIt_data() {
+        // Steps: a type's name clicks its button, any other text chooses that category.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Expense, Refund, Income shows Unknown where nothing was chosen")
+            << QStringList{"Groceries", "Refund", "Income"} << "Unknown";
+        QTest::newRow("Refund keeps the expense category") << QStringList{"Groceries", "Refund"} << "Groceries";
+        QTest::newRow("back from Income through Refund to the expense category")
+            << QStringList{"Rent", "Income", "Salary", "Refund"} << "Rent";
+        QTest::newRow("back to Income shows its own category")
+            << QStringList{"Rent", "Income", "Salary", "Expense", "Groceries", "Refund", "Income"} << "Salary";
+        QTest::newRow("Unknown chosen under Expense stays Unknown")
+            << QStringList{"Rent", "Income", "Salary", "Expense", "Unknown", "Income", "Expense"} << "Unknown";
+    }
+    void eachTypeShowsTheCategoryLastChosenUnderIt() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        const QHash<QString, const char*> buttons{
+            {"Expense", "rbOutFlow"}, {"Income", "rbInFlow"}, {"Refund", "rbRefund"}};
+        QString seen;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* box = child<CategoryBox>(dialog, "cbCategory");
+            for (const QString& step : steps) {
+                if (buttons.contains(step))
+                    QTest::mouseClick(child<QRadioButton>(dialog, buttons.value(step)), Qt::LeftButton);
+                else
+                    choose(box, step);
+            }
+            seen = box->currentText();
+            dialog->reject();
+        });
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        QVERIFY(!dialog.ExecuteTransactionDialog(record));
+        QCOMPARE(seen, shown);
+    }
+
+    void aBlankCategoryIsNeverSavedSilently() {
+        MessageAnswers answers;
+        bool stayedOpen = false;
+        actOnModal<TfmTransaction>([&](TfmTransaction* dialog) {
+            auto* box = child<CategoryBox>(dialog, "cbCategory");
+            QCOMPARE(box->currentIndex(), -1);
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+            stayedOpen = dialog->isVisible();
+            choose(box, QStringLiteral("Unknown"));
+            QTest::mouseClick(child<QPushButton>(dialog, "btSave"), Qt::LeftButton);
+        });
+        // An income whose category is an expense category: its type's list does not have it.
+        TfmTransaction dialog(dm(), nullptr);
+        TTransaction record;
+        record.typeId = 2;
+        record.inflow = Money::fromDouble(20.0);
+        record.catid = m_budget->groceries;
+        QVERIFY(dialog.ExecuteTransactionDialog(record));
+        QVERIFY(stayedOpen);
+        QCOMPARE(answers.shown.size(), 1);
+        QVERIFY(answers.shown.first().contains(QStringLiteral("Choose a category")));
+        QCOMPARE(record.catid, 0);
+    }
+
     void newShowsTodayExpenseAndUnknown() {
         bool checked = false;
         actOnModal<TfmTransaction>([&checked](TfmTransaction* shown) {
-            QCOMPARE(child<QDateEdit>(shown, "edDate")->date(), Today);
+            QCOMPARE(child<DateBox>(shown, "edDate")->date(), Today);
             QVERIFY(child<QRadioButton>(shown, "rbOutFlow")->isChecked());
             QCOMPARE(child<CategoryBox>(shown, "cbCategory")->currentText(), QStringLiteral("Unknown"));
             checked = true;

@@ -12,7 +12,7 @@
 // The command line answers no question a window would ask: every dialog is declined.
 class CliDialogs : public CoreDialogs {
 public:
-    std::optional<QString> AskDatabasePassword(bool) override { return std::nullopt; }
+    std::optional<QString> AskDatabasePassword(const QString&, bool) override { return std::nullopt; }
     TBudgetFile* ShowFileManager(TBudgetFile*) override { return nullptr; }
     bool PrepareBudgetFile(TBudgetFile&, int) override { return false; }
     void ShowMessage(const QString&) override {}

@@ -16,9 +16,11 @@ void printHelp(QTextStream& out) {
 
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
-        {QStringLiteral("create"), QStringLiteral("BUDGET [--password-stdin]"),
-         QStringLiteral("Create a new budget file with its tables; with --password-stdin the first line of "
-                        "standard input is its password (an empty line: no password). Never overwrites a file."),
+        {QStringLiteral("create"), QStringLiteral("BUDGET [--starter-categories] [--password-stdin]"),
+         QStringLiteral("Create a new budget file with its tables; with --starter-categories it starts with common "
+                        "household categories (expense and income, each with its colour); with --password-stdin the "
+                        "first line of standard input is its password (an empty line: no password). Never overwrites "
+                        "a file."),
          runCreate},
         {QStringLiteral("demo"), QStringLiteral("BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]"),
          QStringLiteral("Create a new budget file as create does and fill it with a made-up household: categories, "

@@ -1,0 +1,15 @@
+#include "db/EngineFailure.h"
+
+#include <QDir>
+
+#include <sqlite3.h>
+
+void ThrowEngineFailure(const QString& message, int rc, const QString& path) {
+    if ((rc & 0xff) != SQLITE_BUSY)
+        throw DbError(message, rc);
+    const QString file = path.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(path));
+    throw FileInUse(QStringLiteral("The budget file%1 is in use by another program. Please try again when that "
+                                   "program has finished with it.")
+                        .arg(file),
+                    rc);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+
+// Throws the engine's failure rc on the budget file at path: FileInUse, in plain words, when another program
+// holds the file locked for longer than the connection waits; otherwise a DbError with the engine's own message.
+[[noreturn]] void ThrowEngineFailure(const QString& message, int rc, const QString& path);
