@@ -83,7 +83,11 @@ public:
     // ... before the extension while that name is taken.
     QString BackupFileName(const QString& source) const;
 
+    // The settings path of the backup history kept for the alias, one per alias in any letter case.
     static QString HistoryPath(const QString& alias);
+    // Where earlier versions kept it, in a section that aliases differing only in letter case shared; read while
+    // the alias has no history of its own yet.
+    static QString EarlierHistoryPath(const QString& alias);
 
 private:
     // The file the connection opened last, or the current file before any was opened.
@@ -99,6 +103,7 @@ private:
     void showFailure(const QString& what, const QString& budget, const DbError& error);
     // Moves leftovers of an earlier, broken-off operation out of the working names of path.
     void clearWorkingNames(const QString& path);
+    QString currentAlias() const;
     // The backups kept for the current file, oldest first.
     QStringList readHistory() const;
     void writeHistory(const QStringList& history);

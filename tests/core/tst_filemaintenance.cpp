@@ -88,7 +88,8 @@ private:
     }
 
     QStringList history() const {
-        return SettingsStore(m_settings->filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\Home"));
+        return SettingsStore(m_settings->filePath())
+            .ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")));
     }
 
 private Q_SLOTS:
@@ -291,7 +292,7 @@ private Q_SLOTS:
         const QByteArray oddBytes = BudgetFixtures::readBytes(odd);
         QVERIFY(dm->MakeBackup(true));
         const QString earlier = history().value(0);
-        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {odd, earlier});
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")), {odd, earlier});
         Clock::setFixed(Moment.addSecs(1));
         dm->OpenCurrentFile();
 
