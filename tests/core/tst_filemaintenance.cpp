@@ -301,12 +301,12 @@ private Q_SLOTS:
         QCOMPARE(history(), (QStringList{odd, earlier, beforeChange}));
         QCOMPARE(m_dialogs->messages.size(), 1);
         const QString message = m_dialogs->messages.first();
-        QVERIFY2(message.startsWith(QStringLiteral("The password of home.tvdb was changed, but these backups still "
-                                                   "open with the old password: home_backup_20261210_080000.tvdb (")),
-                 qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("; home_backup_20261211_201531.tvdb (made just before the change")),
-                 qPrintable(message));
-        QVERIFY2(!message.contains(QStringLiteral("home_backup_20261211_201530.tvdb")), qPrintable(message));
+        QCOMPARE(message,
+                 QStringLiteral("The password of home.tvdb was changed, but these backups did not take the new "
+                                "one and stay as they were: home_backup_20261210_080000.tvdb (it opens with "
+                                "neither the old nor the new password); home_backup_20261211_201531.tvdb (made "
+                                "just before the change, it keeps the old password until every other backup "
+                                "has the new one)."));
         QCOMPARE(BudgetFixtures::readBytes(odd), oddBytes);
         QCOMPARE(soundTransactions(earlier, QStringLiteral("new")), qint64(StartTransactions));
         QCOMPARE(soundTransactions(beforeChange, QStringLiteral("old")), qint64(StartTransactions));
