@@ -81,7 +81,7 @@ QString BudgetFileRegistry::DefaultAlias() const {
     int number = 1;
     const auto candidate = [&] { return number == 1 ? base : base + QLatin1Char(' ') + QString::number(number); };
     for (int i = 0; i < m_files.Count(); ++i) {
-        if (m_files.Objects(i)->Alias == candidate())
+        if (m_files.Objects(i)->Alias.compare(candidate(), Qt::CaseInsensitive) == 0)
             ++number;
     }
     return candidate();

@@ -34,7 +34,8 @@ public:
                                  Qt::CaseSensitivity letterCase = Qt::CaseSensitive) const;
     TBudgetFile* FindFileByName(const QString& path, const TBudgetFile* excluded = nullptr) const;
 
-    // "My Finances", or "My Finances <n>" for the first number not met while walking the list once in order.
+    // "My Finances", or "My Finances <n>" for the first number not met (in any letter case) while walking the list
+    // once in order.
     // Numbered aliases out of order can make it propose one that is already taken.
     QString DefaultAlias() const;
 
