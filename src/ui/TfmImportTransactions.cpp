@@ -139,6 +139,10 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     connect(btBrowse, &QToolButton::clicked, this, GuardedSlot(this, &TfmImportTransactions::browseForFile));
     connect(btReadFile, &QPushButton::clicked, this, GuardedSlot(this, &TfmImportTransactions::btReadFileClick));
     connect(ckSelectAll, &QCheckBox::clicked, this, &TfmImportTransactions::ckSelectAllClick);
+    connect(lvImport, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == AccountColumn)
+            UpdateSelectAll();
+    });
     connect(lvImport, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Guarded([&] { lvImportDblClick(item); }); });
     connect(lvImport, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -300,6 +304,7 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
             lvImport->resizeColumnToContents(column);
     }
     ProposeCategories();
+    UpdateSelectAll();
     lvImport->setUpdatesEnabled(true);
 }
 
@@ -384,11 +389,33 @@ void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* item) {
 }
 
 void TfmImportTransactions::ckSelectAllClick(bool checked) {
-    const QSignalBlocker blocker(lvImport);
+    {
+        const QSignalBlocker blocker(lvImport);
+        for (const auto& listed : m_entries) {
+            if (listed->transaction->importState == 2)
+                listed->item->setCheckState(AccountColumn, checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    UpdateSelectAll();
+}
+
+void TfmImportTransactions::UpdateSelectAll() {
+    int checked = 0;
+    int unchecked = 0;
     for (const auto& listed : m_entries) {
         if (listed->transaction->importState == 2)
-            listed->item->setCheckState(AccountColumn, checked ? Qt::Checked : Qt::Unchecked);
+            ++(listed->item->checkState(AccountColumn) == Qt::Checked ? checked : unchecked);
     }
+    // Without new entries the box keeps what the user made of it.
+    if (checked == 0 && unchecked == 0)
+        return;
+    if (checked > 0 && unchecked > 0) {
+        ckSelectAll->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    // Only the program shows the mixed state: a click on the box checks or unchecks every new entry.
+    ckSelectAll->setTristate(false);
+    ckSelectAll->setChecked(unchecked == 0);
 }
 
 ImportOutcome TfmImportTransactions::ImportChecked() {

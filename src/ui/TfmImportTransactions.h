@@ -62,6 +62,8 @@ private:
     void browseForFile();
     void btReadFileClick();
     void ckSelectAllClick(bool checked);
+    // "Select All" shows whether every new entry is checked, none is, or some are (the mixed state).
+    void UpdateSelectAll();
     void lvImportDblClick(QTreeWidgetItem* item);
     void BuildCategoryMenu();
     void addNewCategory();

@@ -194,6 +194,8 @@ private Q_SLOTS:
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
     void doubleClickOpensTheEntrysOwnKindAndAmount();
+    void selectAllShowsWhetherEveryNewRowIsChecked_data();
+    void selectAllShowsWhetherEveryNewRowIsChecked();
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
@@ -498,6 +500,45 @@ void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount() {
     select.bindText(QStringLiteral(":notes"), notes);
     QVERIFY(select.step());
     QCOMPARE(QStringLiteral("%1 %2 %3").arg(select.integer(0)).arg(select.integer(1)).arg(select.integer(2)), stored);
+}
+
+void TestImportWindow::selectAllShowsWhetherEveryNewRowIsChecked_data() {
+    QTest::addColumn<QStringList>("unchecked");
+    QTest::addColumn<QStringList>("checkedAgain");
+    QTest::addColumn<int>("state");
+    const QStringList all{QStringLiteral("Shop 123: card purchase"), QStringLiteral("SHOP 123: CARD PURCHASE REF 9"),
+                          QStringLiteral("Payroll"), QStringLiteral("Bakery")};
+    QTest::newRow("every row checked") << QStringList() << QStringList() << int(Qt::Checked);
+    QTest::newRow("a row unchecked by hand shows the mixed state")
+        << QStringList{QStringLiteral("Bakery")} << QStringList() << int(Qt::PartiallyChecked);
+    QTest::newRow("every row unchecked by hand") << all << QStringList() << int(Qt::Unchecked);
+    QTest::newRow("a row checked again") << QStringList{QStringLiteral("Bakery")}
+                                         << QStringList{QStringLiteral("Bakery")} << int(Qt::Checked);
+    QTest::newRow("one row checked of the unchecked ones")
+        << all << QStringList{QStringLiteral("Payroll")} << int(Qt::PartiallyChecked);
+}
+
+void TestImportWindow::selectAllShowsWhetherEveryNewRowIsChecked() {
+    QFETCH(QStringList, unchecked);
+    QFETCH(QStringList, checkedAgain);
+    QFETCH(int, state);
+    ImportFixture fixture;
+    auto window = fixture.open(fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch)));
+    for (const QString& notes : unchecked)
+        setChecked(window.get(), notes, false);
+    for (const QString& notes : checkedAgain)
+        setChecked(window.get(), notes, true);
+    auto* selectAll = child<QCheckBox>(window.get(), QStringLiteral("ckSelectAll"));
+    QCOMPARE(int(selectAll->checkState()), state);
+
+    // A click checks every new row, or unchecks every one when all were checked; it never makes the box mixed.
+    const bool allChecked = state == Qt::Checked;
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(int(selectAll->checkState()), int(allChecked ? Qt::Unchecked : Qt::Checked));
+    for (const QString& row : rows(window.get()))
+        QVERIFY2(row.endsWith(allChecked ? QStringLiteral("[ ]") : QStringLiteral("[x]")), qPrintable(row));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(int(selectAll->checkState()), int(allChecked ? Qt::Checked : Qt::Unchecked));
 }
 
 void TestImportWindow::menuListsEveryCategoryThenAddNew() {
