@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
+#include "support/UserFolders.h"
 #include "text/Formats.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
@@ -25,8 +26,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -438,12 +439,19 @@ void TfmImportTransactions::btReadFileClick() {
     LoadStatement(edFileName->text());
 }
 
+QString TfmImportTransactions::StatementFolder(const QString& fileName, const QString& lastFolder) {
+    QStringList folders;
+    if (!fileName.isEmpty())
+        folders << QFileInfo(fileName).absolutePath();
+    folders << lastFolder << SpecialFolderPath(QStandardPaths::DownloadLocation) << QDir::homePath();
+    const auto existing = std::find_if(folders.cbegin(), folders.cend(),
+                                       [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); });
+    return existing != folders.cend() ? *existing : QString();
+}
+
 void TfmImportTransactions::browseForFile() {
     QString filter = m_filter.isEmpty() ? kFileFilter : m_filter;
-    // The folder of the file named, else the one a statement was last chosen from, else the downloads.
-    QString folder = !edFileName->text().isEmpty() ? QFileInfo(edFileName->text()).absolutePath() : m_folder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString folder = StatementFolder(edFileName->text(), m_folder);
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select a file to import"), folder,
                                                         kFileFilter + QStringLiteral(";;All files (*)"), &filter);
     if (chosen.isEmpty())

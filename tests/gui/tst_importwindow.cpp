@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +201,8 @@ private Q_SLOTS:
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
+    void fileDialogOpensInAFolderThatExists_data();
+    void fileDialogOpensInAFolderThatExists();
     void wheelAnywhereScrollsTheListOneLine_data();
     void wheelAnywhereScrollsTheListOneLine();
 };
@@ -577,6 +581,53 @@ void TestImportWindow::learnBoxIsRemembered() {
     }
     auto window = fixture.open();
     QVERIFY(!child<QCheckBox>(window.get(), QStringLiteral("ckLearn"))->isChecked());
+}
+
+void TestImportWindow::fileDialogOpensInAFolderThatExists_data() {
+    // Folders below a home folder of the test's own; "Downloads" is there only when withDownloads.
+    QTest::addColumn<bool>("withDownloads");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("lastFolder");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("the named file's folder") << true << "statements/march.ofx"
+                                             << "older"
+                                             << "statements";
+    QTest::newRow("a named file in a folder that is gone") << true << "gone/march.ofx"
+                                                           << "older"
+                                                           << "older";
+    QTest::newRow("the folder a statement was last chosen from") << true << ""
+                                                                 << "older"
+                                                                 << "older";
+    QTest::newRow("the Downloads folder") << true << ""
+                                          << ""
+                                          << "Downloads";
+    QTest::newRow("a last folder that is gone") << true << ""
+                                                << "gone"
+                                                << "Downloads";
+    QTest::newRow("without a Downloads folder the home folder") << false << ""
+                                                                << ""
+                                                                << "";
+    QTest::newRow("nothing that exists but the home folder") << false << "gone/march.ofx"
+                                                             << "gone"
+                                                             << "";
+}
+
+void TestImportWindow::fileDialogOpensInAFolderThatExists() {
+    QFETCH(bool, withDownloads);
+    QFETCH(QString, fileName);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, proposed);
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&previousHome] { qputenv("HOME", previousHome); });
+    QDir folders(home.path());
+    QVERIFY(folders.mkdir(QStringLiteral("statements")) && folders.mkdir(QStringLiteral("older")));
+    if (withDownloads)
+        QVERIFY(folders.mkdir(QStringLiteral("Downloads")));
+    const auto below = [&home](const QString& path) { return path.isEmpty() ? QString() : home.filePath(path); };
+    QCOMPARE(TfmImportTransactions::StatementFolder(below(fileName), below(lastFolder)),
+             QDir(home.filePath(proposed)).absolutePath());
 }
 
 void TestImportWindow::wheelAnywhereScrollsTheListOneLine_data() {
