@@ -22,11 +22,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -196,6 +198,7 @@ private Q_SLOTS:
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
     void doubleClickOpensTheEntrysOwnKindAndAmount();
+    void greyRowsDrawTheirCheckBoxesAsTheOthers();
     void selectAllShowsWhetherEveryNewRowIsChecked_data();
     void selectAllShowsWhetherEveryNewRowIsChecked();
     void menuListsEveryCategoryThenAddNew();
@@ -504,6 +507,35 @@ void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount() {
     select.bindText(QStringLiteral(":notes"), notes);
     QVERIFY(select.step());
     QCOMPARE(QStringLiteral("%1 %2 %3").arg(select.integer(0)).arg(select.integer(1)).arg(select.integer(2)), stored);
+}
+
+void TestImportWindow::greyRowsDrawTheirCheckBoxesAsTheOthers() {
+    ImportFixture fixture;
+    {
+        auto first = fixture.open(
+            fixture.write(QStringLiteral("start.ofx"), statement(QStringLiteral("111"), kMarch.mid(0, 2))));
+        proceed(first.get());
+    }
+    auto window = fixture.open(fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch)));
+    // Rows 0 and 1 were imported before (grey), rows 2 and 3 are new; 0 and 2, 1 and 3 share their background.
+    setChecked(window.get(), QStringLiteral("Shop 123: card purchase"), true);
+    QCOMPARE(rows(window.get()).at(0), QStringLiteral("Shop 123: card purchase||[x]|grey"));
+    setChecked(window.get(), QStringLiteral("Bakery"), false);
+    QCOMPARE(rows(window.get()).at(1), QStringLiteral("SHOP 123: CARD PURCHASE REF 9||[ ]|grey"));
+    QCOMPARE(rows(window.get()).at(2), QStringLiteral("Payroll||[x]"));
+    QCOMPARE(rows(window.get()).at(3), QStringLiteral("Bakery||[ ]"));
+    QTreeWidget* view = list(window.get());
+    view->clearSelection();
+    child<QLineEdit>(window.get(), QStringLiteral("edFileName"))->setFocus();
+    const QImage shown = view->viewport()->grab().toImage();
+    const int boxWidth = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+    const auto checkBox = [&](int row) {
+        const QRect cell = view->visualItemRect(view->topLevelItem(row));
+        return shown.copy(QRect(cell.left(), cell.top() + 2, boxWidth, cell.height() - 4));
+    };
+    QVERIFY(saveWindowShot(*window, QStringLiteral("import-window-grey-rows")));
+    QCOMPARE(checkBox(0), checkBox(2));
+    QCOMPARE(checkBox(1), checkBox(3));
 }
 
 void TestImportWindow::selectAllShowsWhetherEveryNewRowIsChecked_data() {
