@@ -423,15 +423,18 @@ ImportOutcome TfmImportTransactions::ImportChecked() {
     std::vector<TTransaction*> checked;
     ImportOutcome outcome;
     for (const auto& listed : m_entries) {
-        if (listed->item->checkState(AccountColumn) != Qt::Checked)
+        if (listed->item->checkState(AccountColumn) != Qt::Checked) {
+            ++outcome.leftOut;
+            if (listed->transaction->importState == 1)
+                ++outcome.leftOutBefore;
             continue;
+        }
         checked.push_back(listed->transaction.get());
         if (!outcome.newest.isValid() || listed->transaction->date > outcome.newest)
             outcome.newest = listed->transaction->date;
     }
     outcome.proceeded = true;
     outcome.added = m_dm.StoreImportedEntries(checked);
-    outcome.leftOut = int(m_entries.size() - checked.size());
     return outcome;
 }
 

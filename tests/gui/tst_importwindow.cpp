@@ -343,27 +343,34 @@ void TestImportWindow::proceedAddsExactlyTheCheckedRows() {
 }
 
 void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth_data() {
+    QTest::addColumn<bool>("gymImportedBefore");
     QTest::addColumn<QStringList>("uncheck");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("said");
     QTest::addColumn<int>("shownMonth");
     const QString offer = QStringLiteral("\n\nShow February 2024, the month of the newest one?");
     QTest::newRow("yes shows the newest one's month")
-        << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
+        << false << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
         << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") + offer << 202402;
     QTest::newRow("no stays in the shown month")
-        << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
+        << false << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
         << QStringLiteral("1 transaction was added. 2 entries of the statement were left out.") + offer << 202403;
     QTest::newRow("the newest one in the shown month is only said")
-        << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
+        << false << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
         << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") << 202403;
     QTest::newRow("nothing checked adds nothing")
-        << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
+        << false << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
         << int(QMessageBox::Yes)
         << QStringLiteral("No transactions were added. 3 entries of the statement were left out.") << 202403;
+    QTest::newRow("an entry imported before is left out and named so")
+        << true << QStringList() << int(QMessageBox::No)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out (1 imported before).") +
+               offer
+        << 202403;
 }
 
 void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
+    QFETCH(bool, gymImportedBefore);
     QFETCH(QStringList, uncheck);
     QFETCH(int, answer);
     QFETCH(QString, said);
@@ -377,6 +384,14 @@ void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
              {QStringLiteral("20240220"), QStringLiteral("-3.20"), QStringLiteral("B1"), QStringLiteral("Bakery")},
              {QStringLiteral("20240215"), QStringLiteral("1200.00"), QStringLiteral("P1"),
               QStringLiteral("Payroll")}}));
+    if (gymImportedBefore) {
+        TTransaction gym;
+        gym.date = QDate(2024, 3, 1);
+        gym.outflow = 30;
+        gym.reference = QStringLiteral("G1");
+        gym.account = QStringLiteral("111");
+        QCOMPARE(fixture.dm().StoreImportedEntries({&gym}), 1);
+    }
     TfmMain main(fixture.dm());
     main.show();
     main.activateWindow();
