@@ -11,11 +11,29 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The drop-down arrow the style draws on its combo boxes.
+QIcon dropDownArrow(const QWidget& box) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&box);
+    option.rect = pixmap.rect();
+    box.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &box);
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 DateBox::DateBox(QWidget* parent)
     : QLineEdit(parent) {
@@ -35,7 +53,7 @@ DateBox::DateBox(QWidget* parent)
         });
     }
 
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* open = addAction(dropDownArrow(*this), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Calendar (F4)"));
     connect(open, &QAction::triggered, this, &DateBox::showCalendar);
     connect(this, &QLineEdit::editingFinished, this, [this] { take(); });
