@@ -93,6 +93,15 @@ private Q_SLOTS:
                                             << "tomorrow" << QDate();
         QTest::newRow("an empty box is refused") << "en_US"
                                                  << "" << QDate();
+        // The C locale (LC_ALL=C.UTF-8) shows "24 Dec 2026" and reads numbers day first.
+        QTest::newRow("C shown form") << "C"
+                                      << "24 Dec 2026" << christmasEve;
+        QTest::newRow("C numbers day first") << "C"
+                                             << "24/12/2026" << christmasEve;
+        QTest::newRow("C ISO") << "C"
+                               << "2026-12-24" << christmasEve;
+        QTest::newRow("C 31 November is refused") << "C"
+                                                  << "31 Nov 2026" << QDate();
         QTest::newRow("British shown form") << "en_GB"
                                             << "24/12/2026" << christmasEve;
         QTest::newRow("British two-digit year") << "en_GB"
