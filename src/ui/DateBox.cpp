@@ -165,9 +165,12 @@ void DateBox::showCalendar() {
 
 QString DateBox::refusalHint() const {
     const QDate today = Clock::today();
-    QString hint = QStringLiteral("This is not a date. Type a date such as %1, %2 or %3.")
-                       .arg(Formats::formatDate(today), QLocale().toString(today, QStringLiteral("d MMM yyyy")),
-                            Dates::toIso(today));
+    QStringList examples{Formats::formatDate(today), QLocale().toString(today, QStringLiteral("d MMM yyyy")),
+                         Dates::toIso(today)};
+    examples.removeDuplicates();
+    const QString last = examples.takeLast();
+    QString hint = QStringLiteral("This is not a date. Type a date such as %1 or %2.")
+                       .arg(examples.join(QStringLiteral(", ")), last);
     if (m_emptyAllowed)
         hint += QStringLiteral(" Leave the box empty for \"%1\".").arg(placeholderText());
     return hint;

@@ -155,6 +155,24 @@ private Q_SLOTS:
         }
     }
 
+    void theHintShowsEachFormOnce_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("United States")
+            << "en_US"
+            << "This is not a date. Type a date such as 3/12/2026, 12 Mar 2026 or 2026-03-12.";
+        QTest::newRow("the C locale shows month names")
+            << "C"
+            << "This is not a date. Type a date such as 12 Mar 2026 or 2026-03-12.";
+    }
+    void theHintShowsEachFormOnce() {
+        QFETCH(QString, locale);
+        QFETCH(QString, hint);
+        QLocale::setDefault(QLocale(locale));
+        type(QStringLiteral("someday"));
+        QCOMPARE(m_box->toolTip(), hint);
+    }
+
     void correctingARefusedTextClearsTheMark() {
         type(QStringLiteral("2/30/2026"));
         QVERIFY(m_box->isRefused());
