@@ -42,19 +42,16 @@ void DataGrid::fillWidth() {
         return;
     const QScopedValueRollback<bool> filling(m_filling, true);
     const QVector<int> sharing = spareWidthColumns();
-    // A shown column that no longer shares (no longer last) gets its own width back; a hidden one keeps it for
-    // when it is shown again. One that starts to share keeps its width as its own.
+    // A column that no longer shares (hidden, or no longer last) gets its own width back, a hidden one for when
+    // it is shown again; one that starts to share keeps its width as its own.
     for (auto it = m_spareWidth.begin(); it != m_spareWidth.end();) {
         if (sharing.contains(it.key())) {
             ++it;
-        } else if (it.key() < model()->columnCount() && isColumnHidden(it.key())) {
-            it->share = 0;
-            ++it;
-        } else {
-            if (it.key() < model()->columnCount())
-                setColumnWidth(it.key(), it->own);
-            it = m_spareWidth.erase(it);
+            continue;
         }
+        if (it.key() < model()->columnCount())
+            setColumnWidth(it.key(), it->own);
+        it = m_spareWidth.erase(it);
     }
     for (int column : sharing) {
         if (!m_spareWidth.contains(column))

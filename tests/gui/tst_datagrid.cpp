@@ -591,6 +591,9 @@ void TestDataGrid::withoutTextColumnsTheLastColumnTakesTheWidthLeft() {
     QCoreApplication::processEvents();
     QVERIFY(f.grid.columnWidth(amount) < 100);
     QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+    // Hidden with its share of a wide grid, it kept only its own width.
+    f.narrow();
+    QCOMPARE(f.width("notes"), 109);
 }
 
 void TestDataGrid::storedLayoutKeepsTheTextColumnsOwnWidths() {
