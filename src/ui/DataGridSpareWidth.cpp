@@ -130,10 +130,10 @@ void DataGrid::spareColumnDragged(int column, int newWidth) {
     SpareWidthShare& dragged = m_spareWidth[column];
     const int change = newWidth - (dragged.own + dragged.share);
     if (change > 0) {
-        // Wider: the others give from their shares; beyond them the column's own width grows and the grid scrolls.
-        const int notGiven = -spreadSpareWidth(others, -change);
-        dragged.share += change - notGiven;
-        dragged.own += notGiven;
+        // Wider: the column's own width grows, so that it is kept; the others give from their shares, and beyond
+        // them the grid scrolls.
+        dragged.own += change;
+        spreadSpareWidth(others, -change);
     } else {
         // Narrower: first the column's share, then its own width; the others take what it leaves.
         const int fromShare = std::min(dragged.share, -change);
