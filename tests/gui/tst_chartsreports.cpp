@@ -501,6 +501,23 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(report.pageCount())));
     }
 
+    // A word wider than the Notes column, such as a reference number, breaks within the column instead of running
+    // over the amounts.
+    void aLongWordBreaksWithinItsColumn() {
+        const QString word = QStringLiteral("ref") + QString(100, QLatin1Char('q'));
+        TransactionsReport report({{QDate(2024, 3, 2), QStringLiteral("Rent"), word, Money(), Money::fromDouble(2)}});
+        const QStringList lines = pdfText(report).split(QLatin1Char('\n')).filter(QStringLiteral("qqq"));
+        QVERIFY(lines.size() > 1);
+        QString joined;
+        for (const QString& line : lines) {
+            const QStringList parts = line.simplified().split(QLatin1Char(' '));
+            joined += *std::find_if(parts.begin(), parts.end(),
+                                    [](const QString& part) { return part.contains(QLatin1String("qq")); });
+        }
+        QCOMPARE(joined, word);
+        QCOMPARE(lineWith(pdfText(report), QStringLiteral("2.00")).right(4), QStringLiteral("2.00"));
+    }
+
     void anEmptyPeriodPrintsBlanks() {
         ChartsWindow page;
         page.showMonth(QDate(2023, 7, 4));
