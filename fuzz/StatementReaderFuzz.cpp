@@ -11,8 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         ReadStatementText(bytes, QStringLiteral("fuzz"), [](std::unique_ptr<TTransaction> entry) {
-            const bool oneSide = entry->inflow == 0.0 || entry->outflow == 0.0;
-            if (entry->inflow < 0.0 || entry->outflow < 0.0 || !oneSide || !entry->date.isValid() ||
+            const bool oneSide = entry->inflow.isZero() || entry->outflow.isZero();
+            if (entry->inflow < Money() || entry->outflow < Money() || !oneSide ||
+                (entry->unreadable.isEmpty() && !entry->date.isValid()) ||
                 (entry->statementKind != 1 && entry->statementKind != 2))
                 std::abort();
         });

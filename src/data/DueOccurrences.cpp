@@ -26,8 +26,8 @@ std::vector<TSchedule> readSchedules(Statement& statement) {
         schedule.stype = int(statement.integer(QStringLiteral("stype")));
         schedule.hold = statement.integer(QStringLiteral("hold")) != 0;
         schedule.typeId = int(statement.integer(QStringLiteral("typeid")));
-        schedule.inflow = statement.money(QStringLiteral("inflow")).toDouble();
-        schedule.outflow = statement.money(QStringLiteral("outflow")).toDouble();
+        schedule.inflow = statement.money(QStringLiteral("inflow"));
+        schedule.outflow = statement.money(QStringLiteral("outflow"));
         schedule.catid = int(statement.integer(QStringLiteral("catid")));
         schedule.notes = statement.text(QStringLiteral("notes"));
         schedules.push_back(schedule);

@@ -39,8 +39,8 @@ public:
         }
         m_byContent.bindDate(QStringLiteral(":tdate"), entry.date);
         bindAccount(m_byContent, entry.account);
-        m_byContent.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry.inflow));
-        m_byContent.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry.outflow));
+        m_byContent.bindMoney(QStringLiteral(":inflow"), entry.inflow);
+        m_byContent.bindMoney(QStringLiteral(":outflow"), entry.outflow);
         m_byContent.bindText(QStringLiteral(":notes"), entry.notes);
         m_byContent.bindText(QStringLiteral(":cutNotes"), CutToColumn(entry.notes, ImportColumn::Notes));
         return firstTid(m_byContent);
@@ -103,13 +103,17 @@ std::vector<int> ImportStore::MarkImportStates(const std::vector<TTransaction*>&
     std::vector<int> earlier(entries.size(), 0);
     if (!m_ctx.IsConnected()) {
         for (TTransaction* entry : entries)
-            entry->importState = 2;
+            entry->importState = entry->unreadable.isEmpty() ? 2 : 0;
         return earlier;
     }
     // One transaction for all lookups: outside one, every query locks and checks the file anew.
     const std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     ImportedLookup lookup(m_ctx.connection());
     for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i]->unreadable.isEmpty()) {
+            entries[i]->importState = 0;
+            continue;
+        }
         earlier[i] = lookup.find(*entries[i]);
         entries[i]->importState = earlier[i] > 0 ? 1 : 2;
     }
@@ -145,7 +149,7 @@ int ImportStore::ProposeCategories(const std::vector<TTransaction*>& entries) co
 int ImportStore::ImportedType(const TTransaction& entry) const {
     if (entry.typeId >= 1 && entry.typeId <= 3)
         return entry.typeId;
-    if (Money::fromDouble(entry.inflow).isZero())
+    if (entry.inflow.isZero())
         return 1;
     // Category type 3 is kept with the expense categories.
     const int categoryType = m_categories.CategoryType(0, entry.catid);
@@ -162,11 +166,14 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
                      QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, notes, typeid, atid, "
                                     "reference, account) VALUES (:tdate, :inflow, :outflow, :catid, :notes, :typeid, "
                                     "0, :reference, :account)"));
+    int added = 0;
     for (TTransaction* entry : entries) {
+        if (!entry->unreadable.isEmpty())
+            continue;
         entry->typeId = ImportedType(*entry);
         insert.bindDate(QStringLiteral(":tdate"), entry->date);
-        insert.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(entry->inflow));
-        insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(entry->outflow));
+        insert.bindMoney(QStringLiteral(":inflow"), entry->inflow);
+        insert.bindMoney(QStringLiteral(":outflow"), entry->outflow);
         insert.bindInt(QStringLiteral(":catid"), entry->catid);
         insert.bindText(QStringLiteral(":notes"), entry->notes);
         insert.bindInt(QStringLiteral(":typeid"), entry->typeId);
@@ -174,10 +181,11 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
         insert.bindText(QStringLiteral(":account"), entry->account);
         insert.exec();
         entry->id = int(connection.lastInsertId());
+        ++added;
     }
     if (guard)
         guard->commit();
-    return int(entries.size());
+    return added;
 }
 
 ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& entries) {
@@ -193,7 +201,12 @@ ImportCounts ImportStore::ImportNewEntries(const std::vector<TTransaction*>& ent
             fresh.push_back(entry);
     }
     ImportCounts counts;
-    counts.alreadyImported = int(entries.size() - fresh.size());
+    for (const TTransaction* entry : entries) {
+        if (entry->importState == 1)
+            ++counts.alreadyImported;
+        else if (entry->importState == 0)
+            ++counts.unreadable;
+    }
     counts.categorised = ProposeCategories(fresh);
     counts.added = StoreImportedEntries(fresh);
     if (guard)

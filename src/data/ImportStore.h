@@ -15,6 +15,7 @@ struct ImportCounts {
     int added = 0;           // new entries stored
     int alreadyImported = 0; // entries an earlier import stored
     int categorised = 0;     // stored entries that got a category from a learned pattern
+    int unreadable = 0;      // entries whose date or amount could not be read, left out
 };
 
 // The statement import half of the data module: the learned category patterns of the open file, duplicate
@@ -59,8 +60,8 @@ public:
     // same whole reference (the statement's transaction id, unique only within its account), or for an entry
     // without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
-    // Sets importState of each entry: 1 already imported, 2 new. Returns for each entry the tid of the
-    // transaction an earlier import stored (0 for a new entry).
+    // Sets importState of each entry: 1 already imported, 2 new, 0 for an entry that cannot be read, which is never
+    // looked up. Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
     std::vector<int> MarkImportStates(const std::vector<TTransaction*>& entries);
     // The day of the stored transaction tid; null when there is none.
     QDate TransactionDate(int tid);
@@ -74,10 +75,11 @@ public:
     int ImportedType(const TTransaction& entry) const;
     // Adds the entries as transactions in one SQL transaction: all of them or, when one fails, none. Each is
     // stored with its date, amounts, category, notes, reference and account, each text whole as typed
-    // notes are, and a type by ImportedType unless it has one. Returns how many were added.
+    // notes are, and a type by ImportedType unless it has one. An entry that cannot be read is left out.
+    // Returns how many were added.
     int StoreImportedEntries(const std::vector<TTransaction*>& entries);
     // What "Proceed" does with every new entry checked: marks the import states, proposes categories and
-    // stores the new entries in one SQL transaction.
+    // stores the new entries in one SQL transaction, leaving out the entries that cannot be read.
     ImportCounts ImportNewEntries(const std::vector<TTransaction*>& entries);
 
 private:

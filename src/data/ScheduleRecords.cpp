@@ -16,8 +16,8 @@ void bindScheduleValues(Statement& statement, const TSchedule& schedule) {
     statement.bindDate(QStringLiteral(":tnext"), schedule.date);
     statement.bindDate(QStringLiteral(":tend"), schedule.tend);
     statement.bindInt(QStringLiteral(":stype"), schedule.stype);
-    statement.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(schedule.inflow));
-    statement.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(schedule.outflow));
+    statement.bindMoney(QStringLiteral(":inflow"), schedule.inflow);
+    statement.bindMoney(QStringLiteral(":outflow"), schedule.outflow);
     statement.bindInt(QStringLiteral(":catid"), schedule.catid);
     statement.bindInt(QStringLiteral(":typeid"), schedule.typeId);
     statement.bindText(QStringLiteral(":notes"), schedule.notes);
@@ -72,8 +72,8 @@ bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
         row.insert(QStringLiteral("tnext"), schedule.date.isValid() ? QVariant(schedule.date) : QVariant());
         row.insert(QStringLiteral("tend"), schedule.tend.isValid() ? QVariant(schedule.tend) : QVariant());
         row.insert(QStringLiteral("notes"), schedule.notes);
-        row.insert(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(schedule.inflow)));
-        row.insert(QStringLiteral("outflow"), QVariant::fromValue(Money::fromDouble(schedule.outflow)));
+        row.insert(QStringLiteral("inflow"), QVariant::fromValue(schedule.inflow));
+        row.insert(QStringLiteral("outflow"), QVariant::fromValue(schedule.outflow));
         row.insert(QStringLiteral("catid"), schedule.catid);
         row.insert(QStringLiteral("hold"), schedule.hold ? 1 : 0);
         quSchedule.appendRow(row);

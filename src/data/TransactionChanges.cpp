@@ -15,8 +15,8 @@ namespace {
 // The columns a transaction record owns; tid is the database's, account the statement import's.
 void bindTransaction(Statement& statement, const TTransaction& record) {
     statement.bindDate(QStringLiteral(":tdate"), record.date);
-    statement.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(record.inflow));
-    statement.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(record.outflow));
+    statement.bindMoney(QStringLiteral(":inflow"), record.inflow);
+    statement.bindMoney(QStringLiteral(":outflow"), record.outflow);
     statement.bindInt(QStringLiteral(":catid"), record.catid);
     statement.bindText(QStringLiteral(":notes"), record.notes);
     statement.bindInt(QStringLiteral(":typeid"), record.typeId);
@@ -36,12 +36,12 @@ void TransactionStore::FillTransaction(TTransaction& record, int type, const QSt
 }
 
 void TransactionStore::SetAmountByType(TBaseTransaction& record, int type, double amount) {
-    record.inflow = 0.0;
-    record.outflow = 0.0;
+    record.inflow = Money();
+    record.outflow = Money();
     if (type == 2 || type == 3)
-        record.inflow = amount;
+        record.inflow = Money::fromDouble(amount);
     else
-        record.outflow = amount;
+        record.outflow = Money::fromDouble(amount);
 }
 
 void TransactionStore::CopyTemplate(const TBaseTransaction& source, TBaseTransaction& target) {
@@ -66,8 +66,8 @@ bool TransactionStore::AddTransaction(TTransaction& record) {
     const QString name = m_categories.CategoryName(0, record.catid);
     values.insert(QStringLiteral("name"), name.isEmpty() ? QVariant() : QVariant(name));
     values.insert(QStringLiteral("notes"), record.notes);
-    values.insert(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(record.inflow)));
-    values.insert(QStringLiteral("outflow"), QVariant::fromValue(Money::fromDouble(record.outflow)));
+    values.insert(QStringLiteral("inflow"), QVariant::fromValue(record.inflow));
+    values.insert(QStringLiteral("outflow"), QVariant::fromValue(record.outflow));
     values.insert(QStringLiteral("atid"), record.atid);
     values.insert(QStringLiteral("catid"), record.catid);
     values.insert(QStringLiteral("typeid"), record.typeId);
@@ -109,8 +109,8 @@ void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
                      QStringLiteral("UPDATE transactions SET tdate=:tdate, inflow=:inflow, outflow=:outflow, "
                                     "catid=:catid, notes=:notes, typeid=:typeid WHERE tid=:tid"));
     update.bindDate(QStringLiteral(":tdate"), record.date);
-    update.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(record.inflow));
-    update.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(record.outflow));
+    update.bindMoney(QStringLiteral(":inflow"), record.inflow);
+    update.bindMoney(QStringLiteral(":outflow"), record.outflow);
     update.bindInt(QStringLiteral(":catid"), record.catid);
     update.bindText(QStringLiteral(":notes"), record.notes);
     update.bindInt(QStringLiteral(":typeid"), record.typeId);

@@ -7,12 +7,12 @@
 
 namespace {
 
-double amountOf(const QVariant& value) {
+Money amountOf(const QVariant& value) {
     if (!value.isValid() || value.isNull())
-        return 0.0;
+        return Money();
     if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toDouble();
-    return value.toDouble();
+        return value.value<Money>();
+    return Money::fromDouble(value.toDouble());
 }
 
 } // namespace
@@ -32,17 +32,17 @@ bool TransactionStore::ReadBaseTransaction(TBaseTransaction& record, const Datas
     record.date = dataset->value(DateColumnName(record)).toDate();
     record.typeId = dataset->value(QStringLiteral("typeid")).toInt();
 
-    const double inflow = amountOf(dataset->value(QStringLiteral("inflow")));
-    const double outflow = amountOf(dataset->value(QStringLiteral("outflow")));
+    const Money inflow = amountOf(dataset->value(QStringLiteral("inflow")));
+    const Money outflow = amountOf(dataset->value(QStringLiteral("outflow")));
     switch (record.typeId) {
     case 1:
-        record.inflow = 0.0;
+        record.inflow = Money();
         record.outflow = outflow;
         break;
     case 2:
     case 3:
         record.inflow = inflow;
-        record.outflow = 0.0;
+        record.outflow = Money();
         break;
     default:
         // Imported rows carry type 0: reading them as zero would let an unchanged save wipe the amount.
@@ -69,8 +69,8 @@ bool TransactionStore::WriteBaseTransaction(const TBaseTransaction& record, Data
     if (!dataset)
         return false;
     dataset->setValue(DateColumnName(record), record.date);
-    dataset->setValue(QStringLiteral("inflow"), QVariant::fromValue(Money::fromDouble(record.inflow)));
-    dataset->setValue(QStringLiteral("outflow"), QVariant::fromValue(Money::fromDouble(record.outflow)));
+    dataset->setValue(QStringLiteral("inflow"), QVariant::fromValue(record.inflow));
+    dataset->setValue(QStringLiteral("outflow"), QVariant::fromValue(record.outflow));
     dataset->setValue(QStringLiteral("catid"), record.catid);
     dataset->setValue(QStringLiteral("notes"), record.notes);
     dataset->setValue(QStringLiteral("typeid"), record.typeId);

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Problems beyond this many are counted, not listed: one is enough to act on, a screenful is too many.
-constexpr int ListedProblems = 10;
-
 // The tags of a file, one after the other.
 class TagStream {
 public:
@@ -28,15 +25,20 @@ public:
         tag = SplitTagLine(m_bytes, m_next, &m_next);
         return true;
     }
-    // The line the tag stands on, counted from 1. Counted only when asked, for a message.
-    int lineNumber(const TagValue& tag) const {
+    // The line the tag stands on, counted from 1. Tags are asked for in file order, so each line end is counted
+    // once.
+    int lineNumber(const TagValue& tag) {
         const qsizetype offset = tag.tag.data() - m_bytes.data();
-        return 1 + int(std::count(m_bytes.data(), m_bytes.data() + offset, '\n'));
+        m_lineEnds += int(std::count(m_bytes.data() + m_counted, m_bytes.data() + offset, '\n'));
+        m_counted = offset;
+        return 1 + m_lineEnds;
     }
 
 private:
     QByteArrayView m_bytes;
     qsizetype m_next = 0;
+    qsizetype m_counted = 0;
+    int m_lineEnds = 0;
 };
 
 // The three nested loops over a file: outside a statement, inside one, inside a transaction block.
@@ -56,8 +58,6 @@ public:
 
     int entries() const { return m_entries; }
     int statements() const { return m_statements; }
-    const QStringList& problems() const { return m_problems; }
-    int problemCount() const { return m_problemCount; }
 
 private:
     bool nextTag() {
@@ -95,14 +95,13 @@ private:
     }
 
     void readTransaction() {
+        const int line = m_tags.lineNumber(m_tag);
         QByteArrayView posted;
         QByteArrayView amount;
         QString fitid;
         QString name;
         QString memo;
         bool entry = false;
-        // A wrong amount is reported at its own line, a missing one at the block's.
-        TagValue where = m_tag;
         while (nextTag()) {
             const QByteArrayView tag = m_tag.tag;
             if (TagIs(tag, "<TRNTYPE>")) {
@@ -112,7 +111,6 @@ private:
                 entry = true;
             } else if (TagIs(tag, "<TRNAMT>")) {
                 amount = m_tag.value;
-                where = m_tag;
                 entry = true;
             } else if (TagIs(tag, "<FITID>")) {
                 fitid = text(m_tag.value);
@@ -133,30 +131,30 @@ private:
         }
         if (!entry)
             return;
-        const std::optional<Money> money = ReadStatementAmount(amount);
-        if (!money) {
-            addProblem(QStringLiteral("line %1: the amount \"%2\" of the transaction \"%3\" is not a number")
-                           .arg(m_tags.lineNumber(where))
-                           .arg(text(amount), fitid));
-            return;
-        }
         auto record = std::make_unique<TTransaction>();
+        record->statementLine = line;
+        // An entry that cannot be read is handed over with the reason, so that the others can still be taken.
+        QStringList unreadable;
         record->date = ReadStatementDate(posted);
-        if (*money > Money())
-            record->inflow = money->toDouble();
-        else
-            record->outflow = (-*money).toDouble();
+        if (!record->date.isValid())
+            unreadable << (posted.isEmpty() ? QStringLiteral("no date")
+                                            : QStringLiteral("unreadable date \"%1\"").arg(text(posted)));
+        if (const std::optional<Money> money = ReadStatementAmount(amount)) {
+            if (*money > Money())
+                record->inflow = *money;
+            else
+                record->outflow = -*money;
+        } else {
+            unreadable << (amount.isEmpty() ? QStringLiteral("no amount")
+                                            : QStringLiteral("unreadable amount \"%1\"").arg(text(amount)));
+        }
+        record->unreadable = unreadable.join(QStringLiteral(" and "));
         record->notes = StatementNotes(name, memo);
         record->reference = fitid;
         record->account = m_account;
         record->statementKind = m_kind;
         ++m_entries;
         m_sink(std::move(record));
-    }
-
-    void addProblem(const QString& problem) {
-        if (m_problemCount++ < ListedProblems)
-            m_problems.append(problem);
     }
 
     TagStream m_tags;
@@ -168,8 +166,6 @@ private:
     quint8 m_kind = 0;
     int m_entries = 0;
     int m_statements = 0;
-    QStringList m_problems;
-    int m_problemCount = 0;
 };
 
 } // namespace
@@ -184,15 +180,6 @@ int ReadStatementText(QByteArrayView bytes, const QString& source, const Stateme
         throw StatementError(
             QStringLiteral("\"%1\" holds no bank or credit-card statement (no <STMTRS> or <CCSTMTRS> tag).")
                 .arg(source));
-    if (parser.problemCount() > 0) {
-        QString message = QStringLiteral("%1 of the transactions in \"%2\" could not be read:\n")
-                              .arg(parser.problemCount())
-                              .arg(source);
-        message += parser.problems().join(u'\n');
-        if (parser.problemCount() > parser.problems().size())
-            message += QStringLiteral("\n... and %1 more").arg(parser.problemCount() - parser.problems().size());
-        throw StatementError(message);
-    }
     return parser.entries();
 }
 

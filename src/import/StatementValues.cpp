@@ -1,7 +1,5 @@
 #include "StatementValues.h"
 
-#include "model/Clock.h"
-
 namespace {
 
 bool isBlank(char c) {
@@ -75,7 +73,7 @@ QDate ReadStatementDate(QByteArrayView text) {
         if (date.isValid())
             return date;
     }
-    return Clock::today();
+    return QDate();
 }
 
 QString StatementNotes(const QString& name, const QString& memo) {

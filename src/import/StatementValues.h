@@ -13,8 +13,8 @@
 // are not. Decimals beyond the fourth are rounded half away from zero. Nothing when it is not such a number.
 std::optional<Money> ReadStatementAmount(QByteArrayView text);
 
-// The day of a DTPOSTED value: year, month and day from its first eight characters; any time and time zone
-// after them is ignored. Today when these do not form a valid date.
+// The day of a DTPOSTED value: year, month and day from its first eight digits (YYYYMMDD); any time and time zone
+// after them is ignored. A null date when these are no day ("20230229", "2024-03-05", "202403", empty).
 QDate ReadStatementDate(QByteArrayView text);
 
 // NAME and MEMO joined by ": " when both are there, else the one that is.

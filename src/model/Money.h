@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-// An exact amount of money: a 64-bit count of ten-thousandths (12.50 is 125000). Records carry amounts as
-// doubles; they become Money at the database boundary and in every sum, so totals never drift.
+// An exact amount of money: a 64-bit count of ten-thousandths (12.50 is 125000). Records, the database and every
+// sum carry amounts as Money, so totals never drift; a double appears only where a box shows or takes an amount.
 class Money {
 public:
     static constexpr qint64 Scale = 10000;

@@ -29,8 +29,8 @@ public:
     int id = 0;
     QDate date;     // null when missing
     int typeId = 0; // 1 expense (outflow), 2 income (inflow), 3 refund (inflow)
-    double inflow = 0.0;
-    double outflow = 0.0;
+    Money inflow;   // exact, as stored
+    Money outflow;
     int catid = 0;
     QString notes;
 };
@@ -44,6 +44,8 @@ public:
     QString account;          // account id of the statement the entry came from
     quint8 statementKind = 0; // 0 none, 1 bank statement, 2 credit-card statement
     int importState = 0;      // 0 not set, 1 already in the database, 2 new
+    int statementLine = 0;    // the line of the statement file where the entry's block starts
+    QString unreadable;       // why the statement entry cannot be imported (its date or amount); empty when it can
 };
 
 // A recurring transaction: id is its atid, date its next due day.

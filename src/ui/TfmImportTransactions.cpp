@@ -50,6 +50,14 @@ constexpr int kSlice = 500;
 // Thrown from the loading loop when the user cancels it.
 struct LoadCancelled {};
 
+// The colour of the reason an entry cannot be read.
+const QColor kUnreadableColor(0xC0, 0x00, 0x00);
+
+// The reason as its row shows it: "Unreadable date ...", "No amount".
+QString unreadableText(const QString& reason) {
+    return reason.left(1).toUpper() + reason.mid(1);
+}
+
 } // namespace
 
 // One listed entry and what its row says about it.
@@ -199,13 +207,19 @@ void TfmImportTransactions::ShowEntry(QTreeWidgetItem* item, const TTransaction&
     using Formats::AmountFormat;
     item->setText(AccountColumn, entry.account);
     item->setText(DateColumn, Formats::formatDate(entry.date));
-    item->setText(CategoryColumn, m_dm.CategoryName(0, entry.catid));
+    // An entry that cannot be read shows why where its category would be.
+    item->setText(CategoryColumn,
+                  entry.unreadable.isEmpty() ? m_dm.CategoryName(0, entry.catid) : unreadableText(entry.unreadable));
     item->setText(InColumn, Formats::formatAmount(entry.inflow, AmountFormat::Grid));
     item->setText(OutColumn, Formats::formatAmount(entry.outflow, AmountFormat::Grid));
     item->setText(NotesColumn, entry.notes);
     if (const Entry* listed = entryOf(item)) {
         QString tip;
-        if (entry.importState == 1)
+        if (!entry.unreadable.isEmpty())
+            tip = QStringLiteral("This entry cannot be imported: %1 (line %2 of the statement).")
+                      .arg(entry.unreadable)
+                      .arg(entry.statementLine);
+        else if (entry.importState == 1)
             tip = AlreadyImportedTip(listed->earlierTid, listed->earlierDay);
         else if (!listed->proposedBy.isEmpty() && entry.catid > 0)
             tip = QStringLiteral("Category proposed because the text contains \"%1\", learned before.")
@@ -229,6 +243,8 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
         if (column == InColumn || column == OutColumn)
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (listed && !listed->transaction->unreadable.isEmpty())
+        item->setForeground(CategoryColumn, kUnreadableColor);
 }
 
 void TfmImportTransactions::LoadStatement(const QString& fileName) {
@@ -285,8 +301,11 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
             }
             Entry& listed = *read[i];
             listed.item = new QTreeWidgetItem(lvImport);
-            listed.item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
-                                  Qt::ItemNeverHasChildren);
+            // An entry that cannot be read can be neither checked nor chosen.
+            listed.item->setFlags(listed.transaction->unreadable.isEmpty()
+                                      ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsUserCheckable |
+                                            Qt::ItemNeverHasChildren
+                                      : Qt::ItemNeverHasChildren);
             listed.item->setData(AccountColumn, Qt::UserRole, int(m_entries.size()));
             m_entries.push_back(std::move(read[i]));
             ShowEntry(listed.item, *listed.transaction);
@@ -303,6 +322,14 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
     for (int column = 0; column < ColumnCount; ++column) {
         if (column != CategoryColumn)
             lvImport->resizeColumnToContents(column);
+    }
+    // The reason an entry cannot be read is shown whole.
+    const bool unreadable = std::any_of(m_entries.begin(), m_entries.end(),
+                                        [](const auto& listed) { return !listed->transaction->unreadable.isEmpty(); });
+    if (unreadable) {
+        const int width = lvImport->columnWidth(CategoryColumn);
+        lvImport->resizeColumnToContents(CategoryColumn);
+        lvImport->setColumnWidth(CategoryColumn, std::max(width, lvImport->columnWidth(CategoryColumn)));
     }
     ProposeCategories();
     UpdateSelectAll();

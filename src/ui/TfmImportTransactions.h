@@ -21,8 +21,9 @@ class Tdm;
 class TTransaction;
 
 // "Import Transactions": the entries of a bank or credit-card statement, each with a check box. Entries an
-// earlier import stored are grey and unchecked, a card bill's payment starts unchecked, and learned patterns
-// propose categories; the user checks, recategorises (right click, double click) and learns, and "Proceed"
+// earlier import stored are grey and unchecked, a card bill's payment starts unchecked, an entry whose date or
+// amount cannot be read shows why in red and can be neither checked nor chosen, and learned patterns propose
+// categories; the user checks, recategorises (right click, double click) and learns, and "Proceed"
 // stores the checked entries together. Each flagged row says why in its tip.
 class TfmImportTransactions : public QDialog {
     Q_OBJECT
@@ -32,8 +33,9 @@ public:
     TfmImportTransactions(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent = nullptr);
     ~TfmImportTransactions() override;
 
-    // Reads the statement into the list (emptied first) with progress that can be cancelled; a file the reader
-    // refuses is said in a message and leaves the list empty. A file that does not exist only empties it.
+    // Reads the statement into the list (emptied first) with progress that can be cancelled, every entry
+    // including those that cannot be read; a file the reader refuses is said in a message and leaves the list empty. A
+    // file that does not exist only empties it.
     void LoadStatement(const QString& fileName);
     // The row's texts: account, date, category, in, out and notes.
     void ShowEntry(QTreeWidgetItem* item, const TTransaction& entry) const;

@@ -206,7 +206,7 @@ TfmSchedule::Result TfmSchedule::EditSchedule(TSchedule& schedule) {
     rbOutFlowClick(type);
     cbCategory->setCurrentIndex(m_dm.CategoryIndex(schedule.typeId, schedule.catid));
     cbCategory->PreviousIndex = cbCategory->currentIndex();
-    edAmount->setAmount(schedule.typeId == 2 || schedule.typeId == 3 ? schedule.inflow : schedule.outflow);
+    edAmount->setAmount((schedule.typeId == 2 || schedule.typeId == 3 ? schedule.inflow : schedule.outflow).toDouble());
     edNotes->setPlainText(schedule.notes);
     ckScheduleHold->setChecked(schedule.hold);
     const int kind = KindToListIndex(schedule.stype);

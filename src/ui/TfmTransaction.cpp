@@ -133,7 +133,7 @@ bool TfmTransaction::ExecuteTransactionDialog(TTransaction& record) {
     rbClicked(record.typeId == 2 ? rbInFlow : record.typeId == 3 ? rbRefund : rbOutFlow);
     cbCategory->setCurrentIndex(m_dm.CategoryIndex(record.typeId, record.catid));
     cbCategory->PreviousIndex = cbCategory->currentIndex();
-    edAmount->setAmount(record.typeId == 2 || record.typeId == 3 ? record.inflow : record.outflow);
+    edAmount->setAmount((record.typeId == 2 || record.typeId == 3 ? record.inflow : record.outflow).toDouble());
     edNotes->setPlainText(record.notes);
     edAmount->setFocus();
     edAmount->selectAll();

@@ -5,6 +5,7 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +77,6 @@ private Q_SLOTS:
         QTest::newRow("a file that holds no statement")
             << fixture(str("no-statement.ofx")) << str("holds no bank or credit-card statement");
         QTest::newRow("a file that does not exist") << str("missing.ofx") << str("does not exist");
-        QTest::newRow("an amount that is no number") << fixture(str("bad-amount.ofx")) << str("is not a number");
     }
     void readStatementFailsClearly() {
         QFETCH(QString, file);
@@ -85,6 +85,16 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(str("tallyvine-cli read-statement: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void readStatementPrintsTheReadableEntriesAndReportsTheOthers() {
+        const CliRun run = runCli(m_dir->path(), {str("read-statement"), fixture(str("bad-amount.ofx"))});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, str("account,kind,date,inflow,outflow,notes,reference\n"
+                              "777,bank,2024-03-01,0.00,5.00,Good,7001\n"));
+        QCOMPARE(run.err, str("tallyvine-cli read-statement: line 32: the entry \"7002\" cannot be read: unreadable "
+                              "amount \"12.3x\"\n"
+                              "tallyvine-cli read-statement: line 38: the entry \"7003\" cannot be read: no amount\n"));
     }
 
     void importStoresNewEntriesOnce_data() {
@@ -120,12 +130,49 @@ private Q_SLOTS:
         QCOMPARE(scalar(budget, password, str("SELECT count(*) FROM transactions")), 2);
     }
 
+    void importWithSkipUnreadableStoresTheOthers() {
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+        const CliRun run =
+            runCli(m_dir->path(), {str("import"), budget, fixture(str("bad-amount.ofx")), str("--skip-unreadable")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, str("1 new, 0 already imported, 0 categorised, 2 unreadable left out\n"));
+        QVERIFY2(run.err.contains(str("line 32: the entry \"7002\" cannot be read")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(str("line 38: the entry \"7003\" cannot be read")), qPrintable(run.err));
+        QCOMPARE(scalar(budget, QString(), str("SELECT count(*) FROM transactions")), 1);
+        QCOMPARE(scalar(budget, QString(), str("SELECT outflow FROM transactions WHERE reference='7001'")), 50000);
+    }
+
+    void importStoresAmountsExactly() {
+        const QString statement = m_dir->filePath(str("large.ofx"));
+        QFile file(statement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<OFX>\n<STMTRS>\n<ACCTID>1\n"
+                   "<STMTTRN>\n<DTPOSTED>20240301\n<TRNAMT>99999999999999.99\n<FITID>big\n</STMTTRN>\n"
+                   "<STMTTRN>\n<DTPOSTED>20240302\n<TRNAMT>-12345678901.2345\n<FITID>odd\n</STMTTRN>\n"
+                   "</STMTRS>\n</OFX>\n");
+        file.close();
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+
+        const CliRun run = runCli(m_dir->path(), {str("import"), budget, statement});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(scalar(budget, QString(), str("SELECT inflow FROM transactions WHERE reference='big'")),
+                 Q_INT64_C(999999999999999900));
+        QCOMPARE(scalar(budget, QString(), str("SELECT outflow FROM transactions WHERE reference='odd'")),
+                 Q_INT64_C(123456789012345));
+    }
+
     void importRefusesAndStoresNothing_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("message");
-        QTest::newRow("an entry whose amount is no number")
-            << str("bad-amount.ofx") << QByteArray() << str("is not a number");
+        QTest::newRow("entries that cannot be read, each with its line")
+            << str("bad-amount.ofx") << QByteArray()
+            << str("tallyvine-cli import: line 32: the entry \"7002\" cannot be read: unreadable amount \"12.3x\"\n"
+                   "tallyvine-cli import: line 38: the entry \"7003\" cannot be read: no amount\n"
+                   "Nothing was imported; give --skip-unreadable to import the other 1 entries.");
         QTest::newRow("a wrong password") << str("two-accounts.ofx") << QByteArray("wrong\n") << str("password of");
     }
     void importRefusesAndStoresNothing() {

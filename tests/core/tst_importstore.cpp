@@ -30,8 +30,8 @@ public:
                       const QString& account = str("ACC-1")) {
         auto entry = std::make_unique<TTransaction>();
         entry->date = date;
-        entry->inflow = inflow;
-        entry->outflow = outflow;
+        entry->inflow = Money::fromDouble(inflow);
+        entry->outflow = Money::fromDouble(outflow);
         entry->notes = notes;
         entry->reference = reference;
         entry->account = account;
@@ -107,6 +107,27 @@ private Q_SLOTS:
         for (const TTransaction* entry : second.all())
             QCOMPARE(entry->importState, 1);
         QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions")), BudgetFixture::TransactionCount + 2);
+    }
+
+    void entriesThatCannotBeReadAreNeverStored() {
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        Entries statement(fixture(str("bad-amount.ofx")));
+        const ImportCounts counts = dm.ImportNewEntries(statement.all());
+        QCOMPARE(counts.added, 1);
+        QCOMPARE(counts.alreadyImported, 0);
+        QCOMPARE(counts.unreadable, 2);
+        QList<int> states;
+        for (const TTransaction* entry : statement.all())
+            states << entry->importState;
+        QCOMPARE(states, (QList<int>{2, 0, 0}));
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference IN ('7002', '7003')")), 0);
+
+        // Stored directly too, as the import window's checked rows are, they are left out.
+        Entries again(fixture(str("bad-amount.ofx")));
+        QCOMPARE(dm.StoreImportedEntries(again.all()), 1);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference IN ('7002', '7003')")), 0);
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE reference='7001'")), 2);
     }
 
     void anIdWithAnApostropheIsFound() {
@@ -300,7 +321,7 @@ private Q_SLOTS:
         dm.ReloadTransactions(entry.id);
         QVERIFY(dm.ReadTransaction(read));
         QCOMPARE(read.id, entry.id);
-        QCOMPARE(read.inflow + read.outflow, inflow + outflow);
+        QCOMPARE(read.inflow + read.outflow, Money::fromDouble(inflow + outflow));
     }
 
     void importedNotesAreKeptWholeAsTypedNotesAre() {

@@ -202,8 +202,8 @@ private Q_SLOTS:
         const TTransaction transaction;
         QCOMPARE(transaction.id, 0);
         QVERIFY(transaction.date.isNull());
-        QCOMPARE(transaction.inflow, 0.0);
-        QCOMPARE(transaction.outflow, 0.0);
+        QCOMPARE(transaction.inflow, Money());
+        QCOMPARE(transaction.outflow, Money());
         QCOMPARE(transaction.reference, QString());
         QCOMPARE(transaction.statementKind, quint8(0));
         const TSchedule schedule;

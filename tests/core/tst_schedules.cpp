@@ -37,7 +37,7 @@ TSchedule makeSchedule(int stype, const QDate& next, const QDate& end = QDate(),
     schedule.tend = end;
     schedule.hold = hold;
     schedule.typeId = 1;
-    schedule.outflow = 45.10;
+    schedule.outflow = Money::fromDouble(45.10);
     schedule.notes = QStringLiteral("weekly shop");
     return schedule;
 }
@@ -142,8 +142,8 @@ private Q_SLOTS:
 
         TSchedule schedule = makeSchedule(stype, next, end, hold);
         schedule.typeId = 2;
-        schedule.inflow = 1234.5678;
-        schedule.outflow = 0.0;
+        schedule.inflow = Money::fromDouble(1234.5678);
+        schedule.outflow = Money();
         schedule.catid = m_fixture->salary;
         const int atid = store(schedule);
         QVERIFY(atid > 0);
@@ -154,8 +154,8 @@ private Q_SLOTS:
             QCOMPARE(occurrence->atid, atid);
             QCOMPARE(occurrence->stype, stype);
             QCOMPARE(occurrence->typeId, 2);
-            QCOMPARE(occurrence->inflow, 1234.5678);
-            QCOMPARE(occurrence->outflow, 0.0);
+            QCOMPARE(occurrence->inflow, Money::fromDouble(1234.5678));
+            QCOMPARE(occurrence->outflow, Money());
             QCOMPARE(occurrence->catid, m_fixture->salary);
             QCOMPARE(occurrence->notes, QStringLiteral("weekly shop"));
             QCOMPARE(occurrence->id, 0);
@@ -237,7 +237,7 @@ private Q_SLOTS:
 
     void approvedOccurrencesBecomeTransactionsOfTheirSchedule() {
         TSchedule schedule = makeSchedule(1, Today.addDays(-7));
-        schedule.outflow = 99999999.9999;
+        schedule.outflow = Money::fromDouble(99999999.9999);
         const int atid = store(schedule);
         dm().SetMonthPeriod(Today);
         dm().ReloadTransactions(0);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         TTransaction transaction;
         transaction.date = QDate(2024, 1, 10);
         transaction.typeId = 1;
-        transaction.outflow = 5;
+        transaction.outflow = Money::fromDouble(5);
         transaction.atid = first;
         QVERIFY(dm().AddTransaction(transaction));
         const auto count = [this] { return m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")); };
@@ -472,12 +472,12 @@ private Q_SLOTS:
         QFETCH(qint64, times);
 
         TSchedule expense = makeSchedule(stype, next, end, hold);
-        expense.outflow = 25.0001;
+        expense.outflow = Money::fromDouble(25.0001);
         store(expense);
         TSchedule income = makeSchedule(stype, next, end, hold);
         income.typeId = 2;
-        income.outflow = 0.0;
-        income.inflow = 100.10;
+        income.outflow = Money();
+        income.inflow = Money::fromDouble(100.10);
         income.catid = m_fixture->salary;
         store(income);
         dm().SetDaysPeriod(from, to);
@@ -600,11 +600,11 @@ private Q_SLOTS:
 
         TSchedule schedule = makeSchedule(4, Today);
         schedule.notes = notes;
-        schedule.outflow = amount;
+        schedule.outflow = Money::fromDouble(amount);
         const int atid = store(schedule);
         TSchedule other = makeSchedule(4, Today);
         other.notes = QStringLiteral("zzz");
-        other.outflow = 7.0;
+        other.outflow = Money::fromDouble(7.0);
         other.catid = m_fixture->rent;
         const int otherAtid = store(other);
         dm().RefreshScheduleList(0);
@@ -642,7 +642,7 @@ private Q_SLOTS:
         schedule.hold = hold;
         schedule.stype = stype;
         schedule.typeId = typeId;
-        (typeId == 1 ? schedule.outflow : schedule.inflow) = amount;
+        (typeId == 1 ? schedule.outflow : schedule.inflow) = Money::fromDouble(amount);
         schedule.catid = typeId == 2 ? m_fixture->salary : m_fixture->groceries;
         schedule.notes = QStringLiteral("round trip");
         dm().Modified = false;
@@ -664,15 +664,15 @@ private Q_SLOTS:
         QCOMPARE(read.hold, hold);
         QCOMPARE(read.stype, stype);
         QCOMPARE(read.typeId, typeId);
-        QCOMPARE(Money::fromDouble(read.inflow), Money::fromDouble(schedule.inflow));
-        QCOMPARE(Money::fromDouble(read.outflow), Money::fromDouble(schedule.outflow));
+        QCOMPARE(read.inflow, schedule.inflow);
+        QCOMPARE(read.outflow, schedule.outflow);
         QCOMPARE(read.catid, schedule.catid);
         QCOMPARE(read.notes, schedule.notes);
 
         // Edited: the end flips between a day and none, the hold flips, the amount changes.
         read.tend = end.isValid() ? QDate() : QDate(2030, 1, 31);
         read.hold = !hold;
-        (typeId == 1 ? read.outflow : read.inflow) = 0.5;
+        (typeId == 1 ? read.outflow : read.inflow) = Money::fromDouble(0.5);
         read.catid = m_fixture->rent;
         dm().Modified = false;
         QVERIFY(dm().UpdateSchedule(read));
@@ -683,7 +683,7 @@ private Q_SLOTS:
         QVERIFY(dm().ReadSchedule(again));
         QCOMPARE(again.tend, read.tend);
         QCOMPARE(again.hold, !hold);
-        QCOMPARE(Money::fromDouble(typeId == 1 ? again.outflow : again.inflow), Money::fromUnits(5000));
+        QCOMPARE(typeId == 1 ? again.outflow : again.inflow, Money::fromUnits(5000));
         QCOMPARE(dm().quSchedule.value(QStringLiteral("name")).toString(), QStringLiteral("Rent"));
         QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule WHERE tend IS NULL")),
                  qint64(end.isValid() ? 1 : 0));
@@ -724,7 +724,7 @@ private Q_SLOTS:
         source.id = 77;
         source.date = QDate(2024, 3, 2);
         source.typeId = 3;
-        source.inflow = 12.34;
+        source.inflow = Money::fromDouble(12.34);
         source.catid = m_fixture->groceries;
         source.notes = QStringLiteral("deposit back");
         TSchedule schedule;
@@ -738,7 +738,7 @@ private Q_SLOTS:
         QVERIFY(schedule.tend.isNull());
         QCOMPARE(schedule.date, source.date);
         QCOMPARE(schedule.typeId, 3);
-        QCOMPARE(schedule.inflow, 12.34);
+        QCOMPARE(schedule.inflow, Money::fromDouble(12.34));
         QCOMPARE(schedule.catid, source.catid);
         QCOMPARE(schedule.notes, source.notes);
 
@@ -746,7 +746,7 @@ private Q_SLOTS:
         ScheduleEngine::ScheduleToTransaction(schedule, made);
         QCOMPARE(made.atid, 5);
         QCOMPARE(made.date, source.date);
-        QCOMPARE(made.inflow, 12.34);
+        QCOMPARE(made.inflow, Money::fromDouble(12.34));
         QCOMPARE(made.typeId, 3);
         QCOMPARE(made.notes, source.notes);
     }
@@ -777,8 +777,8 @@ private Q_SLOTS:
         }
         TSchedule schedule;
         schedule.id = 9;
-        schedule.inflow = 5.0;
-        schedule.outflow = 5.0;
+        schedule.inflow = Money::fromDouble(5.0);
+        schedule.outflow = Money::fromDouble(5.0);
         dm().SetScheduleFromDialog(schedule, typeId, true, QStringLiteral("from the dialog"), 66.6, position,
                                    kindPosition, QDate(2024, 12, 31), QDate(2024, 4, 1));
         QCOMPARE(schedule.id, 9);
@@ -786,8 +786,8 @@ private Q_SLOTS:
         QCOMPARE(schedule.typeId, typeId);
         QCOMPARE(schedule.catid, category.isEmpty() ? 0 : dm().CategoryIdAt(typeId, position));
         QCOMPARE(dm().CategoryName(0, schedule.catid), category);
-        QCOMPARE(schedule.inflow, typeId == 2 ? 66.6 : 0.0);
-        QCOMPARE(schedule.outflow, typeId == 2 ? 0.0 : 66.6);
+        QCOMPARE(schedule.inflow, Money::fromDouble(typeId == 2 ? 66.6 : 0.0));
+        QCOMPARE(schedule.outflow, Money::fromDouble(typeId == 2 ? 0.0 : 66.6));
         QCOMPARE(schedule.date, QDate(2024, 4, 1));
         QCOMPARE(schedule.tend, QDate(2024, 12, 31));
         QVERIFY(schedule.hold);
@@ -803,7 +803,7 @@ private Q_SLOTS:
         QVERIFY(dm().InsertSchedule(more));
         dm().SetSearchFilter(SearchList::Schedules, QStringLiteral("bus"));
         QCOMPARE(dm().quSchedule.rowCount(), 1);
-        more.outflow = 3.0;
+        more.outflow = Money::fromDouble(3.0);
         QVERIFY(dm().UpdateSchedule(more));
         dm().SetSearchFilter(SearchList::Schedules, QString());
         dm().ComputeExpectedTotals();

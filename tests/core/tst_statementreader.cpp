@@ -1,8 +1,8 @@
 #include "import/StatementReader.h"
 #include "import/StatementTags.h"
 #include "import/StatementText.h"
-#include "model/Clock.h"
 #include "model/Records.h"
+#include "text/CsvText.h"
 
 #include "TestSupport.h"
 
@@ -24,20 +24,20 @@ QString fixture(const QString& name) {
     return QFINDTESTDATA(QStringLiteral("data/statements/") + name);
 }
 
-QString amountText(double amount) {
-    return QString::number(amount, 'f', 2);
-}
-
-// One entry as "account|kind|date|inflow|outflow|notes|reference".
+// One entry as "account|kind|date|inflow|outflow|notes|reference", and "|line N: why" for one that cannot be read.
 QString describe(const TTransaction& entry) {
+    const QString why = entry.unreadable.isEmpty()
+                            ? QString()
+                            : QStringLiteral("|line %1: %2").arg(entry.statementLine).arg(entry.unreadable);
     return QStringList{entry.account,
                        QString::number(entry.statementKind),
                        entry.date.toString(Qt::ISODate),
-                       amountText(entry.inflow),
-                       amountText(entry.outflow),
+                       CsvText::amount(entry.inflow),
+                       CsvText::amount(entry.outflow),
                        entry.notes,
                        entry.reference}
-        .join(u'|');
+               .join(u'|') +
+           why;
 }
 
 QStringList readEntries(const QString& path) {
@@ -82,11 +82,7 @@ class TestStatementReader : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {
-        TestSupport::pinEnvironment();
-        Clock::setFixed(QDateTime(QDate(2025, 6, 30), QTime(9, 0)));
-    }
-    void cleanupTestCase() { Clock::reset(); }
+    void initTestCase() { TestSupport::pinEnvironment(); }
 
     void readsEveryEntryInFileOrder_data() {
         QTest::addColumn<QString>("file");
@@ -96,15 +92,15 @@ private Q_SLOTS:
             << QStringList{str("123456789|1|2024-03-05|0.00|42.50|A & B|1001"),
                            str("123456789|1|2024-03-06|0.00|0.00|ZERO: Fee waived|1002")};
         QTest::newRow("lower-case and indented tags, blocks without a closing tag, a block of unknown tags only, "
-                      "a date that is no day is today")
+                      "a date that is no day cannot be read")
             << str("loose-tags.ofx")
             << QStringList{str("555|1|2024-03-07|1200.00|0.00|Employer Inc: Salary March|2001"),
-                           str("555|1|2025-06-30|0.00|3.20|Coffee|2002")};
+                           str("555|1||0.00|3.20|Coffee|2002|line 32: unreadable date \"20241345\"")};
         QTest::newRow("a block left open ends at its statement's end or at the next statement")
             << str("unclosed-blocks.ofx")
             << QStringList{str("A-1|1|2024-03-01|0.00|1.00|Left open|8001"),
                            str("B-2|1|2024-03-02|0.00|2.00|Also left open|8002"),
-                           str("C-3|1|2025-06-30|3.00|0.00||8003")};
+                           str("C-3|1||3.00|0.00||8003|line 29: no date")};
         QTest::newRow("a second statement without its own account carries the first one's")
             << str("two-statements.ofx")
             << QStringList{str("111|1|2024-03-01|0.00|10.00|First|3001"),
@@ -123,6 +119,11 @@ private Q_SLOTS:
         QTest::newRow("a Windows-1252 file keeps its accented names")
             << str("windows-1252.ofx")
             << QStringList{str("DE89370400440532013000|1|2024-03-03|0.00|7.80|Bäckerei Müller: Crème brûlée €|5001")};
+        QTest::newRow("entries whose amount cannot be read are handed over with the reason at their block's line")
+            << str("bad-amount.ofx")
+            << QStringList{str("777|1|2024-03-01|0.00|5.00|Good|7001"),
+                           str("777|1|2024-03-02|0.00|0.00|Broken|7002|line 32: unreadable amount \"12.3x\""),
+                           str("777|1|2024-03-03|0.00|0.00|No amount|7003|line 38: no amount")};
         QTest::newRow("two accounts in one file keep their own account")
             << str("two-accounts.ofx")
             << QStringList{str("CHK-1|1|2024-03-01|0.00|1.00|Checking entry|6001"),
@@ -153,6 +154,41 @@ private Q_SLOTS:
                           "<FITID>1<CHECKNUM>77<NAME>TOYS<R>US<INTU.SIC>5945<MEMO>Gift</STMTTRN></BANKTRANLIST>"
                           "</STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>")
             << QStringList{str("1|1|2024-03-01|0.00|1.00|TOYS<R>US: Gift|1")};
+        QTest::newRow("a day that does not exist cannot be read")
+            << bankStatement(block("20230229", "-1.00", "Leap"))
+            << QStringList{str("1|1||0.00|1.00|Leap|1|line 11: unreadable date \"20230229\"")};
+        QTest::newRow("a date with dashes cannot be read")
+            << bankStatement(block("2024-03-05", "-1.00", "Dashes"))
+            << QStringList{str("1|1||0.00|1.00|Dashes|1|line 11: unreadable date \"2024-03-05\"")};
+        QTest::newRow("a month without its day cannot be read")
+            << bankStatement(block("202403", "-1.00", "Month"))
+            << QStringList{str("1|1||0.00|1.00|Month|1|line 11: unreadable date \"202403\"")};
+        QTest::newRow("an empty date is none") << bankStatement(block("", "-1.00", "Empty"))
+                                               << QStringList{str("1|1||0.00|1.00|Empty|1|line 11: no date")};
+        QTest::newRow("an amount with a thousands separator cannot be read")
+            << bankStatement(block("20240301", "1.234,56", "Grouped"))
+            << QStringList{str("1|1|2024-03-01|0.00|0.00|Grouped|1|line 11: unreadable amount \"1.234,56\"")};
+        QTest::newRow("an amount in brackets cannot be read")
+            << bankStatement(block("20240301", "(5.00)", "Brackets"))
+            << QStringList{str("1|1|2024-03-01|0.00|0.00|Brackets|1|line 11: unreadable amount \"(5.00)\"")};
+        QTest::newRow("an amount with a currency sign cannot be read")
+            << bankStatement(block("20240301", "$5.00", "Dollar"))
+            << QStringList{str("1|1|2024-03-01|0.00|0.00|Dollar|1|line 11: unreadable amount \"$5.00\"")};
+        QTest::newRow("neither date nor amount, and the entries around it stay as they are")
+            << bankStatement(block("20240301", "-1.00", "Before") + block("2024-03-05", "$5.00", "Both") +
+                             block("20240302", "2.00", "After"))
+            << QStringList{str("1|1|2024-03-01|0.00|1.00|Before|1"),
+                           str("1|1||0.00|0.00|Both|1|line 18: unreadable date \"2024-03-05\" and unreadable "
+                               "amount \"$5.00\""),
+                           str("1|1|2024-03-02|2.00|0.00|After|1")};
+        QTest::newRow("the largest amount stays exact to the cent")
+            << bankStatement(block("20240301", "99999999999999.99", "Big") +
+                             block("20240302", "-99999999999999.99", "Big"))
+            << QStringList{str("1|1|2024-03-01|99999999999999.99|0.00|Big|1"),
+                           str("1|1|2024-03-02|0.00|99999999999999.99|Big|1")};
+        QTest::newRow("four decimals stay exact")
+            << bankStatement(block("20240301", "-0.0001", "Tiny") + block("20240302", "12345678901.2345", "Odd"))
+            << QStringList{str("1|1|2024-03-01|0.00|0.0001|Tiny|1"), str("1|1|2024-03-02|12345678901.2345|0.00|Odd|1")};
         QTest::newRow("a UTF-16 file with its byte order mark, little-endian")
             << utf16(bankStatement(block("20240301", "-1.00", "Café Zoë €")), QStringConverter::Utf16LE)
             << QStringList{str("1|1|2024-03-01|0.00|1.00|Café Zoë €|1")};
@@ -188,14 +224,6 @@ private Q_SLOTS:
         QTest::newRow("an investment statement is no bank or card statement")
             << QByteArray("<OFX><INVSTMTRS><INVTRANLIST></INVTRANLIST></INVSTMTRS></OFX>")
             << str("holds no bank or credit-card statement") << QStringList();
-        QFile badAmount(fixture(str("bad-amount.ofx")));
-        QVERIFY(badAmount.open(QIODevice::ReadOnly));
-        QTest::newRow("amounts that are no number are reported with their line; the good entries are delivered")
-            << badAmount.readAll()
-            << str("2 of the transactions in \"statement.ofx\" could not be read:\n"
-                   "line 34: the amount \"12.3x\" of the transaction \"7002\" is not a number\n"
-                   "line 38: the amount \"\" of the transaction \"7003\" is not a number")
-            << QStringList{str("777|1|2024-03-01|0.00|5.00|Good|7001")};
     }
     void refusesWhatItCannotTake() {
         QFETCH(QByteArray, content);

@@ -321,8 +321,8 @@ void TestTransactions::storedAmounts() {
     QCOMPARE(t.id, tid);
     QCOMPARE(t.date, QDate(2030, 1, 9));
     QCOMPARE(t.typeId, typeId);
-    QCOMPARE(t.inflow, readIn);
-    QCOMPARE(t.outflow, readOut);
+    QCOMPARE(t.inflow, Money::fromDouble(readIn));
+    QCOMPARE(t.outflow, Money::fromDouble(readOut));
     QCOMPARE(t.catid, fixture.groceries);
     QCOMPARE(t.notes, str("row"));
     QVERIFY(!dm.ReadBaseTransaction(t, nullptr));
@@ -351,8 +351,8 @@ void TestTransactions::addReselectsTheNewRow() {
     t.atid = 7;
     dm.FillTransaction(t, 1, longNotes, 42.5, dm.CategoryIndex(1, fixture.rent), QDate(2024, 1, 15));
     QCOMPARE(t.catid, fixture.rent);
-    QCOMPARE(t.outflow, 42.5);
-    QCOMPARE(t.inflow, 0.0);
+    QCOMPARE(t.outflow, Money::fromDouble(42.5));
+    QCOMPARE(t.inflow, Money());
     QCOMPARE(t.atid, 7);
     QVERIFY(dm.AddTransaction(t));
     QVERIFY(t.id > 0);
@@ -381,8 +381,8 @@ void TestTransactions::addReselectsTheNewRow() {
     TTransaction income;
     dm.FillTransaction(income, 2, str("gift"), 10.0, 999, QDate(2024, 1, 2));
     QCOMPARE(income.catid, 0);
-    QCOMPARE(income.inflow, 10.0);
-    QCOMPARE(income.outflow, 0.0);
+    QCOMPARE(income.inflow, Money::fromDouble(10.0));
+    QCOMPARE(income.outflow, Money());
 }
 
 void TestTransactions::editOnThePeriodCopy() {
@@ -396,7 +396,7 @@ void TestTransactions::editOnThePeriodCopy() {
     TTransaction t;
     dm.ReadTransaction(t);
     t.notes = str("farmers' market");
-    t.outflow = 90.1;
+    t.outflow = Money::fromDouble(90.1);
     t.catid = fixture.rent;
     QVERIFY(dm.UpdateTransaction(t, dm.tmTransactions));
     QVERIFY(dm.Modified);
@@ -425,7 +425,7 @@ void TestTransactions::editOnAnotherList() {
     TTransaction t;
     dm.ReadTransaction(t, range.get());
     QCOMPARE(t.typeId, 3);
-    t.inflow = 8.0;
+    t.inflow = Money::fromDouble(8.0);
     t.notes = str("deposit back");
     QVERIFY(dm.UpdateTransaction(t, *range));
     QCOMPARE(range->value(str("notes")).toString(), str("deposit back"));

@@ -40,7 +40,7 @@ std::unique_ptr<TTransaction> occurrence(int stype, const QDate& date, int typeI
     result->stype = stype;
     result->date = date;
     result->typeId = typeId;
-    (typeId == 1 ? result->outflow : result->inflow) = amount;
+    (typeId == 1 ? result->outflow : result->inflow) = Money::fromDouble(amount);
     result->catid = catid;
     result->notes = notes;
     return result;
@@ -122,7 +122,7 @@ private:
             schedule.date = kToday;
             schedule.stype = stype;
             schedule.typeId = 1;
-            schedule.outflow = amount;
+            schedule.outflow = Money::fromDouble(amount);
             schedule.catid = catid;
             schedule.notes = notes;
             if (!dm().InsertSchedule(schedule))

@@ -195,6 +195,7 @@ private Q_SLOTS:
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth_data();
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth();
     void refusedOrMissingFileLeavesTheListEmpty();
+    void unreadableEntriesShowWhyAndStayOut();
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
     void doubleClickOpensTheEntrysOwnKindAndAmount();
@@ -443,6 +444,48 @@ void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
     QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btReadFile")), Qt::LeftButton);
     QCOMPARE(list(window.get())->topLevelItemCount(), 0);
     QCOMPARE(messages.shown.size(), 1);
+}
+
+void TestImportWindow::unreadableEntriesShowWhyAndStayOut() {
+    ImportFixture fixture;
+    QList<StatementLine> lines = kMarch;
+    lines << StatementLine{QStringLiteral("2024-03-08"), QStringLiteral("-7.00"), QStringLiteral("M5"),
+                           QStringLiteral("Dashed date")}
+          << StatementLine{QStringLiteral("20240309"), QStringLiteral("(5.00)"), QStringLiteral("M6"),
+                           QStringLiteral("Bracketed amount")};
+    const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), lines));
+    const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+    auto window = fixture.open(path);
+    QTreeWidget* view = list(window.get());
+    QCOMPARE(view->topLevelItemCount(), 6);
+    QVERIFY(saveWindowShot(*window, QStringLiteral("import-window-unreadable")));
+
+    const QTreeWidgetItem* dashed = view->topLevelItem(rowOf(window.get(), QStringLiteral("Dashed date")));
+    QCOMPARE(dashed->text(2), QStringLiteral("Unreadable date \"2024-03-08\""));
+    QCOMPARE(dashed->text(1), QString());
+    QCOMPARE(dashed->toolTip(5), QStringLiteral("This entry cannot be imported: unreadable date \"2024-03-08\" (line "
+                                                "37 of the statement)."));
+    const QTreeWidgetItem* bracketed = view->topLevelItem(rowOf(window.get(), QStringLiteral("Bracketed amount")));
+    QCOMPARE(bracketed->text(2), QStringLiteral("Unreadable amount \"(5.00)\""));
+    QVERIFY(view->columnWidth(2) > view->fontMetrics().horizontalAdvance(bracketed->text(2)));
+    for (const QTreeWidgetItem* item : {dashed, bracketed}) {
+        QCOMPARE(item->checkState(0), Qt::Unchecked);
+        QVERIFY(!(item->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(!(item->flags() & Qt::ItemIsSelectable));
+    }
+
+    // "Select All" passes them by, a category chosen from the menu does not check them, and "Proceed" stores the rest.
+    auto* selectAll = child<QCheckBox>(window.get(), QStringLiteral("ckSelectAll"));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    chooseFromMenu(window.get(), QStringLiteral("Dashed date"), QStringLiteral("Groceries"));
+    QCOMPARE(dashed->checkState(0), Qt::Unchecked);
+    QCOMPARE(dashed->text(2), QStringLiteral("Unreadable date \"2024-03-08\""));
+    proceed(window.get());
+    QCOMPARE(window->importedCount(), 4);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before + 4);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions WHERE reference IN ('M5', 'M6')")),
+             0);
 }
 
 void TestImportWindow::doubleClickEditsTheEntryAndLearns() {

@@ -81,7 +81,7 @@ struct RecurringPage {
         schedule.tend = row.end;
         schedule.hold = row.hold;
         schedule.typeId = row.typeId;
-        (row.typeId == 2 ? schedule.inflow : schedule.outflow) = row.amount;
+        (row.typeId == 2 ? schedule.inflow : schedule.outflow) = Money::fromDouble(row.amount);
         schedule.catid = row.catid != 0 ? row.catid : row.typeId == 2 ? budget.salary : budget.groceries;
         schedule.notes = row.notes;
         if (!dm().InsertSchedule(schedule))
@@ -241,7 +241,7 @@ void TestRecurringPage::recurStartsARandomScheduleTodayFromTheTransaction() {
     QCOMPARE(stored.stype, RandomScheduleKind);
     QCOMPARE(stored.date, Today);
     QCOMPARE(stored.catid, page.budget.groceries);
-    QCOMPARE(Money::fromDouble(stored.outflow), Money::fromDouble(84.35));
+    QCOMPARE(stored.outflow, Money::fromDouble(84.35));
 }
 
 void TestRecurringPage::saveAndProcessOnlyForSchedulesDueByToday_data() {
@@ -471,7 +471,7 @@ void TestRecurringPage::deleteAsksAndKeepsTheTransactionsMade() {
     TTransaction made;
     made.date = QDate(2024, 3, 2);
     made.typeId = 1;
-    made.outflow = 30;
+    made.outflow = Money::fromDouble(30);
     made.atid = gone;
     QVERIFY(page.dm().AddTransaction(made));
 
@@ -526,7 +526,7 @@ void TestRecurringPage::dueSchedulesAreOfferedWithoutActivation() {
     schedule.stype = 1;
     schedule.date = Today;
     schedule.typeId = 1;
-    schedule.outflow = 5;
+    schedule.outflow = Money::fromDouble(5);
     QVERIFY(fixture.dm().InsertSchedule(schedule));
     fixture.dialogs().approveOccurrences = [](TTransactionList&) { return false; };
     TfmMain window(fixture.dm());

@@ -91,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(dm().tmTransactions.locate(QStringLiteral("tid"), int(tid)));
         QVERIFY(dm().ReadTransaction(stored));
         QCOMPARE(stored.typeId, 3);
-        QCOMPARE(stored.inflow, 12.5);
-        QCOMPARE(stored.outflow, 0.0);
+        QCOMPARE(stored.inflow, Money::fromDouble(12.5));
+        QCOMPARE(stored.outflow, Money());
         QCOMPARE(stored.catid, m_budget->groceries);
         QCOMPARE(stored.date, QDate(2024, 3, 9));
         QCOMPARE(stored.notes, QStringLiteral("returned bottles"));
@@ -396,7 +396,7 @@ private Q_SLOTS:
         TTransaction record;
         record.id = 41;
         record.typeId = 2;
-        record.inflow = 3200.0;
+        record.inflow = Money::fromDouble(3200.0);
         record.catid = m_budget->salary;
         record.date = QDate(2024, 3, 1);
         record.reference = QStringLiteral("FITID-7");
@@ -411,8 +411,8 @@ private Q_SLOTS:
         TfmTransaction dialog(dm(), nullptr);
         QVERIFY(dialog.ExecuteTransactionDialog(record));
         QCOMPARE(record.typeId, 1);
-        QCOMPARE(record.outflow, 3200.0);
-        QCOMPARE(record.inflow, 0.0);
+        QCOMPARE(record.outflow, Money::fromDouble(3200.0));
+        QCOMPARE(record.inflow, Money());
         QCOMPARE(record.catid, m_budget->rent);
         QCOMPARE(record.id, 41);
         QCOMPARE(record.reference, QStringLiteral("FITID-7"));
@@ -457,7 +457,7 @@ private Q_SLOTS:
         m_budget->dialogs().transactionDialog = [](TTransaction& record) {
             record.date = Today;
             record.typeId = 1;
-            record.outflow = 9.99;
+            record.outflow = Money::fromDouble(9.99);
             return true;
         };
         const qint64 before = count();

@@ -31,12 +31,14 @@ const std::vector<CliCommand>& cliCommands() {
         {QStringLiteral("read-statement"), QStringLiteral("FILE"),
          QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO) and print its entries as CSV: "
                         "account, kind, date (YYYY-MM-DD), inflow, outflow, notes, reference. A file that cannot "
-                        "be read or holds no statement is an error."),
+                        "be read or holds no statement is an error; so is an entry whose date or amount cannot be "
+                        "read, reported with its line after the others are printed."),
          runReadStatement},
-        {QStringLiteral("import"), QStringLiteral("BUDGET FILE [--password-stdin]"),
+        {QStringLiteral("import"), QStringLiteral("BUDGET FILE [--password-stdin] [--skip-unreadable]"),
          QStringLiteral("Import every entry of the statement FILE that no earlier import stored into BUDGET, with "
                         "the category learned patterns propose, in one transaction; print how many were new, "
-                        "already imported and categorised."),
+                        "already imported and categorised. An entry whose date or amount cannot be read is reported "
+                        "with its line, and then nothing is imported; with --skip-unreadable the other entries are."),
          runImport},
         {QStringLiteral("backup"), QStringLiteral("BUDGET [--password-stdin]"),
          QStringLiteral("Back BUDGET up as the program does when it closes a changed budget: into the backup folder "

@@ -17,12 +17,21 @@ QString kindText(quint8 statementKind) {
     return statementKind == 2 ? QStringLiteral("credit card") : QStringLiteral("bank");
 }
 
-// The arguments that are not options, and whether --password-stdin was given; false after a usage message.
-bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool allowPassword,
-                    QStringList& paths, bool& passwordFromStdin, CliStreams& streams) {
+// The options an import takes.
+struct ImportOptions {
+    bool passwordFromStdin = false;
+    bool skipUnreadable = false;
+};
+
+// The arguments that are not options, and the options given; false after a usage message. Only an import takes
+// options.
+bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool allowOptions,
+                    QStringList& paths, ImportOptions& options, CliStreams& streams) {
     for (const QString& argument : arguments) {
-        if (allowPassword && argument == QLatin1String("--password-stdin")) {
-            passwordFromStdin = true;
+        if (allowOptions && argument == QLatin1String("--password-stdin")) {
+            options.passwordFromStdin = true;
+        } else if (allowOptions && argument == QLatin1String("--skip-unreadable")) {
+            options.skipUnreadable = true;
         } else if (argument.startsWith(QLatin1String("--"))) {
             streams.err << "tallyvine-cli " << command << ": unknown option \"" << argument << "\"; " << usage << '\n';
             return false;
@@ -35,12 +44,25 @@ bool splitArguments(const QString& command, const QString& usage, const QStringL
 
 using Entries = std::vector<std::unique_ptr<TTransaction>>;
 
+// Each entry that cannot be read, with its line; returns how many there were.
+int reportUnreadable(const QString& command, const Entries& entries, CliStreams& streams) {
+    int unreadable = 0;
+    for (const auto& entry : entries) {
+        if (entry->unreadable.isEmpty())
+            continue;
+        ++unreadable;
+        streams.err << "tallyvine-cli " << command << ": line " << entry->statementLine << ": the entry \""
+                    << entry->reference << "\" cannot be read: " << entry->unreadable << '\n';
+    }
+    return unreadable;
+}
+
 } // namespace
 
 int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE");
     QStringList paths;
-    bool unused = false;
+    ImportOptions unused;
     if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, unused, streams))
         return ExitUsage;
     if (paths.size() != 1) {
@@ -48,26 +70,33 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
         return ExitUsage;
     }
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
+    Entries unreadable;
     try {
-        ReadStatementFile(paths.first(), [&streams](std::unique_ptr<TTransaction> entry) {
+        ReadStatementFile(paths.first(), [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
+            if (!entry->unreadable.isEmpty()) {
+                unreadable.push_back(std::move(entry));
+                return;
+            }
             streams.out << CsvText::field(entry->account) << ',' << kindText(entry->statementKind) << ','
-                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(Money::fromDouble(entry->inflow))
-                        << ',' << CsvText::amount(Money::fromDouble(entry->outflow)) << ','
-                        << CsvText::field(entry->notes) << ',' << CsvText::field(entry->reference) << '\n';
+                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(entry->inflow) << ','
+                        << CsvText::amount(entry->outflow) << ',' << CsvText::field(entry->notes) << ','
+                        << CsvText::field(entry->reference) << '\n';
         });
     } catch (const StatementError& error) {
         streams.out.flush();
         streams.err << "tallyvine-cli read-statement: " << error.message() << '\n';
         return ExitFailed;
     }
-    return ExitOk;
+    streams.out.flush();
+    return reportUnreadable(QStringLiteral("read-statement"), unreadable, streams) > 0 ? ExitFailed : ExitOk;
 }
 
 int runImport(const QStringList& arguments, CliStreams& streams) {
-    const QString usage = QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin]");
+    const QString usage =
+        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable]");
     QStringList paths;
-    bool passwordFromStdin = false;
-    if (!splitArguments(QStringLiteral("import"), usage, arguments, true, paths, passwordFromStdin, streams))
+    ImportOptions options;
+    if (!splitArguments(QStringLiteral("import"), usage, arguments, true, paths, options, streams))
         return ExitUsage;
     if (paths.size() != 2) {
         streams.err << "tallyvine-cli import: give one BUDGET and one FILE; " << usage << '\n';
@@ -76,7 +105,8 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
     const QString& budgetPath = paths[0];
     const QString& statementPath = paths[1];
 
-    // The whole statement is read before the budget is touched: a file with an unreadable entry imports nothing.
+    // The whole statement is read before the budget is touched: a file with an unreadable entry imports nothing
+    // unless the user lets those entries be left out.
     Entries owned;
     try {
         ReadStatementFile(statementPath,
@@ -85,17 +115,26 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
         streams.err << "tallyvine-cli import: " << error.message() << "\nNothing was imported.\n";
         return ExitFailed;
     }
+    const int unreadable = reportUnreadable(QStringLiteral("import"), owned, streams);
+    if (unreadable > 0 && !options.skipUnreadable) {
+        streams.err << "Nothing was imported; give --skip-unreadable to import the other "
+                    << int(owned.size()) - unreadable << " entries.\n";
+        return ExitFailed;
+    }
     std::vector<TTransaction*> entries;
     entries.reserve(owned.size());
     for (const auto& entry : owned)
         entries.push_back(entry.get());
 
-    const QString password = passwordFromStdin ? readPasswordLine() : QString();
+    const QString password = options.passwordFromStdin ? readPasswordLine() : QString();
     try {
         CliBudget budget(budgetPath, password);
         const ImportCounts counts = budget.imports().ImportNewEntries(entries);
         streams.out << counts.added << " new, " << counts.alreadyImported << " already imported, " << counts.categorised
-                    << " categorised\n";
+                    << " categorised";
+        if (counts.unreadable > 0)
+            streams.out << ", " << counts.unreadable << " unreadable left out";
+        streams.out << '\n';
     } catch (const PasswordFailure&) {
         streams.err << "tallyvine-cli import: the password of \"" << QDir::toNativeSeparators(budgetPath)
                     << "\" is wrong or missing (give it with --password-stdin); nothing was imported.\n";
