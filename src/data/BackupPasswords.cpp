@@ -45,6 +45,8 @@ void FileMaintenance::rekeyBackups(const QString& budget, const QStringList& bac
             return;
         try {
             rekeyBackup(backup, oldKey, newKey, ProgressPart(progress, index + 1, parts));
+        } catch (const PasswordFailure&) {
+            kept << QStringLiteral("%1 (it opens with neither the old nor the new password)").arg(info.fileName());
         } catch (const DbError& error) {
             kept << QStringLiteral("%1 (%2)").arg(info.fileName(), error.message());
         }
@@ -56,11 +58,13 @@ void FileMaintenance::rekeyBackups(const QString& budget, const QStringList& bac
     if (kept.isEmpty())
         rekey(beforeChange);
     else
-        kept << QStringLiteral("%1 (made just before the change, it waits until every other backup has the new "
-                               "password)")
+        kept << QStringLiteral("%1 (made just before the change, it keeps the old password until every other backup "
+                               "has the new one)")
                     .arg(QFileInfo(backups[beforeChange]).fileName());
     if (!kept.isEmpty())
         m_ctx.dialogs().ShowMessage(
-            QStringLiteral("The password of %1 was changed, but these backups still open with the old password: %2.")
+            QStringLiteral(
+                "The password of %1 was changed, but these backups did not take the new one and stay as they "
+                "were: %2.")
                 .arg(QFileInfo(budget).fileName(), kept.join(QStringLiteral("; "))));
 }

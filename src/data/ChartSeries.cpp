@@ -5,6 +5,28 @@
 
 #include <QLocale>
 
+#include <cmath>
+
+namespace {
+
+// The relative luminance of an sRGB colour, 0 for black to 1 for white.
+double luminance(Rgb color) {
+    const auto linear = [](int component) {
+        const double c = component / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.r) + 0.7152 * linear(color.g) + 0.0722 * linear(color.b);
+}
+
+// How much the colour stands out from white, from 1 (not at all) to 21 (black).
+double contrastOnWhite(Rgb color) {
+    return 1.05 / (luminance(color) + 0.05);
+}
+
+constexpr double ContrastThatShows = 3;
+
+} // namespace
+
 QDate MonthSpan::firstDay() const {
     return Dates::fromMonthIndex(first);
 }
@@ -65,4 +87,16 @@ Rgb CategoryLineColor(quint32 categoryColor, Rgb windowColor, Rgb windowTextColo
     if (categoryColor == clWindow || drawn == windowColor)
         return Rgb{0, 0, 255};
     return drawn;
+}
+
+std::optional<Rgb> LineEdgeColor(Rgb line) {
+    if (contrastOnWhite(line) >= ContrastThatShows)
+        return std::nullopt;
+    double share = 0.6;
+    Rgb edge;
+    do {
+        edge = Rgb{int(line.r * share), int(line.g * share), int(line.b * share)};
+        share *= 0.85;
+    } while (contrastOnWhite(edge) < ContrastThatShows);
+    return edge;
 }

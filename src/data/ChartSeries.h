@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // The month arithmetic and the series of the two charts, apart from the queries and the drawing. Months are
 // numbered by their index year * 12 + month - 1 (January 2008 is 24096).
 
@@ -58,3 +60,7 @@ QVector<CategoryPoint> CategorySeries(const MonthSpan& span, const QVector<Month
 // The line colour of the category chart: the category's colour, or blue where that is the window colour (a line
 // that would not show on the chart's white).
 Rgb CategoryLineColor(quint32 categoryColor, Rgb windowColor, Rgb windowTextColor);
+
+// A line colour that stands out too little from the chart's white (by less than 3 to 1, as pale category colours
+// do) gets an edge: the same colour darkened until it stands out. None for a colour that shows by itself.
+std::optional<Rgb> LineEdgeColor(Rgb line);

@@ -44,29 +44,60 @@ int sameSecondNumber(const QString& name, const QString& stem, const QString& ex
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// The alias as part of a section name, which is one line and ends at the first ']': line breaks become blanks as
+// in the stored alias (so the history follows the alias that the next run reads back), and '%', '[' and ']' are
+// written as "%" and their code. Section names ignore letter case: with keepCase, capitals are written so too,
+// and "Home" and "HOME" name sections of their own.
+QString sectionText(const QString& alias, bool keepCase) {
+    QString text;
+    for (const QChar c : SettingsStore::OneLine(alias)) {
+        const bool escaped = c == QLatin1Char('%') || c == QLatin1Char('[') || c == QLatin1Char(']') ||
+                             (keepCase && c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        text += escaped ? QString::asprintf("%%%02X", c.unicode()) : QString(c);
+    }
+    return text;
+}
+
+// The settings file takes the two for one section.
+bool sameSection(const QString& a, const QString& b) {
+    return a.toUtf8().toLower() == b.toUtf8().toLower();
+}
+
 } // namespace
 
 FileMaintenance::FileMaintenance(DataContext& context)
     : m_ctx(context) {}
 
 QString FileMaintenance::HistoryPath(const QString& alias) {
-    // The alias becomes part of a section name, which ends at the first ']': such characters are written
-    // escaped, so "Home]1" keeps a history of its own instead of sharing the one of "Home". A section name is
-    // one line; line breaks become blanks as in the stored alias, so the history follows the alias that the
-    // next run reads back.
-    QString escaped = SettingsStore::OneLine(alias);
-    escaped.replace(QLatin1Char('%'), QLatin1String("%25"))
-        .replace(QLatin1Char('['), QLatin1String("%5B"))
-        .replace(QLatin1Char(']'), QLatin1String("%5D"));
-    return QStringLiteral("Backup\\HistoryList\\") + escaped;
+    return QStringLiteral("Backup\\History\\") + sectionText(alias, true);
+}
+
+QString FileMaintenance::EarlierHistoryPath(const QString& alias) {
+    return QStringLiteral("Backup\\HistoryList\\") + sectionText(alias, false);
+}
+
+QString FileMaintenance::currentAlias() const {
+    return m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString();
 }
 
 QStringList FileMaintenance::readHistory() const {
-    return m_ctx.settings().ReadStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()));
+    SettingsStore& settings = m_ctx.settings();
+    const QString path = HistoryPath(currentAlias());
+    if (settings.ValueExists(path + QStringLiteral("\\Count")))
+        return settings.ReadStringList(path);
+    // Aliases differing only in letter case shared one earlier history: it belongs to neither for sure, and its
+    // backups stay where they are.
+    const QString earlier = EarlierHistoryPath(currentAlias());
+    for (int i = 0; i < m_ctx.BudgetFiles.Count(); ++i) {
+        const TBudgetFile* file = m_ctx.BudgetFiles.Objects(i);
+        if (file != m_ctx.CurrentFile && sameSection(EarlierHistoryPath(file->Alias), earlier))
+            return {};
+    }
+    return settings.ReadStringList(earlier);
 }
 
 void FileMaintenance::writeHistory(const QStringList& history) {
-    m_ctx.settings().WriteStringList(HistoryPath(m_ctx.CurrentFile ? m_ctx.CurrentFile->Alias : QString()), history);
+    m_ctx.settings().WriteStringList(HistoryPath(currentAlias()), history);
 }
 
 QString FileMaintenance::openBudgetName() const {

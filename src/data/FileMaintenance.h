@@ -89,7 +89,11 @@ public:
     // ... before the extension while that name is taken.
     QString BackupFileName(const QString& source) const;
 
+    // The settings path of the backup history kept for the alias, one per alias in any letter case.
     static QString HistoryPath(const QString& alias);
+    // Where earlier versions kept it, in a section that aliases differing only in letter case shared; read while
+    // the alias has no history of its own yet.
+    static QString EarlierHistoryPath(const QString& alias);
 
 private:
     // The file the connection opened last, or the current file before any was opened.
@@ -108,6 +112,7 @@ private:
     // Moves the file that Save As replaced at path, still held under the second name replaced, to the trash;
     // when that fails the user is told where it is kept.
     void trashReplacedFile(const QString& replaced, const QString& path);
+    QString currentAlias() const;
     // The backups kept for the current file, oldest first.
     QStringList readHistory() const;
     void writeHistory(const QStringList& history);

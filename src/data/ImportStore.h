@@ -75,8 +75,8 @@ public:
     int ImportedType(const TTransaction& entry) const;
     // Adds the entries as transactions in one SQL transaction: all of them or, when one fails, none. Each is
     // stored with its date, amounts, category, notes, reference and account, each text whole as typed
-    // notes are, and a type by ImportedType unless it has one. An entry that cannot be read is left out. Returns
-    // how many were added.
+    // notes are, and a type by ImportedType unless it has one. An entry that cannot be read is left out.
+    // Returns how many were added.
     int StoreImportedEntries(const std::vector<TTransaction*>& entries);
     // What "Proceed" does with every new entry checked: marks the import states, proposes categories and
     // stores the new entries in one SQL transaction, leaving out the entries that cannot be read.

@@ -86,8 +86,9 @@ public:
     TBudgetFile* FindFileByName(const QString& path, const TBudgetFile* excluded = nullptr) const {
         return m_registry.FindFileByName(path, excluded);
     }
+    // Aliases differing only in letter case are one alias to the user, who tells the budgets apart by them.
     bool AliasInUse(const QString& alias, const TBudgetFile* excluded = nullptr) const {
-        return FindFileByAlias(alias, excluded) != nullptr;
+        return m_registry.FindFileByAlias(alias, excluded, Qt::CaseInsensitive) != nullptr;
     }
     bool FileNameInUse(const QString& path, const TBudgetFile* excluded = nullptr) const {
         return FindFileByName(path, excluded) != nullptr;

@@ -57,10 +57,11 @@ void BudgetFileRegistry::SaveBudgetFiles() {
     batch.commit();
 }
 
-TBudgetFile* BudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* excluded) const {
+TBudgetFile* BudgetFileRegistry::FindFileByAlias(const QString& alias, const TBudgetFile* excluded,
+                                                 Qt::CaseSensitivity letterCase) const {
     for (int i = 0; i < m_files.Count(); ++i) {
         TBudgetFile* file = m_files.Objects(i);
-        if (file != excluded && file->Alias == alias)
+        if (file != excluded && file->Alias.compare(alias, letterCase) == 0)
             return file;
     }
     return nullptr;
@@ -80,7 +81,7 @@ QString BudgetFileRegistry::DefaultAlias() const {
     int number = 1;
     const auto candidate = [&] { return number == 1 ? base : base + QLatin1Char(' ') + QString::number(number); };
     for (int i = 0; i < m_files.Count(); ++i) {
-        if (m_files.Objects(i)->Alias == candidate())
+        if (m_files.Objects(i)->Alias.compare(candidate(), Qt::CaseInsensitive) == 0)
             ++number;
     }
     return candidate();

@@ -28,11 +28,14 @@ public:
     // unread.
     void SaveBudgetFiles();
 
-    // The first entry other than excluded whose alias (or file name) equals the text exactly, or nullptr.
-    TBudgetFile* FindFileByAlias(const QString& alias, const TBudgetFile* excluded = nullptr) const;
+    // The first entry other than excluded whose alias (or file name) equals the text exactly, or nullptr; an alias
+    // may be compared ignoring letter case.
+    TBudgetFile* FindFileByAlias(const QString& alias, const TBudgetFile* excluded = nullptr,
+                                 Qt::CaseSensitivity letterCase = Qt::CaseSensitive) const;
     TBudgetFile* FindFileByName(const QString& path, const TBudgetFile* excluded = nullptr) const;
 
-    // "My Finances", or "My Finances <n>" for the first number not met while walking the list once in order.
+    // "My Finances", or "My Finances <n>" for the first number not met (in any letter case) while walking the list
+    // once in order.
     // Numbered aliases out of order can make it propose one that is already taken.
     QString DefaultAlias() const;
 

@@ -1,38 +1,40 @@
 #include "text/TypedDate.h"
 
+#include "text/Formats.h"
+
 #include <QList>
 #include <QLocale>
 
 namespace {
 
-// A run of digits or of letters; everything else only separates them.
+// A run of digits or of letters; everything else only separates them. Some scripts write their digits outside
+// the first plane, so the text is read by code points.
 struct Token {
     bool number = false;
     QString text;
+    int length = 0; // in characters
+    int value = 0;  // of a number
 };
 
 QList<Token> tokensOf(const QString& text) {
     QList<Token> tokens;
     bool separated = true;
-    for (const QChar c : text) {
-        const bool digit = c.isDigit();
-        if (!digit && !c.isLetter()) {
+    for (const char32_t c : text.toUcs4()) {
+        const bool digit = QChar::isDigit(c);
+        if (!digit && !QChar::isLetter(c)) {
             separated = true;
             continue;
         }
         if (separated || tokens.back().number != digit)
-            tokens.append(Token{digit, QString()});
-        tokens.back().text += c;
+            tokens.append(Token{digit, QString(), 0, 0});
+        Token& token = tokens.back();
+        token.text += QString::fromUcs4(&c, 1);
+        ++token.length;
+        if (digit)
+            token.value = token.value * 10 + QChar::digitValue(c);
         separated = false;
     }
     return tokens;
-}
-
-int valueOf(const Token& token) {
-    int value = 0;
-    for (const QChar c : token.text)
-        value = value * 10 + c.digitValue();
-    return value;
 }
 
 QString lettersOf(const QString& name) {
@@ -74,12 +76,11 @@ int monthNamed(const QString& word) {
 
 // The year of up to two typed digits is the one nearest to this year; four digits are the year itself.
 int yearOf(const Token& token, int thisYear) {
-    const int value = valueOf(token);
-    if (token.text.size() == 4)
-        return value;
-    if (token.text.size() > 2)
+    if (token.length == 4)
+        return token.value;
+    if (token.length > 2)
         return 0;
-    int year = thisYear / 100 * 100 + value;
+    int year = thisYear / 100 * 100 + token.value;
     if (year > thisYear + 50)
         year -= 100;
     else if (year <= thisYear - 50)
@@ -102,19 +103,19 @@ QString localeOrder() {
 }
 
 QDate dateOf(const Token& day, int month, const Token& year, int thisYear) {
-    if (!day.number || !year.number || day.text.size() > 2)
+    if (!day.number || !year.number || day.length > 2)
         return QDate();
     const int fullYear = yearOf(year, thisYear);
-    return fullYear > 0 ? QDate(fullYear, month, valueOf(day)) : QDate();
+    return fullYear > 0 ? QDate(fullYear, month, day.value) : QDate();
 }
 
 QDate fromNumbers(const QList<Token>& tokens, int thisYear) {
     // A year written first in four digits is an ISO date whatever the locale's order.
-    const QString order = tokens[0].text.size() > 2 ? QStringLiteral("YMD") : localeOrder();
+    const QString order = tokens[0].length > 2 ? QStringLiteral("YMD") : localeOrder();
     const Token& month = tokens[order.indexOf(QLatin1Char('M'))];
-    if (month.text.size() > 2)
+    if (month.length > 2)
         return QDate();
-    return dateOf(tokens[order.indexOf(QLatin1Char('D'))], valueOf(month), tokens[order.indexOf(QLatin1Char('Y'))],
+    return dateOf(tokens[order.indexOf(QLatin1Char('D'))], month.value, tokens[order.indexOf(QLatin1Char('Y'))],
                   thisYear);
 }
 
@@ -123,6 +124,11 @@ QDate fromNumbers(const QList<Token>& tokens, int thisYear) {
 namespace TypedDate {
 
 QDate read(const QString& text, const QDate& today) {
+    // The shown form reads back in every locale, whatever its words and signs ("24.12.2026 г."); a year of
+    // fewer digits is left to the rules below.
+    const QDate shown = QLocale().toDate(text.trimmed(), Formats::shortDateFormat());
+    if (shown.isValid() && shown.year() >= 1000)
+        return shown;
     const QList<Token> tokens = tokensOf(text);
     if (tokens.size() != 3)
         return QDate();
@@ -132,7 +138,7 @@ QDate read(const QString& text, const QDate& today) {
     if (!tokens[0].number) // "Dec 24, 2026"
         return dateOf(tokens[1], monthNamed(tokens[0].text), tokens[2], thisYear);
     if (!tokens[1].number) { // "24 Dec 2026", "2026 Dec 24"
-        const bool yearFirst = tokens[0].text.size() > 2;
+        const bool yearFirst = tokens[0].length > 2;
         return dateOf(tokens[yearFirst ? 2 : 0], monthNamed(tokens[1].text), tokens[yearFirst ? 0 : 2], thisYear);
     }
     return QDate();

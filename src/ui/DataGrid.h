@@ -168,7 +168,8 @@ private:
     int spreadSpareWidth(const QVector<int>& columns, int change);
     void sectionWidthChanged(int column, int newWidth);
     // The user drags a sharing column's border: the column follows the pointer, the other sharing columns give or
-    // take the difference from their shares.
+    // take the difference from their shares. Widening adds to the column's own width, narrowing takes from its
+    // share first.
     void spareColumnDragged(int column, int newWidth);
     int ownWidthOf(int column) const;
     int storedWidthOf(int column) const; // -1 when hidden, else its own width

@@ -42,19 +42,16 @@ void DataGrid::fillWidth() {
         return;
     const QScopedValueRollback<bool> filling(m_filling, true);
     const QVector<int> sharing = spareWidthColumns();
-    // A shown column that no longer shares (no longer last) gets its own width back; a hidden one keeps it for
-    // when it is shown again. One that starts to share keeps its width as its own.
+    // A column that no longer shares (hidden, or no longer last) gets its own width back, a hidden one for when
+    // it is shown again; one that starts to share keeps its width as its own.
     for (auto it = m_spareWidth.begin(); it != m_spareWidth.end();) {
         if (sharing.contains(it.key())) {
             ++it;
-        } else if (it.key() < model()->columnCount() && isColumnHidden(it.key())) {
-            it->share = 0;
-            ++it;
-        } else {
-            if (it.key() < model()->columnCount())
-                setColumnWidth(it.key(), it->own);
-            it = m_spareWidth.erase(it);
+            continue;
         }
+        if (it.key() < model()->columnCount())
+            setColumnWidth(it.key(), it->own);
+        it = m_spareWidth.erase(it);
     }
     for (int column : sharing) {
         if (!m_spareWidth.contains(column))
@@ -133,10 +130,10 @@ void DataGrid::spareColumnDragged(int column, int newWidth) {
     SpareWidthShare& dragged = m_spareWidth[column];
     const int change = newWidth - (dragged.own + dragged.share);
     if (change > 0) {
-        // Wider: the others give from their shares; beyond them the column's own width grows and the grid scrolls.
-        const int notGiven = -spreadSpareWidth(others, -change);
-        dragged.share += change - notGiven;
-        dragged.own += notGiven;
+        // Wider: the column's own width grows, so that it is kept; the others give from their shares, and beyond
+        // them the grid scrolls.
+        dragged.own += change;
+        spreadSpareWidth(others, -change);
     } else {
         // Narrower: first the column's share, then its own width; the others take what it leaves.
         const int fromShare = std::min(dragged.share, -change);

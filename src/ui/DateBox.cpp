@@ -11,11 +11,29 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+
+// The drop-down arrow the style draws on its combo boxes.
+QIcon dropDownArrow(const QWidget& box) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QStyleOption option;
+    option.initFrom(&box);
+    option.rect = pixmap.rect();
+    box.style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &option, &painter, &box);
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 DateBox::DateBox(QWidget* parent)
     : QLineEdit(parent) {
@@ -35,7 +53,7 @@ DateBox::DateBox(QWidget* parent)
         });
     }
 
-    QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* open = addAction(dropDownArrow(*this), QLineEdit::TrailingPosition);
     open->setToolTip(QStringLiteral("Calendar (F4)"));
     connect(open, &QAction::triggered, this, &DateBox::showCalendar);
     connect(this, &QLineEdit::editingFinished, this, [this] { take(); });
@@ -147,9 +165,12 @@ void DateBox::showCalendar() {
 
 QString DateBox::refusalHint() const {
     const QDate today = Clock::today();
-    QString hint = QStringLiteral("This is not a date. Type a date such as %1, %2 or %3.")
-                       .arg(Formats::formatDate(today), QLocale().toString(today, QStringLiteral("d MMM yyyy")),
-                            Dates::toIso(today));
+    QStringList examples{Formats::formatDate(today), QLocale().toString(today, QStringLiteral("d MMM yyyy")),
+                         Dates::toIso(today)};
+    examples.removeDuplicates();
+    const QString last = examples.takeLast();
+    QString hint = QStringLiteral("This is not a date. Type a date such as %1 or %2.")
+                       .arg(examples.join(QStringLiteral(", ")), last);
     if (m_emptyAllowed)
         hint += QStringLiteral(" Leave the box empty for \"%1\".").arg(placeholderText());
     return hint;

@@ -8,11 +8,13 @@ QString ImportOutcomeText(const ImportOutcome& outcome) {
     QString text = outcome.added == 0   ? QStringLiteral("No transactions were added.")
                    : outcome.added == 1 ? QStringLiteral("1 transaction was added.")
                                         : QStringLiteral("%1 transactions were added.").arg(outcome.added);
-    if (outcome.leftOut == 1)
-        text += QStringLiteral(" 1 entry of the statement was left out.");
-    else if (outcome.leftOut > 1)
-        text += QStringLiteral(" %1 entries of the statement were left out.").arg(outcome.leftOut);
-    return text;
+    if (outcome.leftOut == 0)
+        return text;
+    text += outcome.leftOut == 1 ? QStringLiteral(" 1 entry of the statement was left out")
+                                 : QStringLiteral(" %1 entries of the statement were left out").arg(outcome.leftOut);
+    if (outcome.leftOutBefore > 0)
+        text += QStringLiteral(" (%1 imported before)").arg(outcome.leftOutBefore);
+    return text + QLatin1Char('.');
 }
 
 bool AskToShowImportedMonth(const ImportOutcome& outcome, const QDate& shownMonth) {

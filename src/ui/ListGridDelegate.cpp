@@ -9,12 +9,33 @@
 
 void ListGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(Qt::ForegroundRole).isValid())
+        paintCheckBox(painter, option, index);
     painter->save();
     painter->setPen(option.palette.color(QPalette::Mid));
     const QRect& cell = option.rect;
     painter->drawLine(cell.topRight(), cell.bottomRight());
     painter->drawLine(cell.bottomLeft(), cell.bottomRight());
     painter->restore();
+}
+
+void ListGridDelegate::paintCheckBox(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    if (!cell.features.testFlag(QStyleOptionViewItem::HasCheckIndicator))
+        return;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // Where and how the style draws an item's check box, with the list's colours instead of the row's.
+    QStyleOptionViewItem box = cell;
+    box.palette = option.palette;
+    box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, widget);
+    box.state &= ~QStyle::State_HasFocus;
+    box.state |= cell.checkState == Qt::Checked            ? QStyle::State_On
+                 : cell.checkState == Qt::PartiallyChecked ? QStyle::State_NoChange
+                                                           : QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
 QSize ListGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

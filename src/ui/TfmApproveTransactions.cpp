@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "model/Records.h"
 #include "model/TransactionList.h"
+#include "support/FirstPlacement.h"
 #include "support/Guarded.h"
 #include "text/Formats.h"
 #include "ui/DataGridDelegate.h"
@@ -13,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -167,9 +170,24 @@ void TfmApproveTransactions::fillList() {
             }
         }
     }
+    // Measured without the last column's stretch to the list's width: the columns' own widths.
+    QHeaderView* header = lvApprove->header();
+    header->setStretchLastSection(false);
     for (int column = 0; column < ColumnCount; ++column)
         lvApprove->resizeColumnToContents(column);
+    m_fittedListWidth = header->length() + 2 * lvApprove->frameWidth() +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvApprove->verticalScrollBar());
+    header->setStretchLastSection(true);
     lvApprove->setUpdatesEnabled(true);
+}
+
+void TfmApproveTransactions::showEvent(QShowEvent* event) {
+    if (!m_sized) {
+        m_sized = true;
+        // The dialog then centres itself on its parent.
+        resize(FirstWindowSize(*this, QSize(std::max(kClientWidth, m_fittedListWidth), kClientHeight)));
+    }
+    QDialog::showEvent(event);
 }
 
 bool ApproveOccurrences(const Tdm& dm, TTransactionList& occurrences, QWidget* parent,

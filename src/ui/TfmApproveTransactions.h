@@ -35,6 +35,10 @@ public:
     // nothing.
     void setOccurrenceEditor(OccurrenceEditor editor) { m_editOccurrence = std::move(editor); }
 
+protected:
+    // Opens wide enough for every column, as far as the screen allows.
+    void showEvent(QShowEvent* event) override;
+
 private Q_SLOTS:
     void ckSelectAllClick(bool checked);
     void lvApproveItemChanged(QTreeWidgetItem* item, int column);
@@ -47,6 +51,8 @@ private:
     const Tdm& m_dm;
     TTransactionList& m_occurrences;
     OccurrenceEditor m_editOccurrence;
+    bool m_sized = false;
+    int m_fittedListWidth = 0; // the list's width with every column fitted to its texts
 
     QTreeWidget* lvApprove = nullptr;
     QCheckBox* ckSelectAll = nullptr;

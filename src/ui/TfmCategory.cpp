@@ -90,6 +90,14 @@ TfmCategory::TfmCategory(const TCategory& category, const TUniStringList<TCatego
 
     // A refund (3) is kept under an expense category, so it opens as one.
     (category.typeId == 1 || category.typeId == 3 ? rbOutFlow : rbInFlow)->setChecked(true);
+    // An existing category keeps its type: its transactions, schedules and totals were entered under it.
+    if (category.catid > 0) {
+        for (QRadioButton* type : {rbOutFlow, rbInFlow}) {
+            type->setEnabled(false);
+            type->setToolTip(QStringLiteral("A category keeps its type. To count its transactions the other way, "
+                                            "create a category of the other type and move them with Set Category."));
+        }
+    }
     m_openingName = trimmedRight(category.name);
     edName->setText(category.name);
     m_sampleOutline = category.color;

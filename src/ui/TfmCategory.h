@@ -15,7 +15,8 @@ class QRadioButton;
 class RoundedShape;
 
 // "Category": the name, the type and the background colour of one category. The name must not be empty
-// and must not be another category's name of either type; the dialog says so and stays open.
+// and must not be another category's name of either type; the dialog says so and stays open. The type is chosen
+// when the category is created and shown as fixed when an existing one is edited.
 class TfmCategory : public QDialog {
     Q_OBJECT
 

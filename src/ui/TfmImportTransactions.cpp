@@ -6,6 +6,7 @@
 #include "settings/SettingsStore.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
+#include "support/UserFolders.h"
 #include "text/Formats.h"
 #include "ui/CategoryMarker.h"
 #include "ui/DataGridDelegate.h"
@@ -25,8 +26,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -147,6 +148,10 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     connect(btBrowse, &QToolButton::clicked, this, GuardedSlot(this, &TfmImportTransactions::browseForFile));
     connect(btReadFile, &QPushButton::clicked, this, GuardedSlot(this, &TfmImportTransactions::btReadFileClick));
     connect(ckSelectAll, &QCheckBox::clicked, this, &TfmImportTransactions::ckSelectAllClick);
+    connect(lvImport, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
+        if (column == AccountColumn)
+            UpdateSelectAll();
+    });
     connect(lvImport, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { Guarded([&] { lvImportDblClick(item); }); });
     connect(lvImport, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -327,6 +332,7 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
         lvImport->setColumnWidth(CategoryColumn, std::max(width, lvImport->columnWidth(CategoryColumn)));
     }
     ProposeCategories();
+    UpdateSelectAll();
     lvImport->setUpdatesEnabled(true);
 }
 
@@ -411,26 +417,51 @@ void TfmImportTransactions::lvImportDblClick(QTreeWidgetItem* item) {
 }
 
 void TfmImportTransactions::ckSelectAllClick(bool checked) {
-    const QSignalBlocker blocker(lvImport);
+    {
+        const QSignalBlocker blocker(lvImport);
+        for (const auto& listed : m_entries) {
+            if (listed->transaction->importState == 2)
+                listed->item->setCheckState(AccountColumn, checked ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    UpdateSelectAll();
+}
+
+void TfmImportTransactions::UpdateSelectAll() {
+    int checked = 0;
+    int unchecked = 0;
     for (const auto& listed : m_entries) {
         if (listed->transaction->importState == 2)
-            listed->item->setCheckState(AccountColumn, checked ? Qt::Checked : Qt::Unchecked);
+            ++(listed->item->checkState(AccountColumn) == Qt::Checked ? checked : unchecked);
     }
+    // Without new entries the box keeps what the user made of it.
+    if (checked == 0 && unchecked == 0)
+        return;
+    if (checked > 0 && unchecked > 0) {
+        ckSelectAll->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    // Only the program shows the mixed state: a click on the box checks or unchecks every new entry.
+    ckSelectAll->setTristate(false);
+    ckSelectAll->setChecked(unchecked == 0);
 }
 
 ImportOutcome TfmImportTransactions::ImportChecked() {
     std::vector<TTransaction*> checked;
     ImportOutcome outcome;
     for (const auto& listed : m_entries) {
-        if (listed->item->checkState(AccountColumn) != Qt::Checked)
+        if (listed->item->checkState(AccountColumn) != Qt::Checked) {
+            ++outcome.leftOut;
+            if (listed->transaction->importState == 1)
+                ++outcome.leftOutBefore;
             continue;
+        }
         checked.push_back(listed->transaction.get());
         if (!outcome.newest.isValid() || listed->transaction->date > outcome.newest)
             outcome.newest = listed->transaction->date;
     }
     outcome.proceeded = true;
     outcome.added = m_dm.StoreImportedEntries(checked);
-    outcome.leftOut = int(m_entries.size() - checked.size());
     return outcome;
 }
 
@@ -438,12 +469,19 @@ void TfmImportTransactions::btReadFileClick() {
     LoadStatement(edFileName->text());
 }
 
+QString TfmImportTransactions::StatementFolder(const QString& fileName, const QString& lastFolder) {
+    QStringList folders;
+    if (!fileName.isEmpty())
+        folders << QFileInfo(fileName).absolutePath();
+    folders << lastFolder << SpecialFolderPath(QStandardPaths::DownloadLocation) << QDir::homePath();
+    const auto existing = std::find_if(folders.cbegin(), folders.cend(),
+                                       [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); });
+    return existing != folders.cend() ? *existing : QString();
+}
+
 void TfmImportTransactions::browseForFile() {
     QString filter = m_filter.isEmpty() ? kFileFilter : m_filter;
-    // The folder of the file named, else the one a statement was last chosen from, else the downloads.
-    QString folder = !edFileName->text().isEmpty() ? QFileInfo(edFileName->text()).absolutePath() : m_folder;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    const QString folder = StatementFolder(edFileName->text(), m_folder);
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select a file to import"), folder,
                                                         kFileFilter + QStringLiteral(";;All files (*)"), &filter);
     if (chosen.isEmpty())

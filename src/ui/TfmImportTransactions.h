@@ -50,6 +50,9 @@ public:
     int importedCount() const { return m_outcome.added; }
     const ImportOutcome& outcome() const { return m_outcome; }
 
+    // The folder the file dialog opens in: the named file's, else the one a statement was last chosen from, else
+    // the downloads, else the home folder; the first of them that exists, so that none is proposed that is not.
+    static QString StatementFolder(const QString& fileName, const QString& lastFolder);
     // The tip of a row whose entry an earlier import stored, for the transaction tid of that day.
     static QString AlreadyImportedTip(int tid, const QDate& day);
 
@@ -64,6 +67,8 @@ private:
     void browseForFile();
     void btReadFileClick();
     void ckSelectAllClick(bool checked);
+    // "Select All" shows whether every new entry is checked, none is, or some are (the mixed state).
+    void UpdateSelectAll();
     void lvImportDblClick(QTreeWidgetItem* item);
     void BuildCategoryMenu();
     void addNewCategory();

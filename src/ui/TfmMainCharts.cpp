@@ -1,6 +1,7 @@
 // The overview chart of the Overview page and the category chart of the Categories page.
 #include "ui/TfmMain.h"
 
+#include "data/ChartScale.h"
 #include "data/ChartSeries.h"
 #include "data/Tdm.h"
 
@@ -44,20 +45,43 @@ QBarCategoryAxis* monthAxis(const QStringList& labels) {
     return axis;
 }
 
-// The amounts on the left, from zero or below to a round number above the largest value.
-QValueAxis* amountAxis(double lowest, double highest) {
+// Share of the scale's height left free below its lowest and above its highest tick, so that the points drawn
+// there show whole.
+constexpr double RoomForPoints = 0.06;
+
+// The amounts on the left, on the scale of the chart's amounts; with nothing but zeros the axis stays empty.
+QValueAxis* amountAxis(double lowest, double highest, bool roomForPoints) {
+    const AmountScale scale = AmountScaleOf(lowest, highest);
     auto* axis = new QValueAxis;
-    lowest = std::min(0.0, lowest);
-    highest = std::max(0.0, highest);
-    if (highest - lowest < 1)
-        highest = lowest + 1;
-    axis->setRange(lowest, highest);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    const double room = roomForPoints ? (scale.last - scale.first) * RoomForPoints : 0;
+    axis->setRange(scale.first - room, scale.last + room);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    if (scale.empty()) {
+        axis->setTickInterval(scale.last - scale.first);
+        axis->setLabelsVisible(false);
+        axis->setGridLineVisible(false);
+    } else {
+        axis->setTickInterval(scale.step);
+        axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) + QLatin1Char('f'));
+    }
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(9);
     axis->setLabelsFont(font);
     return axis;
+}
+
+// A line of the category chart with its point markers.
+QLineSeries* categoryLine(const QString& name, const QColor& color, int width, int markerSize) {
+    auto* line = new QLineSeries;
+    line->setObjectName(name);
+    line->setName(QString());
+    line->setPen(QPen(color, width));
+    line->setColor(color);
+    line->setPointsVisible(true);
+    line->setMarkerSize(markerSize);
+    line->setPointLabelsVisible(false);
+    return line;
 }
 
 } // namespace
@@ -112,7 +136,7 @@ void TfmMain::DrawOverviewChart() {
     QBarCategoryAxis* months = monthAxis(labels);
     chart.addAxis(months, Qt::AlignBottom);
     series->attachAxis(months);
-    QValueAxis* amounts = amountAxis(0, highest);
+    QValueAxis* amounts = amountAxis(0, highest, false);
     chart.addAxis(amounts, Qt::AlignLeft);
     series->attachAxis(amounts);
 }
@@ -129,31 +153,35 @@ void TfmMain::DrawCategoryChart(int catid) {
     const QPalette palette = QApplication::palette();
     const Rgb rgb = CategoryLineColor(m_dm.CategoryBackColor(0, catid), rgbOf(palette.color(QPalette::Base)),
                                       rgbOf(palette.color(QPalette::Text)));
-    const QColor color(rgb.r, rgb.g, rgb.b);
-    auto* series = new QLineSeries;
-    series->setName(QString());
-    series->setPen(QPen(color, 3));
-    series->setColor(color);
-    series->setPointsVisible(true);
-    series->setMarkerSize(7);
-    series->setPointLabelsVisible(false);
+    QLineSeries* series = categoryLine(QStringLiteral("CategoryLine"), QColor(rgb.r, rgb.g, rgb.b), 3, 7);
+    // A pale line is drawn over a darker one two pixels wider, which edges the line and its points.
+    QLineSeries* edge = nullptr;
+    if (const std::optional<Rgb> edgeRgb = LineEdgeColor(rgb))
+        edge = categoryLine(QStringLiteral("CategoryLineEdge"), QColor(edgeRgb->r, edgeRgb->g, edgeRgb->b), 5, 9);
     QStringList labels;
     double lowest = 0;
     double highest = 0;
     for (int month = 0; month < points.size(); ++month) {
         const double value = points.at(month).value.toDouble();
         series->append(month, value);
+        if (edge)
+            edge->append(month, value);
         labels.append(points.at(month).label);
         lowest = std::min(lowest, value);
         highest = std::max(highest, value);
     }
-    chart.addSeries(series);
+    QList<QLineSeries*> lines{series};
+    if (edge)
+        lines.prepend(edge);
     QBarCategoryAxis* months = monthAxis(labels);
     // Six labels side by side do not fit the chart's usual width; upright, they do.
     months->setLabelsAngle(-90);
     chart.addAxis(months, Qt::AlignBottom);
-    series->attachAxis(months);
-    QValueAxis* amounts = amountAxis(lowest, highest);
+    QValueAxis* amounts = amountAxis(lowest, highest, true);
     chart.addAxis(amounts, Qt::AlignLeft);
-    series->attachAxis(amounts);
+    for (QLineSeries* line : lines) {
+        chart.addSeries(line);
+        line->attachAxis(months);
+        line->attachAxis(amounts);
+    }
 }

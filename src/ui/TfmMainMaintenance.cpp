@@ -10,6 +10,7 @@
 #include "files/TfmSetDBPassword.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
+#include "ui/CategoryBox.h"
 #include "ui/WaitCursor.h"
 
 #include <QDir>
@@ -75,6 +76,8 @@ private:
 
 bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reconnect) {
     WaitCursor waiting;
+    // The same budget comes back, so the add panel keeps the category the user was entering under.
+    const int addPanelCategory = cbCategory->CurrentCategoryId();
     SuspendViews();
     bool done = false;
     std::exception_ptr failure;
@@ -84,6 +87,8 @@ bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reco
         failure = std::current_exception();
     }
     reloadViews(reconnect);
+    if (m_dm.IsConnected())
+        RefillCategoryBox(cbCategory, addPanelCategory);
     UpdateTitle();
     if (failure)
         std::rethrow_exception(failure);

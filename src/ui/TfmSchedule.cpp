@@ -6,6 +6,7 @@
 #include "model/Records.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
+#include "text/Formats.h"
 #include "ui/AmountEdit.h"
 #include "ui/CategoryBox.h"
 #include "ui/DateBox.h"
@@ -175,6 +176,16 @@ void TfmSchedule::finish(Result result) {
     // A date or an amount its box cannot read keeps the dialog open with its hint.
     if (!edDate->readDate() || !edDateEnd->readDate() || !edAmount->amount())
         return;
+    // A schedule that ends before it starts would never run.
+    if (endDay().isValid() && endDay() < edDate->date()) {
+        ShowMessageBox(QStringLiteral("The end date %1 is before the start date %2. Choose an end date on or after "
+                                      "the start date, or no end date.")
+                           .arg(Formats::formatDate(endDay()), Formats::formatDate(edDate->date())),
+                       windowTitle());
+        edDateEnd->setFocus();
+        edDateEnd->selectAll();
+        return;
+    }
     // A schedule whose category is not of its type opens with a blank box: the user chooses, not the program.
     if (cbCategory->currentIndex() < 0) {
         ShowMessageBox(QStringLiteral("Choose a category for the schedule, or \"Unknown\" for none."), windowTitle());

@@ -63,7 +63,8 @@ private:
     }
 
     QStringList history() const {
-        return SettingsStore(m_settings->filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\Home"));
+        return SettingsStore(m_settings->filePath())
+            .ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")));
     }
 
 private Q_SLOTS:
@@ -111,14 +112,15 @@ private Q_SLOTS:
         dm->OpenCurrentFile();
         dm.reset();
         QCOMPARE(budgetFiles(), QStringList{QStringLiteral("home.tvdb")});
-        QVERIFY(!m_settings->ValueExists(QStringLiteral("Backup\\HistoryList\\Home\\Count")));
+        QVERIFY(
+            !m_settings->ValueExists(FileMaintenance::HistoryPath(QStringLiteral("Home")) + QStringLiteral("\\Count")));
     }
 
     void trimmingNeverDeletesABudgetInUse() {
         // The only kept backup was restored by registering it as the budget itself: the next backup trims the
         // history past it, but the file is the open budget and must stay.
         BudgetFixtures::createBudget(file(QStringLiteral("home_backup_20261201_090000.tvdb")));
-        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"),
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")),
                                     {file(QStringLiteral("home_backup_20261201_090000.tvdb"))});
         auto dm = std::make_unique<Tdm>(*m_settings, *m_dialogs);
         m_settings->WriteString(QStringLiteral("DB"), file(QStringLiteral("home_backup_20261201_090000.tvdb")));
@@ -132,14 +134,67 @@ private Q_SLOTS:
                  QStringList{file(QStringLiteral("home_backup_20261201_090000_backup_20261211_201530.tvdb"))});
     }
 
-    void historiesOfAliasesWithBracketsStaySeparate() {
+    // Registrations from before aliases differing only in letter case were refused keep a history each: backing
+    // one up never trims the other's backups.
+    void aliasesDifferingOnlyInLetterCaseKeepTheirOwnHistories() {
+        BudgetFixtures::createBudget(file(QStringLiteral("house.tvdb")));
+        auto dm = openBudget(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        TBudgetFile* house = new TBudgetFile{file(QStringLiteral("house.tvdb")), QStringLiteral("HOME")};
+        dm->BudgetFiles.AddObject(house->Alias, house);
+        change(*dm);
+        QVERIFY(dm->SwitchToFile(house));
+        change(*dm);
+        dm->CloseDatabase();
+        QCOMPARE(budgetFiles(),
+                 (QStringList{QStringLiteral("home.tvdb"), QStringLiteral("home_backup_20261211_201530.tvdb"),
+                              QStringLiteral("house.tvdb"), QStringLiteral("house_backup_20261211_201530.tvdb")}));
+        const SettingsStore reread(m_settings->filePath());
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home"))),
+                 QStringList{file(QStringLiteral("home_backup_20261211_201530.tvdb"))});
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("HOME"))),
+                 QStringList{file(QStringLiteral("house_backup_20261211_201530.tvdb"))});
+    }
+
+    // A history that an earlier version kept is taken over by its alias, unless another registered alias differing
+    // only in letter case shared it: then its backups belong to neither for sure and stay.
+    void anEarlierHistoryIsTakenOverUnlessShared_data() {
+        QTest::addColumn<QString>("otherAlias");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("an alias of its own") << "Work" << true;
+        QTest::newRow("an alias differing only in letter case") << "HOME" << false;
+    }
+    void anEarlierHistoryIsTakenOverUnlessShared() {
+        QFETCH(QString, otherAlias);
+        QFETCH(bool, takenOver);
+        const QString earlier = file(QStringLiteral("home_backup_20261201_090000.tvdb"));
+        BudgetFixtures::createBudget(earlier);
+        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {earlier});
+        BudgetFixtures::createBudget(file(QStringLiteral("home.tvdb")));
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\FileName"), file(QStringLiteral("other.tvdb")));
+        m_settings->WriteString(QStringLiteral("BudgetFile\\1\\Alias"), otherAlias);
+        auto dm = startOn(QStringLiteral("home.tvdb"));
+        QVERIFY(dm);
+        m_settings->WriteInteger(QStringLiteral("DBFiles\\Count"), 2);
+        dm->LoadBudgetFiles();
+        QCOMPARE(dm->BudgetFiles.Count(), 2);
+        change(*dm);
+        dm->CloseDatabase();
+        const QString made = file(QStringLiteral("home_backup_20261211_201530.tvdb"));
+        QCOMPARE(history(), QStringList{made});
+        QCOMPARE(QFile::exists(earlier), !takenOver);
+    }
+
+    void historiesOfAliasesWithBracketsOrCapitalsStaySeparate() {
         m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")), {QStringLiteral("a")});
         m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home]1")), {QStringLiteral("b")});
         m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]")), {QStringLiteral("c")});
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("HOME")), {QStringLiteral("d")});
         SettingsStore reread(m_settings->filePath());
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home"))), QStringList{"a"});
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home]1"))), QStringList{"b"});
         QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("[50%]"))), QStringList{"c"});
+        QCOMPARE(reread.ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("HOME"))), QStringList{"d"});
     }
 
     // A pasted line break in the alias must not break the history's section: the history is kept under the

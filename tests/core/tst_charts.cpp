@@ -2,6 +2,7 @@
 #include "BudgetFixture.h"
 #include "TestSupport.h"
 
+#include "data/ChartScale.h"
 #include "data/ChartSeries.h"
 #include "data/Tdm.h"
 #include "db/Statement.h"
@@ -120,6 +121,50 @@ private Q_SLOTS:
         QFETCH(int, green);
         QFETCH(int, blue);
         QCOMPARE(CategoryLineColor(color, Rgb{255, 255, 255}, Rgb{1, 2, 3}), (Rgb{red, green, blue}));
+    }
+
+    // A line that stands out from white by less than 3 to 1 is edged by its own colour darkened until it does.
+    void lineEdge_data() {
+        QTest::addColumn<int>("line"); // 0xRRGGBB
+        QTest::addColumn<int>("edge"); // -1: none
+        QTest::newRow("blue shows by itself") << 0x0000FF << -1;
+        QTest::newRow("a dark green shows by itself") << 0x006400 << -1;
+        QTest::newRow("the palette's pale blue is edged") << 0x99CCFF << 0x5B7A99;
+        QTest::newRow("a pale yellow is edged") << 0xFFFFCC << 0x828268;
+        QTest::newRow("white is edged in grey") << 0xFFFFFF << 0x828282;
+    }
+    void lineEdge() {
+        QFETCH(int, line);
+        QFETCH(int, edge);
+        const auto rgb = [](int value) { return Rgb{(value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF}; };
+        const std::optional<Rgb> edged = LineEdgeColor(rgb(line));
+        QCOMPARE(edged.has_value(), edge >= 0);
+        if (edged)
+            QCOMPARE(*edged, rgb(edge));
+    }
+
+    // Round steps from zero or below, with the decimals the step needs; nothing but zeros is an empty scale.
+    void amountScale_data() {
+        QTest::addColumn<double>("lowest");
+        QTest::addColumn<double>("highest");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("amounts under one take decimals")
+            << 0.25 << 0.40 << QStringList{"0.0", "0.1", "0.2", "0.3", "0.4"};
+        QTest::newRow("a step of five cents") << 0.0 << 0.2 << QStringList{"0.00", "0.05", "0.10", "0.15", "0.20"};
+        QTest::newRow("a cent is the smallest step") << 0.0 << 0.02 << QStringList{"0.00", "0.01", "0.02"};
+        QTest::newRow("whole amounts take none") << 0.0 << 3207.5 << QStringList{"0", "1000", "2000", "3000", "4000"};
+        QTest::newRow("an amount below zero starts the scale")
+            << -30.0 << 76.85 << QStringList{"-50", "0", "50", "100"};
+        QTest::newRow("amounts below zero only end at zero") << -12.0 << -3.0 << QStringList{"-15", "-10", "-5", "0"};
+        QTest::newRow("nothing but zeros") << 0.0 << 0.0 << QStringList();
+    }
+    void amountScale() {
+        QFETCH(double, lowest);
+        QFETCH(double, highest);
+        QFETCH(QStringList, labels);
+        const AmountScale scale = AmountScaleOf(lowest, highest);
+        QCOMPARE(scale.labels(), labels);
+        QCOMPARE(scale.empty(), labels.isEmpty());
     }
 
     // The grouped queries: exact sums per month, ascending, only inside the span, one category only.

@@ -1,3 +1,4 @@
+#include "data/FileMaintenance.h"
 #include "data/StarterCategories.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -250,8 +251,9 @@ private Q_SLOTS:
         QVERIFY(printed.last().startsWith(m_dir->filePath(QStringLiteral("kept/home_backup_"))));
         QVERIFY(BudgetFixtures::opensWith(printed.last(), QStringLiteral("pw")));
         QVERIFY(!BudgetFixtures::opensWith(printed.last(), QString()));
-        QCOMPARE(SettingsStore(settings.filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\home")),
-                 printed.mid(1));
+        QCOMPARE(
+            SettingsStore(settings.filePath()).ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("home"))),
+            printed.mid(1));
         QVERIFY(!QFile::exists(printed.first()));
         qunsetenv("XDG_CONFIG_HOME");
     }

@@ -88,7 +88,8 @@ private:
     }
 
     QStringList history() const {
-        return SettingsStore(m_settings->filePath()).ReadStringList(QStringLiteral("Backup\\HistoryList\\Home"));
+        return SettingsStore(m_settings->filePath())
+            .ReadStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")));
     }
 
 private Q_SLOTS:
@@ -373,7 +374,7 @@ private Q_SLOTS:
         const QByteArray oddBytes = BudgetFixtures::readBytes(odd);
         QVERIFY(dm->MakeBackup(true));
         const QString earlier = history().value(0);
-        m_settings->WriteStringList(QStringLiteral("Backup\\HistoryList\\Home"), {odd, earlier});
+        m_settings->WriteStringList(FileMaintenance::HistoryPath(QStringLiteral("Home")), {odd, earlier});
         Clock::setFixed(Moment.addSecs(1));
         dm->OpenCurrentFile();
 
@@ -382,12 +383,12 @@ private Q_SLOTS:
         QCOMPARE(history(), (QStringList{odd, earlier, beforeChange}));
         QCOMPARE(m_dialogs->messages.size(), 1);
         const QString message = m_dialogs->messages.first();
-        QVERIFY2(message.startsWith(QStringLiteral("The password of home.tvdb was changed, but these backups still "
-                                                   "open with the old password: home_backup_20261210_080000.tvdb (")),
-                 qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("; home_backup_20261211_201531.tvdb (made just before the change")),
-                 qPrintable(message));
-        QVERIFY2(!message.contains(QStringLiteral("home_backup_20261211_201530.tvdb")), qPrintable(message));
+        QCOMPARE(message,
+                 QStringLiteral("The password of home.tvdb was changed, but these backups did not take the new "
+                                "one and stay as they were: home_backup_20261210_080000.tvdb (it opens with "
+                                "neither the old nor the new password); home_backup_20261211_201531.tvdb (made "
+                                "just before the change, it keeps the old password until every other backup "
+                                "has the new one)."));
         QCOMPARE(BudgetFixtures::readBytes(odd), oddBytes);
         QCOMPARE(soundTransactions(earlier, QStringLiteral("new")), qint64(StartTransactions));
         QCOMPARE(soundTransactions(beforeChange, QStringLiteral("old")), qint64(StartTransactions));

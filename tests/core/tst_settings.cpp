@@ -309,6 +309,13 @@ private Q_SLOTS:
             << "[DM]\nDB=%DIR%/home.tvdb\n\n[DBFiles]\nCount=2\n\n[BudgetFile\\0]\nFileName=%DIR%/other.tvdb\n"
                "Alias=My Finances\n\n[BudgetFile\\1]\nFileName=%DIR%/home.tvdb\nAlias=My Finances 2\n";
 
+        QTest::newRow("the next free alias is free in any letter case")
+            << "[DM]\nDB=%DIR%/home.tvdb\n\n[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=%DIR%/other.tvdb\n"
+               "Alias=MY FINANCES\n"
+            << QStringList{"home.tvdb"} << QString() << QStringList{"MY FINANCES", "My Finances 2"} << "My Finances 2"
+            << "[DM]\nDB=%DIR%/home.tvdb\n\n[DBFiles]\nCount=2\n\n[BudgetFile\\0]\nFileName=%DIR%/other.tvdb\n"
+               "Alias=MY FINANCES\n\n[BudgetFile\\1]\nFileName=%DIR%/home.tvdb\nAlias=My Finances 2\n";
+
         QTest::newRow("an empty file name is skipped and a missing alias reads as File and its number")
             << "[DM]\nDB=%DIR%/c.tvdb\n\n[DBFiles]\nCount=3\n\n[BudgetFile\\0]\nFileName=\nAlias=Gone\n\n"
                "[BudgetFile\\1]\nFileName=%DIR%/b.tvdb\n\n[BudgetFile\\2]\nFileName=%DIR%/c.tvdb\nAlias=Cash\n"

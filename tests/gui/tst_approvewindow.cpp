@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -250,6 +252,24 @@ private Q_SLOTS:
             }
         }
         QVERIFY(lvApprove->columnWidth(1) < lvApprove->header()->defaultSectionSize());
+    }
+
+    void everyColumnShowsWithALongNote() {
+        TTransactionList list;
+        fillThree(list);
+        list.Add(occurrence(4, QDate(2024, 3, 1), 1, 1234.56, m_budget->groceries,
+                            QStringLiteral("Electricity and gas for the flat, quarterly reading")));
+        TfmApproveTransactions window(dm(), list);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* lvApprove = child<QTreeWidget>(&window, "lvApprove");
+        QCOMPARE(lvApprove->horizontalScrollBar()->maximum(), 0);
+        // The note ends inside the list.
+        const int notes = 5;
+        const QString note = QStringLiteral("Electricity and gas for the flat, quarterly reading");
+        QVERIFY(lvApprove->header()->sectionViewportPosition(notes) + lvApprove->fontMetrics().horizontalAdvance(note) <
+                lvApprove->viewport()->width());
+        QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
     }
 
     void rowsHoldTheirCheckBoxesAndLetters() {

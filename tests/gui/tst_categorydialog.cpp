@@ -70,6 +70,8 @@ private Q_SLOTS:
     void nameRules();
     void typeFollowsTheRecord_data();
     void typeFollowsTheRecord();
+    void theTypeOfAnExistingCategoryIsFixed_data();
+    void theTypeOfAnExistingCategoryIsFixed();
     void paletteOrder_data();
     void paletteOrder();
     void colourOfTheRecordIsShown_data();
@@ -163,6 +165,40 @@ void TestCategoryDialog::typeFollowsTheRecord() {
     });
     QVERIFY(shownChecked);
     QVERIFY(accepted);
+    QCOMPARE(record.typeId, stored);
+}
+
+void TestCategoryDialog::theTypeOfAnExistingCategoryIsFixed_data() {
+    QTest::addColumn<int>("catid");
+    QTest::addColumn<int>("typeId");
+    QTest::addColumn<int>("stored"); // after clicking the other type
+    QTest::newRow("a new expense category may become income") << 0 << 1 << 2;
+    QTest::newRow("a new income category may become an expense") << 0 << 2 << 1;
+    QTest::newRow("an existing expense category stays an expense") << 7 << 1 << 1;
+    QTest::newRow("an existing income category stays income") << 7 << 2 << 2;
+}
+
+void TestCategoryDialog::theTypeOfAnExistingCategoryIsFixed() {
+    QFETCH(int, catid);
+    QFETCH(int, typeId);
+    QFETCH(int, stored);
+    TUniStringList<TCategory> names;
+    TCategory record = category(QStringLiteral("Books"), typeId);
+    record.catid = catid;
+    bool offered = false;
+    QString hint;
+    const bool accepted = runDialog(record, names, [&](TfmCategory* dialog) {
+        auto* other =
+            child<QRadioButton>(dialog, typeId == 1 ? QStringLiteral("rbInFlow") : QStringLiteral("rbOutFlow"));
+        offered = other->isEnabled();
+        hint = other->toolTip();
+        QTest::mouseClick(other, Qt::LeftButton);
+        clickOk(dialog);
+    });
+    QVERIFY(accepted);
+    QCOMPARE(offered, catid == 0);
+    // A fixed type says why and what to do instead.
+    QCOMPARE(hint.contains(QStringLiteral("Set Category")), catid != 0);
     QCOMPARE(record.typeId, stored);
 }
 

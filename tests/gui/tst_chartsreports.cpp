@@ -27,6 +27,8 @@
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
@@ -38,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,23 +81,26 @@ struct ChartsWindow {
         if (!dm().quCategories.locate(QStringLiteral("catid"), catid))
             qFatal("No totals row for %d", catid);
     }
+    // An expense category.
     int addCategory(const QString& name, const QString& backColor) {
         Statement insert(dm().connection(), QStringLiteral("INSERT INTO categories (name, typeid, backcolor) "
                                                            "VALUES (:name, 1, :backcolor)"));
         insert.bindText(QStringLiteral(":name"), name);
         insert.bindText(QStringLiteral(":backcolor"), backColor);
         insert.exec();
-        const int catid = int(dm().connection().lastInsertId());
-        Statement spend(dm().connection(),
-                        QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, "
-                                       "typeid) VALUES ('2024-02-10', :inflow, :outflow, :catid, 1)"));
-        spend.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(10));
-        spend.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(50));
-        spend.bindInt(QStringLiteral(":catid"), catid);
-        spend.exec();
         dm().RebuildCategoryLists();
         window->MarkForRefresh(TfmMain::RefreshAll, true, false);
-        return catid;
+        return int(dm().connection().lastInsertId());
+    }
+    void spend(int catid, const QDate& day, double inflow, double outflow) {
+        Statement insert(dm().connection(), QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, "
+                                                           "typeid) VALUES (:tdate, :inflow, :outflow, :catid, 1)"));
+        insert.bindDate(QStringLiteral(":tdate"), day);
+        insert.bindMoney(QStringLiteral(":inflow"), Money::fromDouble(inflow));
+        insert.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(outflow));
+        insert.bindInt(QStringLiteral(":catid"), catid);
+        insert.exec();
+        window->MarkForRefresh(TfmMain::RefreshAll, true, false);
     }
 };
 
@@ -113,9 +119,33 @@ QVector<double> setValues(QBarSet* set) {
     return values;
 }
 
-QLineSeries* lineOf(QChart* chart) {
-    const QList<QAbstractSeries*> series = chart->series();
-    return series.size() == 1 ? qobject_cast<QLineSeries*>(series.first()) : nullptr;
+// The category's line, or the darker one drawn under it as its edge.
+QLineSeries* lineOf(QChart* chart, const QString& name = QStringLiteral("CategoryLine")) {
+    for (QAbstractSeries* series : chart->series()) {
+        if (series->objectName() == name)
+            return qobject_cast<QLineSeries*>(series);
+    }
+    return nullptr;
+}
+
+// The labels the chart draws along its amount axis, from the bottom up.
+QStringList drawnAmountLabels(QChart* chart) {
+    QList<QGraphicsTextItem*> labels;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        bool number = false;
+        if (text && text->isVisible())
+            text->toPlainText().toDouble(&number);
+        if (number)
+            labels.append(text);
+    }
+    std::sort(labels.begin(), labels.end(), [](QGraphicsTextItem* one, QGraphicsTextItem* other) {
+        return one->sceneBoundingRect().center().y() > other->sceneBoundingRect().center().y();
+    });
+    QStringList texts;
+    for (QGraphicsTextItem* label : labels)
+        texts.append(label->toPlainText());
+    return texts;
 }
 
 QString pdfFileText(const QString& path) {
@@ -170,6 +200,11 @@ QString previewedText(TfmMain& window, const QString& button) {
     return QFile::exists(path) ? pdfFileText(path) : QStringLiteral("(not saved)");
 }
 
+// The current row of a test table as part of a file name.
+QString shotName() {
+    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
 QString fileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -211,6 +246,14 @@ private Q_SLOTS:
         QCOMPARE(categoryLabels(chart).last(), QStringLiteral("Jun,24"));
         auto* moved = qobject_cast<QBarSeries*>(chart->series().first());
         QCOMPARE(setValues(moved->barSets().at(0)).mid(6), (QVector<double>{3207.5, 3207.5, 3207.5, 0, 0, 0}));
+        QTRY_COMPARE(drawnAmountLabels(chart), (QStringList{"0", "1000", "2000", "3000", "4000"}));
+
+        // Twelve months without a transaction mark no amounts.
+        page.showMonth(QDate(2023, 1, 15));
+        chart = page.chart(QStringLiteral("Chart2"));
+        QCOMPARE(setValues(qobject_cast<QBarSeries*>(chart->series().first())->barSets().at(0)),
+                 QVector<double>(12, 0.0));
+        QTRY_COMPARE(drawnAmountLabels(chart), QStringList());
     }
 
     void categoryChartFollowsTheSelectedCategory() {
@@ -244,24 +287,83 @@ private Q_SLOTS:
         QCOMPARE(line->at(4).y(), 0.0);
     }
 
+    // A pale line is edged by a darker one under it, wider by two pixels, through the same points.
     void categoryChartColour_data() {
         QTest::addColumn<QString>("backColor");
         QTest::addColumn<QColor>("drawn");
-        QTest::newRow("the window colour draws blue") << "clWindow" << QColor(0, 0, 255);
-        QTest::newRow("a category colour draws itself") << "$000080FF" << QColor(255, 128, 0);
+        QTest::addColumn<QColor>("edge");
+        QTest::newRow("the window colour draws blue") << "clWindow" << QColor(0, 0, 255) << QColor();
+        QTest::newRow("a dark colour draws itself") << "$00006400" << QColor(0, 100, 0) << QColor();
+        QTest::newRow("a pale yellow gets an edge") << "$04CCFFFF" << QColor(255, 255, 204) << QColor(130, 130, 104);
+        QTest::newRow("the palette's pale blue gets an edge")
+            << "$04FFCC99" << QColor(153, 204, 255) << QColor(91, 122, 153);
     }
     void categoryChartColour() {
         QFETCH(QString, backColor);
         QFETCH(QColor, drawn);
+        QFETCH(QColor, edge);
         ChartsWindow page;
         page.showPage(TfmMain::PageCategories);
         const int catid = page.addCategory(QStringLiteral("Coloured"), backColor);
+        page.spend(catid, QDate(2024, 2, 10), 10, 50);
         page.selectCategory(catid);
-        QLineSeries* line = lineOf(page.chart(QStringLiteral("Chart1")));
+        QChart* chart = page.chart(QStringLiteral("Chart1"));
+        QLineSeries* line = lineOf(chart);
         QVERIFY(line);
         QCOMPARE(line->pen().color(), drawn);
         // 50.00 spent and 10.00 refunded in February plots 40.00.
         QCOMPARE(line->at(4).y(), 40.0);
+        QLineSeries* edgeLine = lineOf(chart, QStringLiteral("CategoryLineEdge"));
+        QCOMPARE(edgeLine ? edgeLine->pen().color() : QColor(), edge);
+        if (edgeLine) {
+            QCOMPARE(edgeLine->points(), line->points());
+            QCOMPARE(edgeLine->pen().width(), line->pen().width() + 2);
+            QCOMPARE(edgeLine->markerSize(), line->markerSize() + 2);
+            QCOMPARE(chart->series().indexOf(edgeLine), chart->series().indexOf(line) - 1);
+        }
+        QTest::qWait(50);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("line-colour-") + shotName()));
+    }
+
+    // The amount axis marks the values it passes with the decimals they need, and an empty chart has no marks.
+    // The points stay whole, at zero too.
+    void amountAxisMarksItsValues_data() {
+        QTest::addColumn<QVector<double>>("spent"); // in January, February and March 2024
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("amounts under one")
+            << QVector<double>{0, 0.25, 0.40} << QStringList{"0.0", "0.1", "0.2", "0.3", "0.4"};
+        QTest::newRow("a few cents") << QVector<double>{0.03, 0, 0} << QStringList{"0.00", "0.01", "0.02", "0.03"};
+        QTest::newRow("hundreds") << QVector<double>{950, 0, 120}
+                                  << QStringList{"0", "200", "400", "600", "800", "1000"};
+        QTest::newRow("a refund below zero") << QVector<double>{-30, 76.85, 0} << QStringList{"-50", "0", "50", "100"};
+        QTest::newRow("nothing spent") << QVector<double>{0, 0, 0} << QStringList();
+    }
+    void amountAxisMarksItsValues() {
+        QFETCH(QVector<double>, spent);
+        QFETCH(QStringList, labels);
+        ChartsWindow page;
+        page.showPage(TfmMain::PageCategories);
+        const int catid = page.addCategory(QStringLiteral("Measured"), QStringLiteral("clWindow"));
+        for (int month = 0; month < spent.size(); ++month) {
+            if (spent.at(month) != 0)
+                page.spend(catid, QDate(2024, month + 1, 10), std::max(0.0, -spent.at(month)),
+                           std::max(0.0, spent.at(month)));
+        }
+        page.selectCategory(catid);
+        QChart* chart = page.chart(QStringLiteral("Chart1"));
+        QTRY_COMPARE(drawnAmountLabels(chart), labels);
+
+        QLineSeries* line = lineOf(chart);
+        QVERIFY(line);
+        const double radius = line->markerSize() / 2;
+        const QRectF plot = chart->plotArea();
+        for (const QPointF& point : line->points()) {
+            const QPointF drawn = chart->mapToPosition(point, line);
+            QVERIFY2(drawn.y() - radius >= plot.top() && drawn.y() + radius <= plot.bottom(),
+                     qPrintable(QStringLiteral("the point at %1 is cut").arg(point.y())));
+        }
+        QTest::qWait(50);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("amount-axis-") + shotName()));
     }
 
     void periodText_data() {
@@ -397,6 +499,23 @@ private Q_SLOTS:
         QCOMPARE(lineWith(text, QStringLiteral("after the note")), QStringLiteral("3/3/2024 Rent after the note 4.00"));
         QCOMPARE(lineWith(text, QStringLiteral("Totals:")), QStringLiteral("Totals: %1.00").arg(rowsBefore + 2 + 4));
         QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(report.pageCount())));
+    }
+
+    // A word wider than the Notes column, such as a reference number, breaks within the column instead of running
+    // over the amounts.
+    void aLongWordBreaksWithinItsColumn() {
+        const QString word = QStringLiteral("ref") + QString(100, QLatin1Char('q'));
+        TransactionsReport report({{QDate(2024, 3, 2), QStringLiteral("Rent"), word, Money(), Money::fromDouble(2)}});
+        const QStringList lines = pdfText(report).split(QLatin1Char('\n')).filter(QStringLiteral("qqq"));
+        QVERIFY(lines.size() > 1);
+        QString joined;
+        for (const QString& line : lines) {
+            const QStringList parts = line.simplified().split(QLatin1Char(' '));
+            joined += *std::find_if(parts.begin(), parts.end(),
+                                    [](const QString& part) { return part.contains(QLatin1String("qq")); });
+        }
+        QCOMPARE(joined, word);
+        QCOMPARE(lineWith(pdfText(report), QStringLiteral("2.00")).right(4), QStringLiteral("2.00"));
     }
 
     void anEmptyPeriodPrintsBlanks() {

@@ -575,6 +575,12 @@ void TestDataGrid::draggedTextColumnFollowsThePointer() {
     QCOMPARE(f.width("notes") + f.width("empty"), others - drag);
     QCOMPARE(f.width("tdate"), date);
     QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+    // A widened column keeps its new width as its own; a narrowed one gave its share first.
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(QStringLiteral("tallyvine.ini")));
+    f.grid.saveLayout(settings, QStringLiteral("fmMain"));
+    QCOMPARE(settings.ReadString(QStringLiteral("fmMain\\grTransactions.name")),
+             QStringLiteral("1,%1").arg(drag > 0 ? 168 + drag : name + drag));
 }
 
 void TestDataGrid::withoutTextColumnsTheLastColumnTakesTheWidthLeft() {
@@ -591,6 +597,9 @@ void TestDataGrid::withoutTextColumnsTheLastColumnTakesTheWidthLeft() {
     QCoreApplication::processEvents();
     QVERIFY(f.grid.columnWidth(amount) < 100);
     QCOMPARE(f.rightEdge(), f.grid.viewport()->width());
+    // Hidden with its share of a wide grid, it kept only its own width.
+    f.narrow();
+    QCOMPARE(f.width("notes"), 109);
 }
 
 void TestDataGrid::storedLayoutKeepsTheTextColumnsOwnWidths() {

@@ -93,6 +93,15 @@ private Q_SLOTS:
                                             << "tomorrow" << QDate();
         QTest::newRow("an empty box is refused") << "en_US"
                                                  << "" << QDate();
+        // The C locale (LC_ALL=C.UTF-8) shows "24 Dec 2026" and reads numbers day first.
+        QTest::newRow("C shown form") << "C"
+                                      << "24 Dec 2026" << christmasEve;
+        QTest::newRow("C numbers day first") << "C"
+                                             << "24/12/2026" << christmasEve;
+        QTest::newRow("C ISO") << "C"
+                               << "2026-12-24" << christmasEve;
+        QTest::newRow("C 31 November is refused") << "C"
+                                                  << "31 Nov 2026" << QDate();
         QTest::newRow("British shown form") << "en_GB"
                                             << "24/12/2026" << christmasEve;
         QTest::newRow("British two-digit year") << "en_GB"
@@ -144,6 +153,24 @@ private Q_SLOTS:
             QVERIFY(m_box->toolTip().contains(Formats::formatDate(Today)));
             QVERIFY(!m_box->readDate());
         }
+    }
+
+    void theHintShowsEachFormOnce_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("United States")
+            << "en_US"
+            << "This is not a date. Type a date such as 3/12/2026, 12 Mar 2026 or 2026-03-12.";
+        QTest::newRow("the C locale shows month names")
+            << "C"
+            << "This is not a date. Type a date such as 12 Mar 2026 or 2026-03-12.";
+    }
+    void theHintShowsEachFormOnce() {
+        QFETCH(QString, locale);
+        QFETCH(QString, hint);
+        QLocale::setDefault(QLocale(locale));
+        type(QStringLiteral("someday"));
+        QCOMPARE(m_box->toolTip(), hint);
     }
 
     void correctingARefusedTextClearsTheMark() {

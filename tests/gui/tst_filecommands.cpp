@@ -13,6 +13,8 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "settings/SettingsStore.h"
+#include "ui/AmountEdit.h"
+#include "ui/CategoryBox.h"
 #include "ui/TfmMain.h"
 
 #include <QAction>
@@ -21,7 +23,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -100,6 +104,8 @@ private Q_SLOTS:
     void saveAsOverAnotherBudgetAsksFirst_data();
     void saveAsOverAnotherBudgetAsksFirst();
     void damagedBudgetIsToldWithTheWayBack();
+    void backupAndCompactKeepWhatTheAddPanelHolds_data();
+    void backupAndCompactKeepWhatTheAddPanelHolds();
 };
 
 void TestFileCommands::backupAsksForSettingsFirstThenBacksUp() {
@@ -236,6 +242,41 @@ void TestFileCommands::damagedBudgetIsToldWithTheWayBack() {
     commands.window->WaitForBudgetCheck();
     QCoreApplication::processEvents();
     QCOMPARE(messages.shown.size(), 1);
+}
+
+void TestFileCommands::backupAndCompactKeepWhatTheAddPanelHolds_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Backup") << "Backup1";
+    QTest::newRow("Compact") << "Compact1";
+}
+
+void TestFileCommands::backupAndCompactKeepWhatTheAddPanelHolds() {
+    QFETCH(QString, command);
+    FileCommands commands;
+    MessageAnswers messages;
+    actOnModal<TfmBackupSetup>([](TfmBackupSetup* dialog) {
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+    });
+    TfmMain* window = commands.window.get();
+    auto* refund = child<QRadioButton>(window, QStringLiteral("rbRefund"));
+    auto* category = child<CategoryBox>(window, QStringLiteral("cbCategory"));
+    auto* notes = child<QPlainTextEdit>(window, QStringLiteral("edNotes"));
+    auto* amount = child<AmountEdit>(window, QStringLiteral("edAmount"));
+    QTest::mouseClick(refund, Qt::LeftButton);
+    category->setCurrentIndex(category->findText(QStringLiteral("Rent")));
+    Q_EMIT category->activated(category->currentIndex());
+    QTest::keyClicks(notes, QStringLiteral("deposit back"));
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("120.00"));
+
+    commands.trigger(command);
+
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(refund->isChecked());
+    QCOMPARE(category->currentText(), QStringLiteral("Rent"));
+    QCOMPARE(category->CurrentCategoryId(), commands.budget.rent);
+    QCOMPARE(notes->toPlainText(), QStringLiteral("deposit back"));
+    QCOMPARE(amount->text(), QStringLiteral("120.00"));
 }
 
 QTEST_MAIN(TestFileCommands)

@@ -18,13 +18,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -195,9 +199,14 @@ private Q_SLOTS:
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
     void doubleClickOpensTheEntrysOwnKindAndAmount();
+    void greyRowsDrawTheirCheckBoxesAsTheOthers();
+    void selectAllShowsWhetherEveryNewRowIsChecked_data();
+    void selectAllShowsWhetherEveryNewRowIsChecked();
     void menuListsEveryCategoryThenAddNew();
     void cancelAddsNothingButKeepsWhatWasLearned();
     void learnBoxIsRemembered();
+    void fileDialogOpensInAFolderThatExists_data();
+    void fileDialogOpensInAFolderThatExists();
     void wheelAnywhereScrollsTheListOneLine_data();
     void wheelAnywhereScrollsTheListOneLine();
 };
@@ -335,27 +344,34 @@ void TestImportWindow::proceedAddsExactlyTheCheckedRows() {
 }
 
 void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth_data() {
+    QTest::addColumn<bool>("gymImportedBefore");
     QTest::addColumn<QStringList>("uncheck");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("said");
     QTest::addColumn<int>("shownMonth");
     const QString offer = QStringLiteral("\n\nShow February 2024, the month of the newest one?");
     QTest::newRow("yes shows the newest one's month")
-        << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
+        << false << QStringList{QStringLiteral("Gym")} << int(QMessageBox::Yes)
         << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") + offer << 202402;
     QTest::newRow("no stays in the shown month")
-        << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
+        << false << QStringList{QStringLiteral("Gym"), QStringLiteral("Payroll")} << int(QMessageBox::No)
         << QStringLiteral("1 transaction was added. 2 entries of the statement were left out.") + offer << 202403;
     QTest::newRow("the newest one in the shown month is only said")
-        << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
+        << false << QStringList{QStringLiteral("Bakery")} << int(QMessageBox::Yes)
         << QStringLiteral("2 transactions were added. 1 entry of the statement was left out.") << 202403;
     QTest::newRow("nothing checked adds nothing")
-        << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
+        << false << QStringList{QStringLiteral("Payroll"), QStringLiteral("Bakery"), QStringLiteral("Gym")}
         << int(QMessageBox::Yes)
         << QStringLiteral("No transactions were added. 3 entries of the statement were left out.") << 202403;
+    QTest::newRow("an entry imported before is left out and named so")
+        << true << QStringList() << int(QMessageBox::No)
+        << QStringLiteral("2 transactions were added. 1 entry of the statement was left out (1 imported before).") +
+               offer
+        << 202403;
 }
 
 void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
+    QFETCH(bool, gymImportedBefore);
     QFETCH(QStringList, uncheck);
     QFETCH(int, answer);
     QFETCH(QString, said);
@@ -369,6 +385,14 @@ void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
              {QStringLiteral("20240220"), QStringLiteral("-3.20"), QStringLiteral("B1"), QStringLiteral("Bakery")},
              {QStringLiteral("20240215"), QStringLiteral("1200.00"), QStringLiteral("P1"),
               QStringLiteral("Payroll")}}));
+    if (gymImportedBefore) {
+        TTransaction gym;
+        gym.date = QDate(2024, 3, 1);
+        gym.outflow = Money::fromDouble(30);
+        gym.reference = QStringLiteral("G1");
+        gym.account = QStringLiteral("111");
+        QCOMPARE(fixture.dm().StoreImportedEntries({&gym}), 1);
+    }
     TfmMain main(fixture.dm());
     main.show();
     main.activateWindow();
@@ -543,6 +567,74 @@ void TestImportWindow::doubleClickOpensTheEntrysOwnKindAndAmount() {
     QCOMPARE(QStringLiteral("%1 %2 %3").arg(select.integer(0)).arg(select.integer(1)).arg(select.integer(2)), stored);
 }
 
+void TestImportWindow::greyRowsDrawTheirCheckBoxesAsTheOthers() {
+    ImportFixture fixture;
+    {
+        auto first = fixture.open(
+            fixture.write(QStringLiteral("start.ofx"), statement(QStringLiteral("111"), kMarch.mid(0, 2))));
+        proceed(first.get());
+    }
+    auto window = fixture.open(fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch)));
+    // Rows 0 and 1 were imported before (grey), rows 2 and 3 are new; 0 and 2, 1 and 3 share their background.
+    setChecked(window.get(), QStringLiteral("Shop 123: card purchase"), true);
+    QCOMPARE(rows(window.get()).at(0), QStringLiteral("Shop 123: card purchase||[x]|grey"));
+    setChecked(window.get(), QStringLiteral("Bakery"), false);
+    QCOMPARE(rows(window.get()).at(1), QStringLiteral("SHOP 123: CARD PURCHASE REF 9||[ ]|grey"));
+    QCOMPARE(rows(window.get()).at(2), QStringLiteral("Payroll||[x]"));
+    QCOMPARE(rows(window.get()).at(3), QStringLiteral("Bakery||[ ]"));
+    QTreeWidget* view = list(window.get());
+    view->clearSelection();
+    child<QLineEdit>(window.get(), QStringLiteral("edFileName"))->setFocus();
+    const QImage shown = view->viewport()->grab().toImage();
+    const int boxWidth = view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+    const auto checkBox = [&](int row) {
+        const QRect cell = view->visualItemRect(view->topLevelItem(row));
+        return shown.copy(QRect(cell.left(), cell.top() + 2, boxWidth, cell.height() - 4));
+    };
+    QVERIFY(saveWindowShot(*window, QStringLiteral("import-window-grey-rows")));
+    QCOMPARE(checkBox(0), checkBox(2));
+    QCOMPARE(checkBox(1), checkBox(3));
+}
+
+void TestImportWindow::selectAllShowsWhetherEveryNewRowIsChecked_data() {
+    QTest::addColumn<QStringList>("unchecked");
+    QTest::addColumn<QStringList>("checkedAgain");
+    QTest::addColumn<int>("state");
+    const QStringList all{QStringLiteral("Shop 123: card purchase"), QStringLiteral("SHOP 123: CARD PURCHASE REF 9"),
+                          QStringLiteral("Payroll"), QStringLiteral("Bakery")};
+    QTest::newRow("every row checked") << QStringList() << QStringList() << int(Qt::Checked);
+    QTest::newRow("a row unchecked by hand shows the mixed state")
+        << QStringList{QStringLiteral("Bakery")} << QStringList() << int(Qt::PartiallyChecked);
+    QTest::newRow("every row unchecked by hand") << all << QStringList() << int(Qt::Unchecked);
+    QTest::newRow("a row checked again") << QStringList{QStringLiteral("Bakery")}
+                                         << QStringList{QStringLiteral("Bakery")} << int(Qt::Checked);
+    QTest::newRow("one row checked of the unchecked ones")
+        << all << QStringList{QStringLiteral("Payroll")} << int(Qt::PartiallyChecked);
+}
+
+void TestImportWindow::selectAllShowsWhetherEveryNewRowIsChecked() {
+    QFETCH(QStringList, unchecked);
+    QFETCH(QStringList, checkedAgain);
+    QFETCH(int, state);
+    ImportFixture fixture;
+    auto window = fixture.open(fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch)));
+    for (const QString& notes : unchecked)
+        setChecked(window.get(), notes, false);
+    for (const QString& notes : checkedAgain)
+        setChecked(window.get(), notes, true);
+    auto* selectAll = child<QCheckBox>(window.get(), QStringLiteral("ckSelectAll"));
+    QCOMPARE(int(selectAll->checkState()), state);
+
+    // A click checks every new row, or unchecks every one when all were checked; it never makes the box mixed.
+    const bool allChecked = state == Qt::Checked;
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(int(selectAll->checkState()), int(allChecked ? Qt::Unchecked : Qt::Checked));
+    for (const QString& row : rows(window.get()))
+        QVERIFY2(row.endsWith(allChecked ? QStringLiteral("[ ]") : QStringLiteral("[x]")), qPrintable(row));
+    QTest::mouseClick(selectAll, Qt::LeftButton);
+    QCOMPARE(int(selectAll->checkState()), int(allChecked ? Qt::Checked : Qt::Unchecked));
+}
+
 void TestImportWindow::menuListsEveryCategoryThenAddNew() {
     ImportFixture fixture;
     const QString path = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
@@ -579,6 +671,53 @@ void TestImportWindow::learnBoxIsRemembered() {
     }
     auto window = fixture.open();
     QVERIFY(!child<QCheckBox>(window.get(), QStringLiteral("ckLearn"))->isChecked());
+}
+
+void TestImportWindow::fileDialogOpensInAFolderThatExists_data() {
+    // Folders below a home folder of the test's own; "Downloads" is there only when withDownloads.
+    QTest::addColumn<bool>("withDownloads");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("lastFolder");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("the named file's folder") << true << "statements/march.ofx"
+                                             << "older"
+                                             << "statements";
+    QTest::newRow("a named file in a folder that is gone") << true << "gone/march.ofx"
+                                                           << "older"
+                                                           << "older";
+    QTest::newRow("the folder a statement was last chosen from") << true << ""
+                                                                 << "older"
+                                                                 << "older";
+    QTest::newRow("the Downloads folder") << true << ""
+                                          << ""
+                                          << "Downloads";
+    QTest::newRow("a last folder that is gone") << true << ""
+                                                << "gone"
+                                                << "Downloads";
+    QTest::newRow("without a Downloads folder the home folder") << false << ""
+                                                                << ""
+                                                                << "";
+    QTest::newRow("nothing that exists but the home folder") << false << "gone/march.ofx"
+                                                             << "gone"
+                                                             << "";
+}
+
+void TestImportWindow::fileDialogOpensInAFolderThatExists() {
+    QFETCH(bool, withDownloads);
+    QFETCH(QString, fileName);
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, proposed);
+    QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&previousHome] { qputenv("HOME", previousHome); });
+    QDir folders(home.path());
+    QVERIFY(folders.mkdir(QStringLiteral("statements")) && folders.mkdir(QStringLiteral("older")));
+    if (withDownloads)
+        QVERIFY(folders.mkdir(QStringLiteral("Downloads")));
+    const auto below = [&home](const QString& path) { return path.isEmpty() ? QString() : home.filePath(path); };
+    QCOMPARE(TfmImportTransactions::StatementFolder(below(fileName), below(lastFolder)),
+             QDir(home.filePath(proposed)).absolutePath());
 }
 
 void TestImportWindow::wheelAnywhereScrollsTheListOneLine_data() {

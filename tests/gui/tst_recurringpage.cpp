@@ -147,11 +147,12 @@ void onScheduleDialog(DialogSeen& seen, const QString& button, std::function<voi
     });
 }
 
-// Types a date over the whole box, as after Tab.
+// Clears the box and types a date, as after Tab.
 void typeDate(TfmSchedule* dialog, const QString& box, const QString& text) {
     auto* date = child<DateBox>(dialog, box);
     date->setFocus(Qt::TabFocusReason);
     date->selectAll();
+    QTest::keyClick(date, Qt::Key_Backspace);
     QTest::keyClicks(date, text);
 }
 
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void typedStartAndEndDatesAreStored();
     void aBlankCategoryIsNeverSavedSilently();
     void recurOnARefundRecursAsARefund();
+    void anEndBeforeTheStartIsRefused_data();
+    void anEndBeforeTheStartIsRefused();
 };
 
 void TestRecurringPage::newOpensWithItsDefaultsAndCancelStoresNothing() {
@@ -629,6 +632,46 @@ void TestRecurringPage::recurOnARefundRecursAsARefund() {
              3);
     QCOMPARE(page.dm().MonthExpenses.units(), expenses.units());
     QCOMPARE(page.dm().MonthIncome.units(), (income + Money::fromDouble(7.5)).units());
+}
+
+void TestRecurringPage::anEndBeforeTheStartIsRefused_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named"); // the end date as the refusal names it; empty: saved
+    QTest::newRow("the day before the start is refused") << "3/9/2024"
+                                                         << "3/9/2024";
+    QTest::newRow("a year before the start is refused") << "2023-03-10"
+                                                        << "3/10/2023";
+    QTest::newRow("the start day itself is saved") << "3/10/2024"
+                                                   << "";
+    QTest::newRow("no end date is saved") << ""
+                                          << "";
+}
+
+void TestRecurringPage::anEndBeforeTheStartIsRefused() {
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    const bool saved = named.isEmpty();
+    RecurringPage page;
+    MessageAnswers answers;
+    bool stayedOpen = false;
+    DialogSeen seen;
+    onScheduleDialog(seen, QStringLiteral("btCancel"), [&](TfmSchedule* dialog) {
+        typeDate(dialog, QStringLiteral("edDate"), QStringLiteral("3/10/2024"));
+        typeDate(dialog, QStringLiteral("edDateEnd"), typed);
+        QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("btSave")), Qt::LeftButton);
+        stayedOpen = dialog->isVisible();
+    });
+    page.action(QStringLiteral("sbAddNewSchedule"))->trigger();
+    QCOMPARE(page.schedules(), qint64(saved ? 1 : 0));
+    QCOMPARE(stayedOpen, !saved);
+    if (saved) {
+        QVERIFY(answers.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(answers.shown.size(), 1);
+    QCOMPARE(answers.shown.first(), QStringLiteral("The end date %1 is before the start date 3/10/2024. Choose an end "
+                                                   "date on or after the start date, or no end date.")
+                                        .arg(named));
 }
 
 QTEST_MAIN(TestRecurringPage)

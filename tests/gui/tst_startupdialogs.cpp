@@ -308,8 +308,12 @@ private Q_SLOTS:
             << QStringLiteral("Savings") << QStringLiteral("a.tvdb") << aliasTaken;
         QTest::newRow("blanks around another registration's alias do not hide it")
             << QStringLiteral("  Savings ") << QStringLiteral("a.tvdb") << aliasTaken;
-        QTest::newRow("an alias differing only in letter case is accepted")
-            << QStringLiteral("SAVINGS") << QStringLiteral("a.tvdb") << QString();
+        QTest::newRow("an alias differing only in letter case is refused")
+            << QStringLiteral("SAVINGS") << QStringLiteral("a.tvdb") << aliasTaken;
+        QTest::newRow("letter case is ignored beyond the English alphabet too")
+            << QStringLiteral("Épargne") << QStringLiteral("a.tvdb") << aliasTaken;
+        QTest::newRow("changing only the letter case of its own alias is accepted")
+            << QStringLiteral("MY FINANCES") << QStringLiteral("a.tvdb") << QString();
         QTest::newRow("taking another registration's file is refused")
             << QStringLiteral("My Finances") << QStringLiteral("b.tvdb") << fileTaken;
         QTest::newRow("a taken alias is reported before a taken file")
@@ -322,7 +326,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Budget budget;
         budget.registerFiles({{QStringLiteral("My Finances"), budget.path(QStringLiteral("a.tvdb"))},
-                              {QStringLiteral("Savings"), budget.path(QStringLiteral("b.tvdb"))}});
+                              {QStringLiteral("Savings"), budget.path(QStringLiteral("b.tvdb"))},
+                              {QStringLiteral("ÉPARGNE"), budget.path(QStringLiteral("c.tvdb"))}});
         TBudgetFile* edited = budget.dm.BudgetFiles.Objects(0);
         TfmWelcome dialog(budget.dm);
         dialog.load(*edited, QString(), 3);
