@@ -122,6 +122,9 @@ void FileMaintenance::LoadBackupSettings(bool force) {
     } else {
         backup.Location = folderOf(openBudgetName());
         m_defaultLocation = backup.Location;
+        // Settings saved with the budget's own folder kept store no location, so that it follows the open budget.
+        if (settings.ValueExists(SuffixKey))
+            BackupConfigured = true;
     }
     backup.Suffix = settings.ValueExists(SuffixKey) ? settings.ReadString(SuffixKey) : QStringLiteral("_backup");
     backup.Histories = settings.ReadInteger(HistoriesKey, 0);
@@ -130,13 +133,20 @@ void FileMaintenance::LoadBackupSettings(bool force) {
 
 void FileMaintenance::SaveBackupSettings() {
     SettingsStore& settings = m_ctx.settings();
+    // The open budget's folder shown and kept as it was is no choice of a folder: it goes on following the budget.
+    const bool followsBudget = m_defaultLocation && withTrailingSeparator(BackupSettings.Location) ==
+                                                        withTrailingSeparator(*m_defaultLocation);
     SettingsStore::Batch batch(settings);
-    settings.WriteString(LocationKey, BackupSettings.Location);
+    if (followsBudget)
+        settings.DeleteValue(LocationKey);
+    else
+        settings.WriteString(LocationKey, BackupSettings.Location);
     settings.WriteString(SuffixKey, BackupSettings.Suffix);
     settings.WriteInteger(HistoriesKey, BackupSettings.Histories);
     batch.commit();
     BackupConfigured = true;
-    m_defaultLocation.reset();
+    if (!followsBudget)
+        m_defaultLocation.reset();
 }
 
 int FileMaintenance::HistoriesFromText(const QString& text) {

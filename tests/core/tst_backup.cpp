@@ -333,6 +333,34 @@ private Q_SLOTS:
         QVERIFY(!dm->BackupConfigured);
     }
 
+    // Saving the settings with the open budget's folder left as shown chooses no folder: the backups of a budget
+    // switched to later still go beside it, and the next run knows the settings were confirmed.
+    void savedSettingsWithTheShownFolderKeptFollowTheOpenBudget() {
+        QVERIFY(QDir().mkpath(file(QStringLiteral("a"))));
+        QVERIFY(QDir().mkpath(file(QStringLiteral("b"))));
+        auto dm = openBudget(QStringLiteral("a/home.tvdb"));
+        QVERIFY(dm);
+        dm->LoadBackupSettings(false);
+        dm->BackupSettings.Histories = 5;
+        dm->SaveBackupSettings();
+        QVERIFY(!m_settings->ValueExists(QStringLiteral("Backup\\Location")));
+        BudgetFixtures::createBudget(file(QStringLiteral("b/work.tvdb")));
+        TBudgetFile* work = new TBudgetFile{file(QStringLiteral("b/work.tvdb")), QStringLiteral("Work")};
+        dm->BudgetFiles.AddObject(work->Alias, work);
+        QVERIFY(dm->SwitchToFile(work));
+        change(*dm);
+        dm->CloseDatabase();
+        QCOMPARE(QDir(file(QStringLiteral("b"))).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("work.tvdb"), QStringLiteral("work_backup_20261211_201530.tvdb")}));
+        dm.reset();
+        auto again = startOn(QStringLiteral("a/home.tvdb"));
+        QVERIFY(again);
+        again->LoadBackupSettings(false);
+        QVERIFY(again->BackupConfigured);
+        QCOMPARE(again->BackupSettings.Histories, 5);
+        QCOMPARE(again->BackupSettings.Location, file(QStringLiteral("a/")));
+    }
+
     void storedLocationReceivesTheBackups() {
         m_settings->WriteString(QStringLiteral("Backup\\Location"), file(QStringLiteral("saved")));
         QVERIFY(QDir().mkpath(file(QStringLiteral("saved"))));
