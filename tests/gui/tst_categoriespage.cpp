@@ -313,6 +313,10 @@ void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell_data() {
         << "none"
         << "outflow"
         << "Undefined Category  from 3/1/2024 to 3/31/2024" << QStringList{"2024-03-20"};
+    QTest::newRow("a row of a category deleted since opens Undefined Category too")
+        << "deleted"
+        << "outflow"
+        << "Undefined Category  from 3/1/2024 to 3/31/2024" << QStringList{"2024-03-20"};
 }
 
 void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell() {
@@ -322,10 +326,16 @@ void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell() {
     QFETCH(QStringList, dates);
     CategoriesPage page;
     page.addTransaction(0);
+    int catid = category == QLatin1String("rent")        ? page.budget.rent
+                : category == QLatin1String("groceries") ? page.budget.groceries
+                                                         : 0;
+    if (category == QLatin1String("deleted")) {
+        catid = page.addCategory(QStringLiteral("Gone"));
+        page.addTransaction(catid);
+        page.insert(QStringLiteral("DELETE FROM categories WHERE catid = :catid"), catid);
+        page.dm().RebuildCategoryLists();
+    }
     page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
-    const int catid = category == QLatin1String("rent")        ? page.budget.rent
-                      : category == QLatin1String("groceries") ? page.budget.groceries
-                                                               : 0;
     ViewSeen seen;
     onTransactionView(seen);
     page.doubleClickCell(catid, field);
