@@ -52,7 +52,11 @@ QVector<DatasetField> scheduleFields() {
                   .text([](const Dataset&, int, const QVariant& value) {
                       return value.isValid() ? TransactionStore::TransactionTypeText(value.toInt()) : QString();
                   });
-    fields << DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category")).width(15);
+    fields << DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category"))
+                  .width(15)
+                  .text([](const Dataset&, int, const QVariant& name) {
+                      return TransactionStore::ShownCategoryName(name);
+                  });
     fields << DatasetField(QStringLiteral("stype"), FieldType::Integer, QStringLiteral("Schedule"))
                   .aligned(left)
                   .text(kindText);
@@ -115,8 +119,8 @@ bool ScheduleEngine::quScheduleFilterRecord(const Dataset& dataset, int sourceRo
     const QString& search = m_ctx.SearchText(SearchList::Schedules);
     if (search.isEmpty())
         return true;
-    const QString probe = dataset.sourceValue(sourceRow, QStringLiteral("name")).toString() + QStringLiteral("_@_") +
-                          dataset.sourceValue(sourceRow, QStringLiteral("notes")).toString();
+    const QString probe = TransactionStore::ShownCategoryName(dataset.sourceValue(sourceRow, QStringLiteral("name"))) +
+                          QStringLiteral("_@_") + dataset.sourceValue(sourceRow, QStringLiteral("notes")).toString();
     if (LowerAsciiLetters(probe).contains(search))
         return true;
     const QString number = SearchNumberText(search);

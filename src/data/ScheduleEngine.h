@@ -33,8 +33,9 @@ public:
     // Clears and refills ScheduleKindNames; runs whenever a budget file is opened.
     void LoadScheduleKindNames();
 
-    // The Recurring list: every schedule with its category's name. Fields in order: atid, typeid, name,
-    // stype, tnext, tend, notes, inflow, outflow, catid, hold. Its record filter is quScheduleFilterRecord.
+    // The Recurring list: every schedule with its category's name (NULL without one, shown as "Unknown", as in
+    // the transaction lists). Fields in order: atid, typeid, name, stype, tnext, tend, notes, inflow, outflow,
+    // catid, hold. Its record filter is quScheduleFilterRecord.
     Dataset quSchedule;
 
     // Money expected from the schedules in the shown months, from their next due days on; set by
@@ -94,8 +95,8 @@ public:
     // rows of quSchedule (opened when closed), every row whatever the search filter. Only when connected.
     void ComputeExpectedTotals();
 
-    // quSchedule's record filter: the schedules' search text (SearchTexts[3]) against category name, notes
-    // and amounts.
+    // quSchedule's record filter: the schedules' search text (SearchTexts[3]) against category name as shown,
+    // notes and amounts.
     bool quScheduleFilterRecord(const Dataset& dataset, int sourceRow) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "data/TransactionStore.h"
 
+#include "data/CategoryStore.h"
 #include "data/DataContext.h"
 #include "model/Money.h"
 #include "text/SearchRules.h"
@@ -52,11 +53,16 @@ QString TransactionStore::TransactionTypeText(int typeId) {
     }
 }
 
+QString TransactionStore::ShownCategoryName(const QVariant& name) {
+    return IsUncategorized(name) ? CategoryStore::UnknownCategoryName() : name.toString();
+}
+
 QVector<DatasetField> TransactionStore::TransactionFields() {
+    const auto nameText = [](const Dataset&, int, const QVariant& name) { return ShownCategoryName(name); };
     return {
         DatasetField(QStringLiteral("tid"), FieldType::Integer),
         DatasetField(QStringLiteral("tdate"), FieldType::Date, QStringLiteral("Date")).width(10),
-        DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category")),
+        DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category")).text(nameText),
         DatasetField(QStringLiteral("notes"), FieldType::Text, QStringLiteral("Notes")),
         DatasetField(QStringLiteral("inflow"), FieldType::Money, QStringLiteral("In")),
         DatasetField(QStringLiteral("outflow"), FieldType::Money, QStringLiteral("Out")),
@@ -77,7 +83,7 @@ void TransactionStore::ApplySearchFilter(Dataset& dataset, const QString& text) 
 QString TransactionStore::ApplyOwnSearchFilter(Dataset& dataset, const QString& text) {
     const QString search = NormalizeSearchText(text);
     dataset.setFilter([search](const Dataset& rows, int sourceRow) {
-        return MatchesSearch(search, rows.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+        return MatchesSearch(search, ShownCategoryName(rows.sourceValue(sourceRow, QStringLiteral("name"))),
                              rows.sourceValue(sourceRow, QStringLiteral("notes")).toString(),
                              amountOf(rows.sourceValue(sourceRow, QStringLiteral("inflow"))),
                              amountOf(rows.sourceValue(sourceRow, QStringLiteral("outflow"))));
@@ -88,7 +94,7 @@ QString TransactionStore::ApplyOwnSearchFilter(Dataset& dataset, const QString& 
 
 bool TransactionStore::tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const {
     return MatchesSearch(m_ctx.SearchText(SearchList::Transactions),
-                         dataset.sourceValue(sourceRow, QStringLiteral("name")).toString(),
+                         ShownCategoryName(dataset.sourceValue(sourceRow, QStringLiteral("name"))),
                          dataset.sourceValue(sourceRow, QStringLiteral("notes")).toString(),
                          amountOf(dataset.sourceValue(sourceRow, QStringLiteral("inflow"))),
                          amountOf(dataset.sourceValue(sourceRow, QStringLiteral("outflow"))));

@@ -40,8 +40,13 @@ public:
 
     // "Expense" for 1, "Income" for 2, empty for every other type (refunds included).
     static QString TransactionTypeText(int typeId);
-    // The fields of the transaction lists: tid, tdate "Date", name "Category", notes "Notes", inflow "In",
-    // outflow "Out", atid, catid, typeid, reference. Amounts show in the grid format.
+    // A transaction without a category (catid 0, NULL or a deleted category's) has a NULL name in the lists,
+    // which join the categories by catid. It shows as the add panel's "Unknown"; the NULL keeps it apart from a
+    // category the user named so.
+    static bool IsUncategorized(const QVariant& name) { return !name.isValid() || name.isNull(); }
+    static QString ShownCategoryName(const QVariant& name);
+    // The fields of the transaction lists: tid, tdate "Date", name "Category" (shown by ShownCategoryName), notes
+    // "Notes", inflow "In", outflow "Out", atid, catid, typeid, reference. Amounts show in the grid format.
     static QVector<DatasetField> TransactionFields();
 
     // Record mapping. A TSchedule keeps its key in "atid" and its day in "tnext"; other records in "tid", "tdate".
@@ -85,7 +90,8 @@ public:
     // filter becomes MatchesSearch with the normalized text, and is switched on while that is not empty. Returns
     // the normalized text.
     QString ApplyOwnSearchFilter(Dataset& dataset, const QString& text);
-    // The copy's record filter: MatchesSearch with the transactions' search text on name, notes, inflow and outflow.
+    // The copy's record filter: MatchesSearch with the transactions' search text on the name as shown, notes,
+    // inflow and outflow.
     bool tmTransactionsFilterRecord(const Dataset& dataset, int sourceRow) const;
 
     // Changes.

@@ -24,11 +24,13 @@ QVector<TransactionsReportRow> TransactionsReportRows(const Dataset& transaction
     const int inflow = transactions.fieldIndex(QStringLiteral("inflow"));
     const int outflow = transactions.fieldIndex(QStringLiteral("outflow"));
     rows.reserve(transactions.rowCount());
-    for (int row = 0; row < transactions.rowCount(); ++row)
-        rows.append(TransactionsReportRow{transactions.value(row, date).toDate(),
-                                          transactions.value(row, name).toString(),
-                                          transactions.value(row, notes).toString(), moneyOf(transactions, row, inflow),
-                                          moneyOf(transactions, row, outflow)});
+    for (int row = 0; row < transactions.rowCount(); ++row) {
+        const QVariant category = transactions.value(row, name);
+        rows.append(
+            TransactionsReportRow{transactions.value(row, date).toDate(), TransactionStore::ShownCategoryName(category),
+                                  transactions.value(row, notes).toString(), moneyOf(transactions, row, inflow),
+                                  moneyOf(transactions, row, outflow), TransactionStore::IsUncategorized(category)});
+    }
     return rows;
 }
 

@@ -12,10 +12,11 @@ class Dataset;
 // current order and filter. Amounts stay exact.
 struct TransactionsReportRow {
     QDate date;
-    QString category;
+    QString category; // "Unknown" for a transaction without a category
     QString notes;
     Money inflow;
     Money outflow;
+    bool uncategorized = false;
 };
 
 struct CategorySummaryRow {

@@ -38,6 +38,8 @@ BandReport::Band TransactionsReport::dataRow(int row) const {
     };
     band.cells.append(wrapped(20, 96, Formats::formatDate(transaction.date)));
     band.cells.append(wrapped(120, 160, transaction.category));
+    // Set apart from a category the user may have named "Unknown" too.
+    band.cells.last().italic = transaction.uncategorized;
     band.cells.append(wrapped(284, 236, transaction.notes));
     band.cells.append(wrapped(524, 100, amountText(transaction.inflow)));
     band.cells.last().alignment = Qt::AlignRight;

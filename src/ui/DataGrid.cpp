@@ -293,11 +293,19 @@ void DataGrid::setTransactionCellParams(bool on) {
     viewport()->update();
 }
 
-void DataGrid::setHighlightText(const QString& text) {
-    if (text == m_highlightText)
+void DataGrid::setHighlightCategory(const QString& name, bool noCategory) {
+    if (name == m_highlightText && noCategory == m_highlightNoCategory)
         return;
-    m_highlightText = text;
+    m_highlightText = name;
+    m_highlightNoCategory = noCategory;
     viewport()->update();
+}
+
+bool DataGrid::showsNoCategory(int row, int column) const {
+    if (!m_dataset || !isNameField(fieldOfColumn(column)))
+        return false;
+    const QVariant name = m_dataset->value(row, column);
+    return !name.isValid() || name.isNull();
 }
 
 GridCellParams DataGrid::cellParams(int row, int column, bool selected) const {
@@ -309,12 +317,20 @@ GridCellParams DataGrid::cellParams(int row, int column, bool selected) const {
         params.foreground = palette().color(QPalette::ButtonText);
     }
     const QString field = fieldOfColumn(column);
+    const bool noCategory = showsNoCategory(row, column);
+    if (noCategory) {
+        params.font.setItalic(true);
+        params.muted = true;
+    }
     if (m_transactionCellParams && m_dataset) {
         if (m_dataset->value(row, QStringLiteral("atid")).toLongLong() > 0)
             params.font.setItalic(true);
-        // The rows of the category chosen in the add panel stand out; an empty box marks nothing.
-        if (isNameField(field) && !m_highlightText.isEmpty() &&
-            m_dataset->displayText(row, column) == m_highlightText) {
+        // The rows of the category chosen in the add panel stand out; an empty box marks nothing. The placeholder
+        // "Unknown" marks the rows without a category, never those of a category named so.
+        const bool highlighted = m_highlightNoCategory ? noCategory
+                                                       : !noCategory && !m_highlightText.isEmpty() &&
+                                                             m_dataset->displayText(row, column) == m_highlightText;
+        if (isNameField(field) && highlighted) {
             if (selected)
                 params.foreground = QColor(255, 255, 0);
             else

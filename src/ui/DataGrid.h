@@ -34,8 +34,9 @@ GridColumn MakeGridColumn(const QString& field, const QString& title, int width)
 // How one cell is drawn; a cell-parameters handler may change any of it.
 struct GridCellParams {
     QFont font;
-    QColor background; // invalid: the grid's own (window or alternate row colour, highlight when selected)
-    QColor foreground; // invalid: the grid's own, chosen to be readable on the background
+    QColor background;  // invalid: the grid's own (window or alternate row colour, highlight when selected)
+    QColor foreground;  // invalid: the grid's own, chosen to be readable on the background
+    bool muted = false; // the grid's own text colour drawn halfway to the background, as a placeholder
 };
 
 // The grid of the main window's four lists, showing a Dataset directly. The grid's current row and the dataset's
@@ -78,13 +79,19 @@ public:
     void setCategoryLookup(CategoryLookup lookup);
     const TCategory* categoryOfRow(int row) const; // through the lookup; null without marker-worthy data
 
-    // Cell parameters: a free handler, and the transactions grid's own rules (italics for rows made from a
-    // schedule, the add panel's category highlighted in the `name` column).
+    // Cell parameters: a `name` cell of a row without a category (NULL; the list shows the add panel's "Unknown"
+    // for it) is drawn muted in italics in every grid, apart from a category the user named so; then the
+    // transactions grid's own rules (italics for rows made from a schedule, the add panel's category highlighted
+    // in the `name` column), then a free handler.
     void setCellParamsHandler(CellParamsHandler handler);
     void setTransactionCellParams(bool on);
-    void setHighlightText(const QString& text);
+    // The add panel's category whose rows are highlighted: the category of that name, or with noCategory the rows
+    // without a category (the placeholder "Unknown"); an empty name without noCategory highlights nothing.
+    void setHighlightCategory(const QString& name, bool noCategory = false);
     QString highlightText() const { return m_highlightText; }
     GridCellParams cellParams(int row, int column, bool selected) const;
+    // True for a `name` cell of a row without a category.
+    bool showsNoCategory(int row, int column) const;
 
     // Column widths: the shown text columns (Category, Notes) share the width the others leave, and money columns
     // widen to the widest amount of the list whenever it changes.
@@ -186,6 +193,7 @@ private:
     CellParamsHandler m_cellParamsHandler;
     bool m_transactionCellParams = false;
     QString m_highlightText;
+    bool m_highlightNoCategory = false;
     QColor m_alternateRowColor{204, 255, 204};
     int m_fitColumn = -1;
     struct SpareWidthShare {

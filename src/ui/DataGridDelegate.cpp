@@ -17,6 +17,11 @@ QColor DataGridDelegate::readableTextColor(const QColor& background) {
     return luminance >= 128 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QColor DataGridDelegate::mutedTextColor(const QColor& text, const QColor& background) {
+    return QColor((text.red() + background.red()) / 2, (text.green() + background.green()) / 2,
+                  (text.blue() + background.blue()) / 2);
+}
+
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     const bool selected = option->state.testFlag(QStyle::State_Selected);
@@ -35,9 +40,12 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
             palette.setColor(group, QPalette::Highlight, params.background);
         const QColor background = palette.color(group, QPalette::Highlight);
         QColor text = params.foreground;
-        if (!text.isValid())
+        if (!text.isValid()) {
             text = params.background.isValid() ? readableTextColor(background)
                                                : palette.color(group, QPalette::HighlightedText);
+            if (params.muted)
+                text = mutedTextColor(text, background);
+        }
         palette.setColor(group, QPalette::HighlightedText, text);
         return;
     }
@@ -48,8 +56,11 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     if (background.isValid())
         option->backgroundBrush = background;
     QColor text = params.foreground;
-    if (!text.isValid())
+    if (!text.isValid()) {
         text = background.isValid() ? readableTextColor(background) : palette.color(group, QPalette::Text);
+        if (params.muted)
+            text = mutedTextColor(text, background.isValid() ? background : palette.color(group, QPalette::Base));
+    }
     palette.setColor(group, QPalette::Text, text);
 }
 

@@ -4,8 +4,8 @@
 
 class DataGrid;
 
-// Draws a grid's cells: the cell parameters (font, colours), text readable on whichever background the cell
-// has, the alternate row colour, and the category colour marker of the `name` column.
+// Draws a grid's cells: the cell parameters (font, colours, muted text), text readable on whichever background
+// the cell has, the alternate row colour, and the category colour marker of the `name` column.
 class DataGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -17,6 +17,8 @@ public:
 
     // Black or white, whichever stands out more against the background.
     static QColor readableTextColor(const QColor& background);
+    // Halfway between the text colour and the background, as a placeholder is drawn.
+    static QColor mutedTextColor(const QColor& text, const QColor& background);
     // The space left of and right of a cell's text.
     static constexpr int TextMargin = 2;
 

@@ -103,7 +103,13 @@ void TfmApproveTransactions::ShowOccurrence(QTreeWidgetItem* item, const TTransa
     using Formats::AmountFormat;
     item->setText(ScheduleColumn, ScheduleKindText(occurrence.stype));
     item->setText(DateColumn, Formats::formatDate(occurrence.date));
-    item->setText(CategoryColumn, m_dm.CategoryName(0, occurrence.catid));
+    // Without a category (catid 0 or a deleted category's) the add panel's "Unknown", in italics apart from a
+    // category the user named so.
+    const QString category = m_dm.CategoryName(0, occurrence.catid);
+    item->setText(CategoryColumn, category.isEmpty() ? Tdm::UnknownCategoryName() : category);
+    QFont categoryFont = item->font(CategoryColumn);
+    categoryFont.setItalic(category.isEmpty());
+    item->setFont(CategoryColumn, categoryFont);
     item->setText(InColumn, Formats::formatAmount(occurrence.inflow, AmountFormat::Grid));
     item->setText(OutColumn, Formats::formatAmount(occurrence.outflow, AmountFormat::Grid));
     item->setText(NotesColumn, occurrence.notes);

@@ -109,7 +109,14 @@ void TfmMain::connectEvents() {
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
-    connect(cbCategory, &QComboBox::currentTextChanged, grTransactions, &DataGrid::setHighlightText);
+    // The placeholder "Unknown" stays the same text when the user's own "Unknown" is chosen, so both the text and
+    // the choice are followed.
+    const auto highlightCategory = [this] {
+        grTransactions->setHighlightCategory(cbCategory->currentText(),
+                                             cbCategory->currentIndex() >= 0 && cbCategory->CurrentCategoryId() == 0);
+    };
+    connect(cbCategory, &QComboBox::currentTextChanged, grTransactions, highlightCategory);
+    connect(cbCategory, &QComboBox::currentIndexChanged, grTransactions, highlightCategory);
     connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
     connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
     connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));

@@ -104,10 +104,11 @@ QString TfmTransactionView::ViewCaption(const Tdm& dm, int selector, const QDate
     QString base;
     if (selector < 0)
         base = QStringLiteral("Transactions");
-    else if (selector == 0)
-        base = QStringLiteral("Undefined Category");
-    else
+    else if (selector > 0)
         base = dm.CategoryName(0, selector);
+    // The transactions of a category deleted since have no category either.
+    if (selector >= 0 && base.isEmpty())
+        base = QStringLiteral("Undefined Category");
     return base + QStringLiteral(" ") + QStringLiteral(" from ") + Formats::formatDate(from) + QStringLiteral(" to ") +
            Formats::formatDate(to);
 }

@@ -27,7 +27,7 @@ public:
     TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<Dataset> transactions, QWidget* parent = nullptr);
     ~TfmTransactionView() override;
 
-    // The category's name ("Transactions" for all, "Undefined Category" for none), two blanks, then
+    // The category's name ("Transactions" for all, "Undefined Category" for none or a deleted one), two blanks, then
     // "from <from> to <to>" in the short date format.
     static QString ViewCaption(const Tdm& dm, int selector, const QDate& from, const QDate& to);
 

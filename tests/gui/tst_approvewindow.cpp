@@ -112,6 +112,8 @@ private:
             return m_budget->groceries;
         if (name == QLatin1String("Salary"))
             return m_budget->salary;
+        if (name == QLatin1String("no category"))
+            return 0;
         return 999;
     }
 
@@ -182,19 +184,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("notes");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("italicCategory"); // set apart from a category the user named "Unknown"
 
         QTest::newRow("an expense shows its amount under Out and In stays blank")
             << 4 << QDate(2024, 3, 5) << 1 << 84.35 << QStringLiteral("Groceries") << QStringLiteral("market")
-            << QStringLiteral("Monthly|3/5/2024|Groceries||84.35|market");
+            << QStringLiteral("Monthly|3/5/2024|Groceries||84.35|market") << false;
         QTest::newRow("an income shows its amount under In with group separators")
             << 1 << QDate(2024, 3, 1) << 2 << 3200.0 << QStringLiteral("Salary") << QStringLiteral("pay")
-            << QStringLiteral("Weekly|3/1/2024|Salary|3,200.00||pay");
-        QTest::newRow("a category that is not stored shows as empty text")
+            << QStringLiteral("Weekly|3/1/2024|Salary|3,200.00||pay") << false;
+        QTest::newRow("a category that is not stored shows as Unknown")
             << 11 << QDate(2024, 2, 29) << 1 << 12.5 << QStringLiteral("none") << QStringLiteral("")
-            << QStringLiteral("Every four weeks|2/29/2024|||12.50|");
+            << QStringLiteral("Every four weeks|2/29/2024|Unknown||12.50|") << true;
+        QTest::newRow("no category shows as Unknown")
+            << 11 << QDate(2024, 2, 29) << 1 << 12.5 << QStringLiteral("no category") << QStringLiteral("")
+            << QStringLiteral("Every four weeks|2/29/2024|Unknown||12.50|") << true;
         QTest::newRow("a kind code without a name shows # and the number")
             << 14 << QDate(2024, 1, 31) << 2 << 0.07 << QStringLiteral("Salary") << QStringLiteral("odd")
-            << QStringLiteral("#14|1/31/2024|Salary|0.07||odd");
+            << QStringLiteral("#14|1/31/2024|Salary|0.07||odd") << false;
     }
 
     void showsOccurrenceTexts() {
@@ -205,6 +211,7 @@ private Q_SLOTS:
         QFETCH(QString, category);
         QFETCH(QString, notes);
         QFETCH(QString, expected);
+        QFETCH(bool, italicCategory);
 
         TTransactionList list;
         list.Add(occurrence(stype, date, typeId, amount, categoryId(category), notes));
@@ -212,6 +219,7 @@ private Q_SLOTS:
         auto* lvApprove = child<QTreeWidget>(&window, "lvApprove");
         QCOMPARE(lvApprove->topLevelItemCount(), 1);
         QCOMPARE(rowText(lvApprove->topLevelItem(0)), expected);
+        QCOMPARE(lvApprove->topLevelItem(0)->font(2).italic(), italicCategory);
         QCOMPARE(lvApprove->topLevelItem(0)->checkState(0), Qt::Checked);
         QVERIFY(list.Item(0).checked);
     }

@@ -157,6 +157,8 @@ private Q_SLOTS:
     void viewSearchKeepsMatchingRows_data();
     void viewSearchKeepsMatchingRows();
     void viewDeleteRemovesTheRowHereAndInTheMainList();
+    void viewShowsATransactionWithoutACategoryAsUnknown_data();
+    void viewShowsATransactionWithoutACategoryAsUnknown();
     void editingATransactionOfTheCategory_data();
     void editingATransactionOfTheCategory();
     void viewKeepsItsSizeAndColumns();
@@ -311,6 +313,10 @@ void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell_data() {
         << "none"
         << "outflow"
         << "Undefined Category  from 3/1/2024 to 3/31/2024" << QStringList{"2024-03-20"};
+    QTest::newRow("a row of a category deleted since opens Undefined Category too")
+        << "deleted"
+        << "outflow"
+        << "Undefined Category  from 3/1/2024 to 3/31/2024" << QStringList{"2024-03-20"};
 }
 
 void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell() {
@@ -320,10 +326,16 @@ void TestCategoriesPage::doubleClickOpensTheTransactionsBehindTheCell() {
     QFETCH(QStringList, dates);
     CategoriesPage page;
     page.addTransaction(0);
+    int catid = category == QLatin1String("rent")        ? page.budget.rent
+                : category == QLatin1String("groceries") ? page.budget.groceries
+                                                         : 0;
+    if (category == QLatin1String("deleted")) {
+        catid = page.addCategory(QStringLiteral("Gone"));
+        page.addTransaction(catid);
+        page.insert(QStringLiteral("DELETE FROM categories WHERE catid = :catid"), catid);
+        page.dm().RebuildCategoryLists();
+    }
     page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
-    const int catid = category == QLatin1String("rent")        ? page.budget.rent
-                      : category == QLatin1String("groceries") ? page.budget.groceries
-                                                               : 0;
     ViewSeen seen;
     onTransactionView(seen);
     page.doubleClickCell(catid, field);
@@ -403,6 +415,56 @@ void TestCategoriesPage::viewDeleteRemovesTheRowHereAndInTheMainList() {
     // The main list follows when its page is shown.
     child<QTabWidget>(page.window.get(), QStringLiteral("pcMain"))->setCurrentIndex(TfmMain::PageTransactions);
     QCOMPARE(page.dm().tmTransactions.findRow(QStringLiteral("tdate"), QDate(2024, 3, 5)), -1);
+}
+
+// The view lists a transaction without a category (catid 0 or a deleted category's) as "Unknown", muted in italics
+// apart from a category the user named so, and its search finds both by the name they show.
+void TestCategoriesPage::viewShowsATransactionWithoutACategoryAsUnknown_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("catid 0") << false;
+    QTest::newRow("a category deleted since") << true;
+}
+
+void TestCategoriesPage::viewShowsATransactionWithoutACategoryAsUnknown() {
+    QFETCH(bool, deleted);
+    CategoriesPage page;
+    const int own = page.addCategory(QStringLiteral("Unknown"));
+    int none = 0;
+    if (deleted) {
+        none = page.addCategory(QStringLiteral("Gone"));
+        page.insert(QStringLiteral("DELETE FROM categories WHERE catid = :catid"), none);
+        page.dm().RebuildCategoryLists();
+    }
+    page.insert(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
+                               "VALUES ('2024-03-20', 0, 125000, :catid, 1, 0, 'without')"),
+                none);
+    page.insert(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
+                               "VALUES ('2024-03-21', 0, 125000, :catid, 1, 0, 'named')"),
+                own);
+    ViewSeen seen;
+    QStringList shown;
+    QStringList muted;
+    QStringList found;
+    onTransactionView(seen, [&](TfmTransactionView* view, Dataset& rows) {
+        auto* grid = child<DataGrid>(view, QStringLiteral("grTransactionsView"));
+        const int name = grid->columnOfField(QStringLiteral("name"));
+        for (const QString notes : {QStringLiteral("without"), QStringLiteral("named")}) {
+            const int row = rows.findRow(QStringLiteral("notes"), notes);
+            shown.append(notes + QStringLiteral(": ") + grid->model()->index(row, name).data().toString());
+            const GridCellParams cell = grid->cellParams(row, name, false);
+            if (cell.muted && cell.font.italic())
+                muted.append(notes);
+        }
+        auto* box = child<QLineEdit>(view, QStringLiteral("edSearchTransactions"));
+        QVERIFY(QTest::qWaitFor([view] { return view->isActiveWindow(); }));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, QStringLiteral("unkn"));
+        found = columnTexts(rows, QStringLiteral("notes"));
+    });
+    page.window->ShowTransactionsView(-1, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    QCOMPARE(shown, (QStringList{QStringLiteral("without: Unknown"), QStringLiteral("named: Unknown")}));
+    QCOMPARE(muted, QStringList{QStringLiteral("without")});
+    QCOMPARE(found, (QStringList{QStringLiteral("without"), QStringLiteral("named")}));
 }
 
 // Edits the notes of the current transaction in the real transaction dialog.

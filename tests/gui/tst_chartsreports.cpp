@@ -15,6 +15,7 @@
 #include "report/ReportPeriod.h"
 #include "report/TransactionsReport.h"
 #include "support/TvApplication.h"
+#include "ui/CsvSave.h"
 #include "ui/DataGrid.h"
 #include "ui/TfmMain.h"
 
@@ -88,9 +89,10 @@ struct ChartsWindow {
         insert.bindText(QStringLiteral(":name"), name);
         insert.bindText(QStringLiteral(":backcolor"), backColor);
         insert.exec();
+        const int catid = int(dm().connection().lastInsertId());
         dm().RebuildCategoryLists();
         window->MarkForRefresh(TfmMain::RefreshAll, true, false);
-        return int(dm().connection().lastInsertId());
+        return catid;
     }
     void spend(int catid, const QDate& day, double inflow, double outflow) {
         Statement insert(dm().connection(), QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, "
@@ -203,6 +205,36 @@ QString previewedText(TfmMain& window, const QString& button) {
 // The current row of a test table as part of a file name.
 QString shotName() {
     return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+}
+
+// The texts of the report that the PDF the program writes prints in an italic face, as pdftohtml reads them.
+QStringList pdfItalicTexts(BandReport& report) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("report.pdf")));
+    if (!file.open(QIODevice::WriteOnly) || !WriteReportPdf(report, file))
+        return {QStringLiteral("(not written)")};
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("pdftohtml"),
+                  {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), file.fileName()});
+    if (!process.waitForFinished(30000))
+        return {QStringLiteral("(pdftohtml did not run)")};
+    QStringList texts;
+    QRegularExpressionMatchIterator found = QRegularExpression(QStringLiteral("<i>([^<]*)</i>"))
+                                                .globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (found.hasNext())
+        texts.append(found.next().captured(1).trimmed());
+    return texts;
+}
+
+// The grey level (0 black, 255 white) of the darkest pixel within a grid's cell, its grid lines left out.
+int darkestInk(const QImage& image, const QRect& cell) {
+    int darkest = 255;
+    for (int y = cell.top(); y < cell.bottom(); ++y) {
+        for (int x = cell.left(); x < cell.right(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    }
+    return darkest;
 }
 
 QString fileText(const QString& path) {
@@ -584,6 +616,85 @@ private Q_SLOTS:
         const QString csv = CategorySummaryCsv(summary.rows());
         QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,,1,0.00,12.50\r\n")));
         QVERIFY(csv.contains(QStringLiteral("\r\nUnknown,Expense,0,0.00,0.00\r\n")));
+    }
+
+    // A transaction without a category is "Unknown" in the Transactions page's list, the printed report, the
+    // report's CSV and the list's CSV, whether its catid is 0, NULL or a deleted category's, and in a row made from
+    // a schedule too. The list (muted italics) and the print (italics) set it apart from a category the user named
+    // "Unknown"; what is stored stays as it was.
+    void aTransactionWithoutACategoryIsUnknown_data() {
+        QTest::addColumn<QString>("catid"); // "0", "NULL", or "deleted": the id of a category deleted since
+        QTest::addColumn<int>("atid");
+        QTest::newRow("catid 0") << "0" << 0;
+        QTest::newRow("no catid at all") << "NULL" << 0;
+        QTest::newRow("a category deleted since") << "deleted" << 0;
+        QTest::newRow("catid 0 in a row made from a schedule") << "0" << 7;
+    }
+    void aTransactionWithoutACategoryIsUnknown() {
+        QFETCH(QString, catid);
+        QFETCH(int, atid);
+        ChartsWindow page;
+        const int named = page.addCategory(QStringLiteral("Unknown"), QStringLiteral("clWindow"));
+        int stored = catid.toInt();
+        if (catid == QLatin1String("deleted")) {
+            stored = page.addCategory(QStringLiteral("Gone"), QStringLiteral("clWindow"));
+            Statement(page.dm().connection(), QStringLiteral("DELETE FROM categories WHERE catid = %1").arg(stored))
+                .exec();
+            page.dm().RebuildCategoryLists();
+        }
+        const auto insert = [&page, atid](const QVariant& category, const QString& notes, double outflow) {
+            Statement spend(page.dm().connection(),
+                            QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, "
+                                           "notes) VALUES ('2024-03-20', 0, :outflow, :catid, 1, :atid, :notes)"));
+            spend.bindMoney(QStringLiteral(":outflow"), Money::fromDouble(outflow));
+            spend.bind(QStringLiteral(":catid"), category);
+            spend.bindInt(QStringLiteral(":atid"), atid);
+            spend.bindText(QStringLiteral(":notes"), notes);
+            spend.exec();
+        };
+        insert(catid == QLatin1String("NULL") ? QVariant() : QVariant(stored), QStringLiteral("without"), 12.5);
+        insert(named, QStringLiteral("named"), 3.25);
+        page.window->MarkForRefresh(TfmMain::RefreshAll, true, false);
+        page.showPage(TfmMain::PageTransactions);
+
+        const Dataset& list = page.dm().tmTransactions;
+        auto* grid = child<DataGrid>(page.window.get(), QStringLiteral("grTransactions"));
+        const int name = grid->columnOfField(QStringLiteral("name"));
+        const int without = list.findRow(QStringLiteral("notes"), QStringLiteral("without"));
+        const int own = list.findRow(QStringLiteral("notes"), QStringLiteral("named"));
+        QVERIFY(without >= 0 && own >= 0);
+        QCOMPARE(grid->model()->index(without, name).data().toString(), QStringLiteral("Unknown"));
+        QCOMPARE(grid->model()->index(own, name).data().toString(), QStringLiteral("Unknown"));
+        for (bool selected : {false, true}) {
+            const GridCellParams withoutCell = grid->cellParams(without, name, selected);
+            const GridCellParams ownCell = grid->cellParams(own, name, selected);
+            QVERIFY(withoutCell.font.italic());
+            QVERIFY(withoutCell.muted);
+            QVERIFY(!ownCell.muted);
+            QCOMPARE(ownCell.font.italic(), atid > 0);
+        }
+        // Drawn: the muted text is the lighter (the row without a category is on the add panel's yellow).
+        page.dm().tmTransactions.last();
+        const QImage drawn = grid->viewport()->grab().toImage();
+        QVERIFY(darkestInk(drawn, grid->visualRect(grid->model()->index(own, name))) < 60);
+        QVERIFY(darkestInk(drawn, grid->visualRect(grid->model()->index(without, name))) > 90);
+        QVERIFY(saveWindowShot(*page.window, QStringLiteral("transactions-unknown-") + shotName()));
+
+        TransactionsReport report(TransactionsReportRows(list));
+        const QString text = pdfText(report);
+        QCOMPARE(lineWith(text, QStringLiteral("without")), QStringLiteral("3/20/2024 Unknown without 12.50"));
+        QCOMPARE(lineWith(text, QStringLiteral("named")), QStringLiteral("3/20/2024 Unknown named 3.25"));
+        QCOMPARE(pdfItalicTexts(report).filter(QStringLiteral("Unknown")), QStringList{QStringLiteral("Unknown")});
+        const QString reportCsv = TransactionsReportCsv(report.rows());
+        QVERIFY(reportCsv.contains(QStringLiteral("\r\n2024-03-20,Unknown,without,0.00,12.50\r\n")));
+        QVERIFY(reportCsv.contains(QStringLiteral("\r\n2024-03-20,Unknown,named,0.00,3.25\r\n")));
+        const QString listCsv = GridCsv(*grid);
+        QVERIFY(listCsv.contains(QStringLiteral("\r\n2024-03-20,Unknown,0.00,12.50,without\r\n")));
+        QVERIFY(listCsv.contains(QStringLiteral("\r\n2024-03-20,Unknown,0.00,3.25,named\r\n")));
+
+        const QVariant kept =
+            page.dm().QueryValue(QStringLiteral("SELECT catid FROM transactions WHERE notes = 'without'"));
+        QCOMPARE(kept, catid == QLatin1String("NULL") ? QVariant() : QVariant(qint64(stored)));
     }
 
     void printOpensThePreview_data() {

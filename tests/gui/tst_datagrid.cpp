@@ -734,7 +734,7 @@ void TestDataGrid::transactionCellParams() {
     QVERIFY(f.grid.cellParams(2, notes, false).font.italic()); // atid 4
     QVERIFY(!f.grid.cellParams(0, notes, false).font.italic());
 
-    f.grid.setHighlightText(QStringLiteral("Food"));
+    f.grid.setHighlightCategory(QStringLiteral("Food"));
     QCOMPARE(f.grid.cellParams(0, name, false).background, QColor(255, 255, 0));
     QVERIFY(!f.grid.cellParams(0, notes, false).background.isValid());
     QVERIFY(!f.grid.cellParams(1, name, false).background.isValid());
@@ -864,7 +864,7 @@ void TestDataGrid::grabScreenshot() {
     Fixture f;
     f.grid.resize(560, 190);
     f.grid.setTransactionCellParams(true);
-    f.grid.setHighlightText(QStringLiteral("Rent"));
+    f.grid.setHighlightCategory(QStringLiteral("Rent"));
     f.dataset->setCurrentRow(1);
     f.clickTitle(QStringLiteral("tdate"));
     QVERIFY(saveWindowShot(f.grid, QStringLiteral("datagrid")));

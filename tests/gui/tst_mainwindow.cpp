@@ -8,6 +8,7 @@
 #include "support/TvApplication.h"
 #include "ui/AmountLabel.h"
 #include "ui/BalanceColor.h"
+#include "ui/CategoryBox.h"
 #include "ui/DataGrid.h"
 #include "ui/RoundedShape.h"
 #include "ui/TfmMain.h"
@@ -201,6 +202,8 @@ private Q_SLOTS:
     void wheelFocusesTheGridAndScrollsOneLine();
     void wheelOverTheOverviewOrTheCalendarDoesNothing();
 
+    void highlightFollowsTheAddPanelsCategory_data();
+    void highlightFollowsTheAddPanelsCategory();
     void gridSortAndLayoutSurviveARestart();
     void storedPanelSizesAreRestored();
     void openCurrentShownOnlyWhileUnconnected();
@@ -751,6 +754,65 @@ void TestMainWindow::wheelOverTheOverviewOrTheCalendarDoesNothing() {
     QApplication::sendEvent(days, &overCalendar);
     QCOMPARE(main.calendar()->monthShown(), 3);
     QCOMPARE(main.window->ShownMonth, 202403);
+}
+
+// The transactions grid highlights the rows of the add panel's category. Its placeholder "Unknown" highlights the
+// rows without a category, never those of a category the user named "Unknown", and that category only its own,
+// however the box came to show the same text.
+void TestMainWindow::highlightFollowsTheAddPanelsCategory_data() {
+    QTest::addColumn<QString>("before"); // "placeholder", "own" (the user's "Unknown") or "rent"
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("highlighted"); // the notes of the highlighted rows
+    QTest::newRow("the placeholder") << "rent"
+                                     << "placeholder" << QStringList{"without"};
+    QTest::newRow("the placeholder after the user's Unknown") << "own"
+                                                              << "placeholder" << QStringList{"without"};
+    QTest::newRow("the user's Unknown after the placeholder") << "placeholder"
+                                                              << "own" << QStringList{"named"};
+}
+
+void TestMainWindow::highlightFollowsTheAddPanelsCategory() {
+    QFETCH(QString, before);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, highlighted);
+    MainWindow main;
+    Statement category(main.dm().connection(),
+                       QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Unknown', 1)"));
+    category.exec();
+    const int own = int(main.dm().connection().lastInsertId());
+    main.dm().RebuildCategoryLists();
+    for (const auto& [catid, notes] : {std::pair{0, "without"}, std::pair{own, "named"}}) {
+        Statement insert(main.dm().connection(),
+                         QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, "
+                                        "notes) VALUES ('2024-03-20', 0, 125000, :catid, 1, 0, :notes)"));
+        insert.bindInt(QStringLiteral(":catid"), catid);
+        insert.bindText(QStringLiteral(":notes"), QString::fromLatin1(notes));
+        insert.exec();
+    }
+    main.open();
+    auto* box = main.child<CategoryBox>(QStringLiteral("cbCategory"));
+    // Chosen with the keyboard, as the user steps through the box.
+    const auto choose = [&main, box, own](const QString& item) {
+        const int catid = item == QLatin1String("own") ? own : item == QLatin1String("rent") ? main.budget.rent : 0;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Home);
+        for (int step = 0; step < main.dm().CategoryIndex(1, catid); ++step)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->CurrentCategoryId(), catid);
+    };
+    choose(before);
+    choose(chosen);
+    QCOMPARE(box->currentText(), chosen == QLatin1String("rent") ? QStringLiteral("Rent") : QStringLiteral("Unknown"));
+
+    const Dataset& list = main.dm().tmTransactions;
+    auto* grid = main.child<DataGrid>(QStringLiteral("grTransactions"));
+    const int name = grid->columnOfField(QStringLiteral("name"));
+    QStringList seen;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (grid->cellParams(row, name, false).background == QColor(255, 255, 0))
+            seen.append(list.value(row, QStringLiteral("notes")).toString());
+    }
+    QCOMPARE(seen, highlighted);
 }
 
 void TestMainWindow::gridSortAndLayoutSurviveARestart() {

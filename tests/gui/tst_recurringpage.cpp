@@ -24,6 +24,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -194,6 +195,8 @@ private Q_SLOTS:
     void addScheduleSheetOpensTheDialog();
     void typedStartAndEndDatesAreStored();
     void aBlankCategoryIsNeverSavedSilently();
+    void aScheduleWithoutACategoryIsUnknown_data();
+    void aScheduleWithoutACategoryIsUnknown();
     void recurOnARefundRecursAsARefund();
     void anEndBeforeTheStartIsRefused_data();
     void anEndBeforeTheStartIsRefused();
@@ -600,6 +603,68 @@ void TestRecurringPage::aBlankCategoryIsNeverSavedSilently() {
     TSchedule stored;
     QVERIFY(page.dm().ReadSchedule(stored));
     QCOMPARE(stored.catid, page.budget.groceries);
+}
+
+// A schedule without a category (catid 0 or a deleted category's) is listed as "Unknown", muted in italics apart
+// from a category the user named so, and the page's search finds both by the name they show.
+void TestRecurringPage::aScheduleWithoutACategoryIsUnknown_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("catid 0") << false;
+    QTest::newRow("a category deleted since") << true;
+}
+
+void TestRecurringPage::aScheduleWithoutACategoryIsUnknown() {
+    QFETCH(bool, deleted);
+    RecurringPage page;
+    const auto addCategory = [&page](const QString& name) {
+        Statement insert(page.dm().connection(),
+                         QStringLiteral("INSERT INTO categories (name, typeid) VALUES (:name, 1)"));
+        insert.bindText(QStringLiteral(":name"), name);
+        insert.exec();
+        return int(page.dm().connection().lastInsertId());
+    };
+    ScheduleRow named;
+    named.next = Today.addDays(3);
+    named.notes = QStringLiteral("named");
+    named.catid = addCategory(QStringLiteral("Unknown"));
+    ScheduleRow without = named;
+    without.notes = QStringLiteral("without");
+    without.catid = addCategory(QStringLiteral("Gone"));
+    page.dm().RebuildCategoryLists();
+    const int withoutId = page.insert(without);
+    page.insert(named);
+    Statement unset(page.dm().connection(), deleted
+                                                ? QStringLiteral("DELETE FROM categories WHERE name = 'Gone'")
+                                                : QStringLiteral("UPDATE schedule SET catid = 0 WHERE atid = :atid"));
+    if (!deleted)
+        unset.bindInt(QStringLiteral(":atid"), withoutId);
+    unset.exec();
+    page.dm().RebuildCategoryLists();
+    page.window->MarkForRefresh(TfmMain::RefreshSchedules, true, false);
+
+    const Dataset& list = page.dm().quSchedule;
+    DataGrid* grid = page.grid();
+    const int name = grid->columnOfField(QStringLiteral("name"));
+    QStringList shown;
+    QStringList muted;
+    for (const QString notes : {QStringLiteral("without"), QStringLiteral("named")}) {
+        const int row = list.findRow(QStringLiteral("notes"), notes);
+        shown.append(notes + QStringLiteral(": ") + grid->model()->index(row, name).data().toString());
+        const GridCellParams cell = grid->cellParams(row, name, false);
+        if (cell.muted && cell.font.italic())
+            muted.append(notes);
+    }
+    QCOMPARE(shown, (QStringList{QStringLiteral("without: Unknown"), QStringLiteral("named: Unknown")}));
+    QCOMPARE(muted, QStringList{QStringLiteral("without")});
+
+    auto* box = child<QLineEdit>(page.window.get(), QStringLiteral("edSearchSchedule"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("unkn"));
+    QStringList found;
+    for (int row = 0; row < list.rowCount(); ++row)
+        found.append(list.value(row, QStringLiteral("notes")).toString());
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("named"), QStringLiteral("without")}));
 }
 
 void TestRecurringPage::recurOnARefundRecursAsARefund() {
