@@ -134,11 +134,21 @@ void TfmMain::SetPassword1Click() {
     const std::optional<QString> password = AskNewDatabasePassword(this);
     if (!password)
         return;
+    // Empty boxes take the protection away from the budget and its backups: only on a clear yes, and said so.
+    const bool removing = password->isEmpty() && !m_dm.FilePassword.isEmpty();
+    if (removing &&
+        ShowMessageBox(QStringLiteral("Remove the password of %1? The budget and its backups will then open "
+                                      "without a password.")
+                           .arg(QFileInfo(m_dm.CurrentFileName()).fileName()),
+                       QStringLiteral("Tallyvine"), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Warning) != QMessageBox::Yes)
+        return;
     FileProgress progress(this, QStringLiteral("Setting the password..."));
     const bool done = runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true);
     progress.close();
     if (done)
-        tell(QStringLiteral("New password has been set for current database."));
+        tell(removing ? QStringLiteral("The password has been removed from current database.")
+                      : QStringLiteral("New password has been set for current database."));
 }
 
 void TfmMain::Restore1Click() {

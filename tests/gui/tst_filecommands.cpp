@@ -99,6 +99,8 @@ private Q_SLOTS:
     void backupAsksForSettingsFirstThenBacksUp();
     void compactSaysSoAndKeepsEveryRow();
     void setPasswordProtectsTheFileAndTheViewsComeBack();
+    void emptyBoxesRemoveThePasswordOnlyWhenConfirmed_data();
+    void emptyBoxesRemoveThePasswordOnlyWhenConfirmed();
     void restorePutsTheBackupInPlace();
     void saveAsContinuesOnTheCopy();
     void saveAsOverAnotherBudgetAsksFirst_data();
@@ -160,6 +162,48 @@ void TestFileCommands::setPasswordProtectsTheFileAndTheViewsComeBack() {
     const QString path = commands.budget.budgetPath();
     QCOMPARE(commands.transactionsIn(path, QStringLiteral("pa55")), qint64(BudgetFixture::TransactionCount));
     QVERIFY_THROWS_EXCEPTION(DbError, commands.transactionsIn(path));
+}
+
+void TestFileCommands::emptyBoxesRemoveThePasswordOnlyWhenConfirmed_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("yes removes it and says so") << int(QMessageBox::Yes) << true;
+    QTest::newRow("no keeps it") << int(QMessageBox::No) << false;
+}
+
+// Both boxes left empty take the password away; a protected budget is never left open by one Enter.
+void TestFileCommands::emptyBoxesRemoveThePasswordOnlyWhenConfirmed() {
+    QFETCH(int, answer);
+    QFETCH(bool, removed);
+    FileCommands commands;
+    MessageAnswers messages;
+    const auto setPassword = [&commands](const QString& typed) {
+        actOnModal<TfmSetDBPassword>([typed](TfmSetDBPassword* dialog) {
+            QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit1")), typed);
+            QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit2")), typed);
+            QTest::keyClick(child<QLineEdit>(dialog, QStringLiteral("Edit2")), Qt::Key_Return);
+        });
+        commands.trigger(QStringLiteral("SetPassword1"));
+    };
+    setPassword(QStringLiteral("pa55"));
+    messages.shown.clear();
+    messages.answer = QMessageBox::StandardButton(answer);
+    setPassword(QString());
+    const QString path = commands.budget.budgetPath();
+    const QString question = QStringLiteral("Remove the password of %1? The budget and its backups will then open "
+                                            "without a password.")
+                                 .arg(QFileInfo(path).fileName());
+    QCOMPARE(messages.shown.first(), question);
+    QVERIFY(commands.dm().IsConnected());
+    if (removed) {
+        QCOMPARE(messages.shown,
+                 (QStringList{question, QStringLiteral("The password has been removed from current database.")}));
+        QCOMPARE(commands.transactionsIn(path), qint64(BudgetFixture::TransactionCount));
+    } else {
+        QCOMPARE(messages.shown, QStringList{question});
+        QCOMPARE(commands.transactionsIn(path, QStringLiteral("pa55")), qint64(BudgetFixture::TransactionCount));
+        QVERIFY_THROWS_EXCEPTION(DbError, commands.transactionsIn(path));
+    }
 }
 
 void TestFileCommands::restorePutsTheBackupInPlace() {
