@@ -137,6 +137,10 @@ int configure(sqlite3* db) {
 
 } // namespace
 
+void Connection::checkBudgetFile(const QString& path) {
+    checkExistingFile(path);
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() {

@@ -84,6 +84,10 @@ public:
     qint32 applicationId() const;
     void setApplicationId(qint32 id);
 
+    // Throws DbError when the file at path cannot be a budget to open: missing, a folder, read-only, in a folder
+    // that cannot be written to, or holding no database. Reads only; a file that may be encrypted passes.
+    static void checkBudgetFile(const QString& path);
+
     // Creates a new database file with no tables (an empty key: not encrypted), marked with the application
     // id. Fails when it exists. The file is written at once, so it is never zero-length.
     static void createEmpty(const QString& path, const QString& key = QString(), qint32 applicationId = 0);

@@ -1,6 +1,7 @@
 #include "files/TfmWelcome.h"
 
 #include "data/Tdm.h"
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"
@@ -235,6 +236,18 @@ void TfmWelcome::btProceedClick() {
                            .arg(QDir::toNativeSeparators(path)),
                        QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
         return;
+    }
+    // So must be a file that is no budget at all (a text file, a file of another kind): it would be registered and
+    // then fail at every start.
+    if (Choice() == 2 && m_mode != 3) {
+        try {
+            Connection::checkBudgetFile(path);
+        } catch (const DbError& error) {
+            ShowMessageBox(error.message() + QStringLiteral(" Please choose a budget file, or \"Create New Database\" "
+                                                            "to start a new one."),
+                           QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Information);
+            return;
+        }
     }
     // Restoring needs a backup to restore from; the dialog stays for the choice.
     if (Choice() == 3 && !QFileInfo(edBackup->text().trimmed()).isFile()) {

@@ -1,3 +1,4 @@
+#include "BudgetFixtures.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"
 
@@ -267,19 +268,33 @@ private Q_SLOTS:
     void useExistingNeedsAnExistingFile_data() {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("the first run refuses a file that does not exist") << 1 << "missing.tvdb" << false;
-        QTest::newRow("the first run refuses a folder") << 1 << "folder" << false;
-        QTest::newRow("the first run takes an existing file") << 1 << "home.tvdb" << true;
-        QTest::newRow("adding refuses a file that does not exist") << 2 << "missing.tvdb" << false;
-        QTest::newRow("editing keeps a registration whose file is away") << 3 << "missing.tvdb" << true;
+        QTest::addColumn<QString>("refusal");
+        const QString missing =
+            QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
+                           "\"Create New Database\" to start a new one.");
+        const QString noBudget =
+            QStringLiteral("\"%1\" is not a Tallyvine budget database. Please choose a budget file, "
+                           "or \"Create New Database\" to start a new one.");
+        QTest::newRow("the first run refuses a file that does not exist") << 1 << "missing.tvdb" << missing;
+        QTest::newRow("the first run refuses a folder") << 1 << "folder" << missing;
+        QTest::newRow("the first run refuses a text file") << 1 << "notes.tvdb" << noBudget;
+        QTest::newRow("the first run refuses an empty file") << 1 << "empty.tvdb" << noBudget;
+        QTest::newRow("the first run takes a budget") << 1 << "home.tvdb" << QString();
+        QTest::newRow("adding refuses a file that does not exist") << 2 << "missing.tvdb" << missing;
+        QTest::newRow("adding refuses a text file") << 2 << "notes.tvdb" << noBudget;
+        QTest::newRow("editing keeps a registration whose file is away") << 3 << "missing.tvdb" << QString();
     }
     void useExistingNeedsAnExistingFile() {
         QFETCH(int, mode);
         QFETCH(QString, fileName);
-        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
         Budget budget;
-        touch(budget.path(QStringLiteral("home.tvdb")));
+        BudgetFixtures::createBudget(budget.path(QStringLiteral("home.tvdb")));
+        touch(budget.path(QStringLiteral("empty.tvdb")));
+        QFile notes(budget.path(QStringLiteral("notes.tvdb")));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("hello\n");
+        notes.close();
         QVERIFY(QDir().mkpath(budget.path(QStringLiteral("folder"))));
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
@@ -287,13 +302,10 @@ private Q_SLOTS:
         child<QLineEdit>(&dialog, "edDatabase")->setText(budget.path(fileName));
         child<QRadioButton>(&dialog, "rbUse")->click();
         child<QPushButton>(&dialog, "btProceed")->click();
-        QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
-        QCOMPARE(m_messages.size(), accepted ? 0 : 1);
-        if (!accepted)
-            QCOMPARE(m_messages[0].text,
-                     QStringLiteral("The budget file \"%1\" does not exist. Please choose an existing file, or "
-                                    "\"Create New Database\" to start a new one.")
-                         .arg(QDir::toNativeSeparators(budget.path(fileName))));
+        QCOMPARE(dialog.result(), int(refusal.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(m_messages.size(), refusal.isEmpty() ? 0 : 1);
+        if (!refusal.isEmpty())
+            QCOMPARE(m_messages[0].text, refusal.arg(QDir::toNativeSeparators(budget.path(fileName))));
     }
 
     void proceedChecksDuplicates_data() {
