@@ -2,8 +2,31 @@
 
 #include "ui/DateBox.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+
+namespace {
+
+// A label's shortcut to a text box that has the focus already selects the box's text, as it does coming from
+// another field, so that what is typed next replaces it (Alt+D, then a date, also a second time).
+class SelectOnShortcut : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            auto* edit = qobject_cast<QLineEdit*>(static_cast<QLabel*>(watched)->buddy());
+            if (edit && edit->hasFocus())
+                edit->selectAll();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 QRadioButton* CreateTypeButton(const QString& objectName, const QString& caption, int kind, QWidget* parent) {
     auto* button = new QRadioButton(caption, parent);
@@ -35,5 +58,6 @@ QLabel* CreateFieldLabel(const QString& objectName, const QString& text, QWidget
     label->setObjectName(objectName);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setBuddy(buddy);
+    label->installEventFilter(new SelectOnShortcut(label));
     return label;
 }

@@ -178,6 +178,33 @@ private Q_SLOTS:
         QCOMPARE(dateBox->date(), date);
     }
 
+    // Alt+D and Alt+M select the text of their box also when the focus is in it already: the date or amount typed
+    // next replaces the old one instead of running on after it.
+    void shortcutToTheFocusedBoxSelectsItsText() {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* dateBox = child<DateBox>(m_window.get(), "edDate");
+        auto* amount = child<AmountEdit>(m_window.get(), "edAmount");
+        const qint64 before = count();
+        QTest::keyClick(m_window.get(), Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), dateBox);
+        QTest::keyClicks(dateBox, QStringLiteral("1/2"));
+        QTest::keyClick(dateBox, Qt::Key_D, Qt::AltModifier);
+        QTest::keyClicks(dateBox, QStringLiteral("2024-02-29"));
+        QTest::keyClick(dateBox, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTest::keyClicks(amount, QStringLiteral("99"));
+        QTest::keyClick(amount, Qt::Key_M, Qt::AltModifier);
+        QTest::keyClicks(amount, QStringLiteral("12.50"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(count(), before + 1);
+        const qint64 tid = m_budget->scalar(QStringLiteral("SELECT max(tid) FROM transactions"));
+        QCOMPARE(dm().QueryValue(QStringLiteral("SELECT tdate || ' ' || outflow FROM transactions WHERE tid=:tid"),
+                                 {{QStringLiteral("tid"), tid}})
+                     .toString(),
+                 QStringLiteral("2024-02-29 125000")); // amounts are stored in ten-thousandths
+    }
+
     void storedAmountsKeepTheirDecimals_data() {
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
