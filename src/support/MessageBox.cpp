@@ -14,11 +14,14 @@ MessageBoxHandler& messageBoxHandler() {
 } // namespace
 
 QMessageBox::StandardButton ShowMessageBox(const QString& text, const QString& caption,
-                                           QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) {
+                                           QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                           QMessageBox::StandardButton defaultButton) {
     if (messageBoxHandler())
         return messageBoxHandler()(text, caption, buttons, icon);
 
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     box.exec();
     // A box closed from its title bar counts as its escape button, as with Escape itself.
     const auto pressed = box.standardButton(box.clickedButton());

@@ -140,8 +140,8 @@ void TfmMain::SetPassword1Click() {
         ShowMessageBox(QStringLiteral("Remove the password of %1? The budget and its backups will then open "
                                       "without a password.")
                            .arg(QFileInfo(m_dm.CurrentFileName()).fileName()),
-                       QStringLiteral("Tallyvine"), QMessageBox::Yes | QMessageBox::No,
-                       QMessageBox::Warning) != QMessageBox::Yes)
+                       QStringLiteral("Tallyvine"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                       QMessageBox::No) != QMessageBox::Yes)
         return;
     FileProgress progress(this, QStringLiteral("Setting the password..."));
     const bool done = runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true);

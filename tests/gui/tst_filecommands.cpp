@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void setPasswordProtectsTheFileAndTheViewsComeBack();
     void emptyBoxesRemoveThePasswordOnlyWhenConfirmed_data();
     void emptyBoxesRemoveThePasswordOnlyWhenConfirmed();
+    void enterInTheRemovalQuestionKeepsThePassword();
     void restorePutsTheBackupInPlace();
     void saveAsContinuesOnTheCopy();
     void saveAsOverAnotherBudgetAsksFirst_data();
@@ -204,6 +206,41 @@ void TestFileCommands::emptyBoxesRemoveThePasswordOnlyWhenConfirmed() {
         QCOMPARE(commands.transactionsIn(path, QStringLiteral("pa55")), qint64(BudgetFixture::TransactionCount));
         QVERIFY_THROWS_EXCEPTION(DbError, commands.transactionsIn(path));
     }
+}
+
+// Two presses of Enter (the password dialog's, then the question's) never take the password away.
+void TestFileCommands::enterInTheRemovalQuestionKeepsThePassword() {
+    FileCommands commands;
+    const QString path = commands.budget.budgetPath();
+    {
+        MessageAnswers messages;
+        actOnModal<TfmSetDBPassword>([](TfmSetDBPassword* dialog) {
+            QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit1")), QStringLiteral("pa55"));
+            QTest::keyClicks(child<QLineEdit>(dialog, QStringLiteral("Edit2")), QStringLiteral("pa55"));
+            QTest::keyClick(child<QLineEdit>(dialog, QStringLiteral("Edit2")), Qt::Key_Return);
+        });
+        commands.trigger(QStringLiteral("SetPassword1"));
+    }
+    actOnModal<TfmSetDBPassword>([](TfmSetDBPassword* dialog) {
+        QTest::keyClick(child<QLineEdit>(dialog, QStringLiteral("Edit1")), Qt::Key_Return);
+    });
+    // Every box that comes up is answered with Enter.
+    QStringList answered;
+    QTimer answerWithEnter;
+    QObject::connect(&answerWithEnter, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            answered << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answerWithEnter.start(5);
+    commands.trigger(QStringLiteral("SetPassword1"));
+    answerWithEnter.stop();
+    QCOMPARE(answered, QStringList{QStringLiteral("Remove the password of %1? The budget and its backups will then "
+                                                  "open without a password.")
+                                       .arg(QFileInfo(path).fileName())});
+    QCOMPARE(commands.transactionsIn(path, QStringLiteral("pa55")), qint64(BudgetFixture::TransactionCount));
+    QVERIFY_THROWS_EXCEPTION(DbError, commands.transactionsIn(path));
 }
 
 void TestFileCommands::restorePutsTheBackupInPlace() {
