@@ -225,8 +225,6 @@ private:
     void btCategoryEditClick();
     void btCategoryDeleteClick();
     void grCategoriesDblClick(const QModelIndex& index);
-    void grCategoriesGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
-                                   GridCellParams& params) const;
     void dsCategoriesTotalDataChange();
     void ToolButton2Click();
     void grTransCatDblClick(const QModelIndex& index);

@@ -43,19 +43,6 @@ void TfmMain::connectCategoryCommands() {
     connect(&m_dm.quCategories, &Dataset::currentRowChanged, this, totalsChange);
     connect(&m_dm.quCategories, &Dataset::dataReset, this, totalsChange);
     connect(&m_dm.quCategories, &QAbstractItemModel::dataChanged, this, totalsChange);
-    grCategories->setCellParamsHandler(
-        [this](const DataGrid& grid, int row, const QString& field, bool selected, GridCellParams& params) {
-            grCategoriesGetCellParams(grid, row, field, selected, params);
-        });
-}
-
-// The row of the transactions without a category shows "Unknown" in italics, apart from a category so named.
-void TfmMain::grCategoriesGetCellParams(const DataGrid& grid, int row, const QString& field, bool,
-                                        GridCellParams& params) const {
-    const Dataset* totals = grid.dataset();
-    if (totals && field == QLatin1String("name") &&
-        Tdm::IsUncategorizedTotal(totals->value(row, QStringLiteral("ctypeid"))))
-        params.font.setItalic(true);
 }
 
 void TfmMain::Income1Click(int type) {
