@@ -2,7 +2,7 @@
 
 #include "BenchBudgets.h"
 
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QCalendarWidget>
 #include <QCoreApplication>

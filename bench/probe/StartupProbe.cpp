@@ -5,7 +5,7 @@
 #include "app/Program.h"
 #include "support/SingleInstance.h"
 #include "support/TvApplication.h"
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -5,9 +5,9 @@
 #include "files/TfmDBPassword.h"
 #include "files/TfmWelcome.h"
 #include "support/MessageBox.h"
-#include "ui/TfmApproveTransactions.h"
-#include "ui/TfmCategory.h"
-#include "ui/TfmTransaction.h"
+#include "dialogs/TfmApproveTransactions.h"
+#include "dialogs/TfmCategory.h"
+#include "dialogs/TfmTransaction.h"
 
 #include <QApplication>
 

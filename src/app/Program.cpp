@@ -10,7 +10,7 @@
 #include "support/ProgramIcon.h"
 #include "support/SingleInstance.h"
 #include "support/TvApplication.h"
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <exception>
 

@@ -11,7 +11,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "model/TransactionList.h"
-#include "ui/TfmApproveTransactions.h"
+#include "dialogs/TfmApproveTransactions.h"
 
 #include <QApplication>
 #include <QCheckBox>

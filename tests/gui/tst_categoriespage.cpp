@@ -10,13 +10,13 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/TvApplication.h"
-#include "ui/CategoryBox.h"
-#include "ui/ColorGroup.h"
-#include "ui/DataGrid.h"
-#include "ui/TfmCategory.h"
-#include "ui/TfmMain.h"
-#include "ui/TfmTransaction.h"
-#include "ui/TfmTransactionView.h"
+#include "widgets/CategoryBox.h"
+#include "widgets/ColorGroup.h"
+#include "widgets/DataGrid.h"
+#include "dialogs/TfmCategory.h"
+#include "mainwindow/TfmMain.h"
+#include "dialogs/TfmTransaction.h"
+#include "mainwindow/TfmTransactionView.h"
 
 #include <QAction>
 #include <QApplication>

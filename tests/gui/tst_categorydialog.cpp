@@ -10,9 +10,9 @@
 #include "model/UniStringList.h"
 #include "support/MessageBox.h"
 #include "support/TvApplication.h"
-#include "ui/ColorGroup.h"
-#include "ui/RoundedShape.h"
-#include "ui/TfmCategory.h"
+#include "widgets/ColorGroup.h"
+#include "widgets/RoundedShape.h"
+#include "dialogs/TfmCategory.h"
 
 #include <QApplication>
 #include <QCheckBox>

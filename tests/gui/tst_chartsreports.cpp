@@ -15,9 +15,9 @@
 #include "report/ReportPeriod.h"
 #include "report/TransactionsReport.h"
 #include "support/TvApplication.h"
-#include "ui/CsvSave.h"
-#include "ui/DataGrid.h"
-#include "ui/TfmMain.h"
+#include "widgets/CsvSave.h"
+#include "widgets/DataGrid.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>

@@ -5,9 +5,9 @@
 #include "model/Colors.h"
 #include "model/Records.h"
 #include "settings/SettingsStore.h"
-#include "ui/CategoryMarker.h"
-#include "ui/DataGrid.h"
-#include "ui/DataGridDelegate.h"
+#include "widgets/CategoryMarker.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DataGridDelegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -3,7 +3,7 @@
 
 #include "model/Clock.h"
 #include "text/Formats.h"
-#include "ui/DateBox.h"
+#include "widgets/DateBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -13,9 +13,9 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "settings/SettingsStore.h"
-#include "ui/AmountEdit.h"
-#include "ui/CategoryBox.h"
-#include "ui/TfmMain.h"
+#include "widgets/AmountEdit.h"
+#include "widgets/CategoryBox.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QDir>

@@ -13,8 +13,8 @@
 #include "support/MessageBox.h"
 #include "support/TfmException.h"
 #include "support/TvApplication.h"
-#include "ui/DataGrid.h"
-#include "ui/TfmMain.h"
+#include "widgets/DataGrid.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "support/HelpSearch.h"
 #include "support/HelpTopics.h"
 #include "support/HelpWindow.h"
-#include "ui/TfmCategory.h"
-#include "ui/TfmMain.h"
+#include "dialogs/TfmCategory.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "support/MakerSite.h"
 #include "support/TfmAbout.h"
 #include "support/TfmException.h"
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QDesktopServices>

@@ -10,10 +10,10 @@
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/Records.h"
-#include "ui/AmountEdit.h"
-#include "ui/CategoryBox.h"
-#include "ui/TfmImportTransactions.h"
-#include "ui/TfmMain.h"
+#include "widgets/AmountEdit.h"
+#include "widgets/CategoryBox.h"
+#include "dialogs/TfmImportTransactions.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "support/BudgetFileArgument.h"
 #include "support/Guarded.h"
 #include "support/SingleInstance.h"
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QTest>
 #include <QUuid>

@@ -8,7 +8,7 @@
 #include "support/MessageBox.h"
 #include "support/SingleInstance.h"
 #include "support/TvApplication.h"
-#include "ui/TfmMain.h"
+#include "mainwindow/TfmMain.h"
 
 #include <QAction>
 #include <QApplication>

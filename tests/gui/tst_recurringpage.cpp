@@ -11,13 +11,13 @@
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/Records.h"
-#include "ui/AmountEdit.h"
-#include "ui/CategoryBox.h"
-#include "ui/DataGrid.h"
-#include "ui/DateBox.h"
-#include "ui/TfmApproveTransactions.h"
-#include "ui/TfmMain.h"
-#include "ui/TfmSchedule.h"
+#include "widgets/AmountEdit.h"
+#include "widgets/CategoryBox.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DateBox.h"
+#include "dialogs/TfmApproveTransactions.h"
+#include "mainwindow/TfmMain.h"
+#include "dialogs/TfmSchedule.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,235 @@
+#include "mainwindow/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "model/Clock.h"
+#include "support/Guarded.h"
+#include "widgets/CategoryBox.h"
+#include "widgets/DataGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QChartView>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWheelEvent>
+
+TfmMain::TfmMain(Tdm& dm, QWidget* parent)
+    : QMainWindow(parent)
+    , m_dm(dm) {
+    setObjectName(QStringLiteral("fmMain"));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    createSideBar();
+    createPages();
+    auto* client = new QWidget(this);
+    auto* layout = new QHBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(paSideBar);
+    layout->addWidget(pcMain, 1);
+    setCentralWidget(client);
+    createMenus();
+    setUpGrids();
+    resize(742, 625 + menuBar()->sizeHint().height());
+
+    // Connected first, so that the day summary follows the first reload.
+    connectEvents();
+    FormCreate();
+    // Ctrl+F, the mouse wheel and the search boxes' focus are seen before the focused control handles them.
+    qApp->installEventFilter(this);
+}
+
+TfmMain::~TfmMain() {
+    qApp->removeEventFilter(this);
+    EndBudgetCheck();
+}
+
+void TfmMain::FormCreate() {
+    FirstActivation = true;
+    for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
+        edSearchTransactionsExit(box);
+
+    const QDate today = Clock::today();
+    mcActivityCalendar->setSelectedDate(today);
+    SetShownMonth(today);
+
+    if (m_dm.IsConnected()) {
+        m_dm.RefreshScheduleList(0);
+        UpdateExpectedTotals();
+        m_dm.SetMonthPeriod(today);
+    }
+
+    DayMode = false;
+    SelectedDay = QDate();
+    rbClicked(rbOutFlow);
+    pcMain->setCurrentIndex(PageTransactions);
+    MarkForRefresh(RefreshAll, true, true);
+    UpdateTitle();
+}
+
+// Handlers that reach the data module run inside Guarded, here and in createMenus and the event overrides.
+void TfmMain::connectEvents() {
+    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, GuardedSlot(this, &TfmMain::mcActivityCalendarClick));
+    // QCalendarWidget also reports Enter as activated; only a double click with the mouse counts here.
+    connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
+        if (!m_calendarDoubleClick)
+            return;
+        m_calendarDoubleClick = false;
+        Guarded([this] { mcActivityCalendarDblClick(); });
+    });
+    // The arrows, the month and year menus and the keyboard move the calendar to another month too. Queued,
+    // so that a click on a grey day of another month is handled as the click it is first.
+    connect(mcActivityCalendar, &QCalendarWidget::currentPageChanged, this,
+            GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
+    connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
+
+    connect(edSearchTransactions, &QLineEdit::textChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
+    connect(edSearchSchedule, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
+    connect(edSearchCategories, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
+
+    const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
+    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
+    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
+    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
+
+    for (DataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
+        connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
+        connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
+        connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
+    }
+    // The placeholder "Unknown" stays the same text when the user's own "Unknown" is chosen, so both the text and
+    // the choice are followed.
+    const auto highlightCategory = [this] {
+        grTransactions->setHighlightCategory(cbCategory->currentText(),
+                                             cbCategory->currentIndex() >= 0 && cbCategory->CurrentCategoryId() == 0);
+    };
+    connect(cbCategory, &QComboBox::currentTextChanged, grTransactions, highlightCategory);
+    connect(cbCategory, &QComboBox::currentIndexChanged, grTransactions, highlightCategory);
+    connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
+    connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
+    connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
+    connect(sbImportTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbImportTransactionsClick));
+    connect(grTransactions, &QAbstractItemView::doubleClicked, this,
+            GuardedSlot(this, &TfmMain::grTransactionsDblClick));
+    for (DataGrid* grid : {grTransactions, grTransCat})
+        connect(grid, &DataGrid::deleteKeyReleased, this,
+                [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
+    connectCategoryCommands();
+    connectScheduleCommands();
+    connectSetCategoryMenu();
+    connectReportCommands();
+    connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
+    connect(splCategories, &QSplitter::splitterMoved, this,
+            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
+}
+
+void TfmMain::FormActivate() {
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    if (m_dm.IsConnected() && m_dm.ApproveDueOccurrences(0) > 0)
+        MarkForRefresh(RefreshAll, true, false);
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Guarded([this] { FormActivate(); });
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    if (!m_placementRestored) {
+        m_placementRestored = true;
+        Guarded([this] { RestorePlacement(); });
+        // The due schedules are offered at the first activation; a desktop without a window manager may never
+        // activate the window, so they are offered anyway once it has been shown a moment.
+        QTimer::singleShot(FirstOfferDelayMs, this, [this] {
+            Guarded([this] {
+                FormActivate();
+                StartBudgetCheck();
+            });
+        });
+    }
+    QMainWindow::showEvent(event);
+}
+
+bool TfmMain::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // The window's first picture comes before the one pass over a long history that the running total
+        // needs: the pass waits until the whole window has painted.
+        QTimer::singleShot(0, this, [this] { Guarded([this] { CompleteRunningTotal(); }); });
+    }
+    return QMainWindow::event(event);
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    // A settings file that cannot be written does not keep the window open.
+    Guarded([this] { SavePlacement(); });
+    event->accept();
+    // Closing the main window ends the program, also while the help window or another window is still open.
+    QCoreApplication::quit();
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == m_calendarView)
+            m_calendarDoubleClick = false;
+        if (ApplicationEvents1ShortCut(*static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::Wheel: {
+        auto* receiver = qobject_cast<QWidget*>(watched);
+        if (receiver && receiver->window() == this && FormMouseWheel(receiver, *static_cast<QWheelEvent*>(event)))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (m_calendarView && watched == m_calendarView->viewport())
+            m_calendarDoubleClick = event->type() == QEvent::MouseButtonDblClick;
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // Switching to another window or opening a menu does not enter or leave a box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories}) {
+            if (watched != box)
+                continue;
+            Guarded([&] {
+                if (event->type() == QEvent::FocusIn)
+                    edSearchTransactionsEnter(box);
+                else
+                    edSearchTransactionsExit(box);
+            });
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}

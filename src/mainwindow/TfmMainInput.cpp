@@ -1,0 +1,136 @@
+// The search boxes, Ctrl+F and the mouse wheel over the grids.
+#include "mainwindow/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "widgets/DataGrid.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+namespace {
+
+const QString& placeholderText() {
+    static const QString text = QStringLiteral("Search...");
+    return text;
+}
+
+QColor greyTextColor() {
+    return QApplication::palette().color(QPalette::PlaceholderText);
+}
+
+// The box's look says whether it shows the placeholder: grey italic, or window text upright.
+void setSearchLook(QLineEdit* box, bool placeholder) {
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Text, placeholder ? greyTextColor() : QApplication::palette().color(QPalette::Text));
+    box->setPalette(colours);
+    QFont font = box->font();
+    font.setItalic(placeholder);
+    box->setFont(font);
+}
+
+} // namespace
+
+QString TfmMain::SearchText(const QLineEdit* box) {
+    const QString text = box->text();
+    return text == placeholderText() ? QString() : text;
+}
+
+bool TfmMain::isPlaceholderShown(const QLineEdit* box) const {
+    return box->palette().color(QPalette::Text) == greyTextColor();
+}
+
+void TfmMain::edSearchTransactionsExit(QLineEdit* box) {
+    if (!m_dm.IsConnected() || !box->text().isEmpty())
+        return;
+    // The look changes first, so that the placeholder text does not reach the filter.
+    setSearchLook(box, true);
+    box->setText(placeholderText());
+}
+
+void TfmMain::edSearchTransactionsEnter(QLineEdit* box) {
+    if (!m_dm.IsConnected())
+        return;
+    if (box->text() == placeholderText())
+        box->clear();
+    setSearchLook(box, false);
+}
+
+void TfmMain::searchBoxChanged(QLineEdit* box, SearchList list) {
+    if (isPlaceholderShown(box) || !m_dm.IsConnected())
+        return;
+    m_dm.SetSearchFilter(list, box->text());
+}
+
+void TfmMain::edSearchTransactionsChange() {
+    searchBoxChanged(edSearchTransactions, SearchList::Transactions);
+}
+
+void TfmMain::edSearchScheduleChange() {
+    searchBoxChanged(edSearchSchedule, SearchList::Schedules);
+}
+
+void TfmMain::edSearchCategoriesChange() {
+    searchBoxChanged(edSearchCategories, SearchList::CategoryTotals);
+}
+
+bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
+    if (key.key() != Qt::Key_F || !(key.modifiers() & Qt::ControlModifier))
+        return false;
+    // A dialog in front is the active window; the key is then its own.
+    if (QApplication::activeWindow() != this || QApplication::activeModalWidget())
+        return false;
+    QLineEdit* box = nullptr;
+    switch (pcMain->currentIndex()) {
+    case PageTransactions:
+        box = edSearchTransactions;
+        break;
+    case PageRecurring:
+        box = edSearchSchedule;
+        break;
+    case PageCategories:
+        box = edSearchCategories;
+        break;
+    default:
+        return false;
+    }
+    box->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
+    const auto under = [&globalPosition](DataGrid* grid) {
+        return grid->isVisible() && grid->rect().contains(grid->mapFromGlobal(globalPosition));
+    };
+    switch (pcMain->currentIndex()) {
+    case PageTransactions:
+        return under(grTransactions) ? grTransactions : nullptr;
+    case PageRecurring:
+        return under(grSchedule) ? grSchedule : nullptr;
+    case PageCategories:
+        if (under(grCategories))
+            return grCategories;
+        return under(grTransCat) ? grTransCat : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+bool TfmMain::FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel) {
+    // The wheel never turns the calendar's month.
+    if (receiver == mcActivityCalendar || mcActivityCalendar->isAncestorOf(receiver))
+        return true;
+    const int delta = wheel.angleDelta().y();
+    if (delta == 0)
+        return false;
+    WheelGrid = PickWheelGrid(wheel.globalPosition().toPoint());
+    if (!WheelGrid)
+        return false;
+    if (QApplication::focusWidget() != WheelGrid)
+        WheelGrid->setFocus(Qt::MouseFocusReason);
+    WheelGrid->scrollOneLine(delta < 0);
+    return true;
+}

@@ -1,0 +1,257 @@
+// The File and Settings menus' whole-file commands (backup, backup settings, compact, password, restore, Save
+// As) and the check of an opened budget on a worker thread.
+#include "mainwindow/TfmMain.h"
+
+#include "data/BudgetCheck.h"
+#include "data/Tdm.h"
+#include "db/DbError.h"
+#include "db/ReaderYield.h"
+#include "files/TfmBackupSetup.h"
+#include "files/TfmSetDBPassword.h"
+#include "support/Guarded.h"
+#include "support/MessageBox.h"
+#include "widgets/CategoryBox.h"
+#include "support/WaitCursor.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral("Tallyvine Files (*.tvdb *.mdb)");
+// A check stopped by the user's changes starts again this long after.
+constexpr int BudgetCheckRetryMs = 30000;
+
+void tell(const QString& text) {
+    ShowMessageBox(text, QStringLiteral("Tallyvine"));
+}
+
+// The progress of a long whole-file operation, shown in the window once it has run a moment; Cancel stops the
+// operation (which then leaves the budget as it was). The dialog only comes up from the operation's own reports,
+// so a message the operation shows afterwards is never hidden behind it.
+class FileProgress {
+public:
+    FileProgress(QWidget* window, const QString& label)
+        : m_window(window)
+        , m_label(label) {
+        m_started.start();
+    }
+    ProgressCallback callback() {
+        return [this](int percent) {
+            if (!m_dialog && m_started.elapsed() < ShowAfterMs)
+                return true;
+            if (!m_dialog) {
+                m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0, 100, m_window);
+                m_dialog->setWindowTitle(QStringLiteral("Tallyvine"));
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(0);
+            }
+            m_dialog->setValue(std::clamp(percent, 0, 99));
+            return !m_dialog->wasCanceled();
+        };
+    }
+
+    // Takes the dialog down before the outcome is told.
+    void close() { m_dialog.reset(); }
+
+private:
+    static constexpr int ShowAfterMs = 400;
+    QWidget* m_window;
+    QString m_label;
+    QElapsedTimer m_started;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+} // namespace
+
+bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reconnect) {
+    WaitCursor waiting;
+    // The same budget comes back, so the add panel keeps the category the user was entering under.
+    const int addPanelCategory = cbCategory->CurrentCategoryId();
+    SuspendViews();
+    bool done = false;
+    std::exception_ptr failure;
+    try {
+        done = operation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reloadViews(reconnect);
+    if (m_dm.IsConnected())
+        RefillCategoryBox(cbCategory, addPanelCategory);
+    UpdateTitle();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (done)
+        StartBudgetCheck();
+    return done;
+}
+
+void TfmMain::Backup1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    m_dm.LoadBackupSettings(false);
+    if (!m_dm.BackupConfigured)
+        mnBackupSettingsClick();
+    if (!m_dm.BackupConfigured)
+        return;
+    FileProgress progress(this, QStringLiteral("Backing up..."));
+    const bool done = runFileOperation([&] { return m_dm.MakeBackup(true, progress.callback()); }, true);
+    progress.close();
+    if (done)
+        tell(QStringLiteral("The backup for your database is complete."));
+}
+
+void TfmMain::mnBackupSettingsClick() {
+    m_dm.LoadBackupSettings(false);
+    if (EditBackupSettings(m_dm.BackupSettings, this))
+        m_dm.SaveBackupSettings();
+}
+
+void TfmMain::Compact1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    FileProgress progress(this, QStringLiteral("Compacting..."));
+    const bool done = runFileOperation([&] { return m_dm.CompactDatabase(progress.callback()); }, true);
+    progress.close();
+    if (done)
+        tell(QStringLiteral("The database is compacted."));
+}
+
+void TfmMain::SetPassword1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    const std::optional<QString> password = AskNewDatabasePassword(this);
+    if (!password)
+        return;
+    // Empty boxes take the protection away from the budget and its backups: only on a clear yes, and said so.
+    const bool removing = password->isEmpty() && !m_dm.FilePassword.isEmpty();
+    if (removing &&
+        ShowMessageBox(QStringLiteral("Remove the password of %1? The budget and its backups will then open "
+                                      "without a password.")
+                           .arg(QFileInfo(m_dm.CurrentFileName()).fileName()),
+                       QStringLiteral("Tallyvine"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                       QMessageBox::No) != QMessageBox::Yes)
+        return;
+    FileProgress progress(this, QStringLiteral("Setting the password..."));
+    const bool done = runFileOperation([&] { return m_dm.SetDatabasePassword(*password, progress.callback()); }, true);
+    progress.close();
+    if (done)
+        tell(removing ? QStringLiteral("The password has been removed from current database.")
+                      : QStringLiteral("New password has been set for current database."));
+}
+
+void TfmMain::Restore1Click() {
+    if (!m_dm.CurrentFile)
+        return;
+    m_dm.LoadBackupSettings(false);
+    QString location = m_dm.BackupSettings.Location;
+    while (location.size() > 1 && (location.endsWith(QLatin1Char('/')) || location.endsWith(QLatin1Char('\\'))))
+        location.chop(1);
+    const QString chosen =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Restore from backup"), location, kFileFilter);
+    if (chosen.isEmpty())
+        return;
+    bool restored = false;
+    if (QFileInfo(chosen).isFile()) {
+        const QString target = m_dm.CurrentFileName();
+        FileProgress progress(this, QStringLiteral("Restoring..."));
+        restored = runFileOperation([&] { return m_dm.RestoreDatabase(chosen, target, progress.callback()); }, true);
+        progress.close();
+    }
+    tell(restored ? QStringLiteral("The database was restored from selected source. Previous database is moved to "
+                                   "the Trash.")
+                  : QStringLiteral("The database was not restored."));
+}
+
+void TfmMain::SaveAs1Click() {
+    if (!m_dm.IsConnected())
+        return;
+    // The dialog adds the extension before it asks whether to replace a file of the chosen name.
+    QFileDialog dialog(this, QStringLiteral("Save As"), m_dm.CurrentFileName(), kFileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("tvdb"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    FileProgress progress(this, QStringLiteral("Saving..."));
+    // Save As opens the copy itself.
+    const bool done = runFileOperation([&] { return m_dm.SaveDatabaseAs(chosen, progress.callback()); }, false);
+    progress.close();
+    if (done)
+        tell(QStringLiteral("The database was saved to the new location."));
+}
+
+void TfmMain::StartBudgetCheck() {
+    if (!m_dm.IsConnected() || m_budgetCheck)
+        return;
+    const QString path = m_dm.CurrentFileName();
+    const QString key = m_dm.FilePassword;
+    QPointer<TfmMain> window(this);
+    ClearReadersYield();
+    // The engine reads the whole file on a connection of its own; the window goes on meanwhile, and a change
+    // the user makes stops the check, which starts again a while later.
+    m_budgetCheck = QThread::create([window, path, key] {
+        QString damage;
+        bool interrupted = false;
+        try {
+            const TBudgetCheck found = CheckBudgetFile(path, key, CheckDepth::Quick);
+            damage = found.Problems.join(QStringLiteral("; "));
+            interrupted = found.Interrupted;
+        } catch (const DamagedFile& error) {
+            damage = error.message();
+        } catch (...) {
+            // A file that does not open now (moved, or its password changed meanwhile) is not called damaged.
+        }
+        if (damage.isEmpty() && !interrupted)
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [window, path, damage, interrupted] {
+                if (!window)
+                    return;
+                if (interrupted)
+                    QTimer::singleShot(BudgetCheckRetryMs, window,
+                                       [window] { Guarded([&] { window->StartBudgetCheck(); }); });
+                else
+                    window->ReportBudgetDamage(path, damage);
+            },
+            Qt::QueuedConnection);
+    });
+    QThread* thread = m_budgetCheck;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        if (m_budgetCheck == thread)
+            m_budgetCheck = nullptr;
+        thread->deleteLater();
+    });
+    m_budgetCheck->start(QThread::LowPriority);
+}
+
+void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
+    tell(QStringLiteral("The check of %1 found damage: %2. Your older backups are kept; use \"Restore from "
+                        "backup...\" to go back to one of them.")
+             .arg(QFileInfo(path).fileName(), damage));
+}
+
+void TfmMain::WaitForBudgetCheck() {
+    if (m_budgetCheck)
+        m_budgetCheck->wait();
+}
+
+void TfmMain::EndBudgetCheck() {
+    // The window goes: the check is waited for and its thread released here, since the window will not hear
+    // that it finished.
+    WaitForBudgetCheck();
+    delete m_budgetCheck;
+    m_budgetCheck = nullptr;
+}

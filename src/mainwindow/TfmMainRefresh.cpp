@@ -1,0 +1,148 @@
+// The refresh marks, the totals panels, the day summary and the title.
+#include "mainwindow/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "model/Clock.h"
+#include "text/Formats.h"
+#include "widgets/BalanceColor.h"
+#include "widgets/DataGrid.h"
+#include "widgets/RoundedShape.h"
+#include "support/WaitCursor.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <utility>
+
+using Formats::AmountFormat;
+
+void TfmMain::MarkForRefresh(int sections, bool refreshNow, bool forced) {
+    m_refreshMarks |= sections & RefreshAll;
+    if (refreshNow)
+        RefreshVisible(forced);
+}
+
+void TfmMain::RefreshVisible(bool forced) {
+    const int page = pcMain->currentIndex();
+    const auto recomputed = [this](int section, bool clearMark) {
+        if (clearMark)
+            m_refreshMarks &= ~section;
+        Q_EMIT sectionRecomputed(section);
+    };
+
+    // The two totals marks stay set, so both panels follow every refresh.
+    if (IsMarkedForRefresh(RefreshActualTotals)) {
+        UpdateActualTotals();
+        recomputed(RefreshActualTotals, false);
+    }
+    if (IsMarkedForRefresh(RefreshTransactions) && (page == PageTransactions || forced)) {
+        m_dm.ReloadTransactions(m_dm.ReselectTid);
+        recomputed(RefreshTransactions, true);
+    }
+    if (IsMarkedForRefresh(RefreshSchedules)) {
+        m_dm.RefreshScheduleList(0);
+        recomputed(RefreshSchedules, true);
+    }
+    if (IsMarkedForRefresh(RefreshExpectedTotals)) {
+        UpdateExpectedTotals();
+        recomputed(RefreshExpectedTotals, false);
+    }
+    if (IsMarkedForRefresh(RefreshCategories) && (page == PageCategories || forced)) {
+        grTransCat->clearSelection();
+        // The category of the last change is chosen once; later refreshes stay on the row the user is on.
+        m_dm.RefreshCategoryTotals(std::exchange(m_dm.ReselectCatid, -1));
+        recomputed(RefreshCategories, true);
+    }
+    // Forcing does not draw the overview chart: it is drawn when its page shows.
+    if (IsMarkedForRefresh(RefreshOverview) && page == PageOverview) {
+        DrawOverviewChart();
+        recomputed(RefreshOverview, true);
+    }
+}
+
+void TfmMain::UpdateActualTotals() {
+    // Until the window has painted once, a running total that needs a pass over the whole history waits.
+    m_dm.ComputeMonthTotals(!m_painted);
+    laExpenses->setText(Formats::formatAmount(m_dm.MonthExpenses, AmountFormat::Total));
+    laIncome->setText(Formats::formatAmount(m_dm.MonthIncome, AmountFormat::Total));
+    laNetIncome->setText(Formats::formatAmount(m_dm.MonthNet, AmountFormat::Total));
+    ShapeNetIncome->setBrushColor(BalanceColor(m_dm.MonthIncome.toDouble(), m_dm.MonthExpenses.toDouble()));
+    UpdateExpectedNet();
+    UpdateRunningTotal();
+}
+
+void TfmMain::UpdateRunningTotal() {
+    const Money shown = m_dm.RunningTotalPending ? Money() : m_dm.RunningTotal;
+    laRunningTotal->setText(m_dm.RunningTotalPending ? QString() : Formats::formatAmount(shown, AmountFormat::Total));
+    ShapeRunningTotal->setBrushColor(BalanceColor(shown.toDouble(), 0));
+}
+
+void TfmMain::CompleteRunningTotal() {
+    if (!m_dm.RunningTotalPending)
+        return;
+    const WaitCursor waiting;
+    m_dm.CompleteRunningTotal();
+    UpdateRunningTotal();
+}
+
+void TfmMain::UpdateExpectedTotals() {
+    m_dm.ComputeExpectedTotals();
+    laExpectedIncome->setText(Formats::formatAmount(m_dm.ExpectedIncome, AmountFormat::Total));
+    laExpectedExpense->setText(Formats::formatAmount(m_dm.ExpectedExpense, AmountFormat::Total));
+    UpdateExpectedNet();
+}
+
+void TfmMain::UpdateExpectedNet() {
+    laExpectedTotal->setText(
+        Formats::formatAmount(m_dm.MonthNet + m_dm.ExpectedIncome - m_dm.ExpectedExpense, AmountFormat::Total));
+    ShapeExpectedTotal->setBrushColor(BalanceColor((m_dm.MonthIncome + m_dm.ExpectedIncome).toDouble(),
+                                                   (m_dm.MonthExpenses + m_dm.ExpectedExpense).toDouble()));
+}
+
+void TfmMain::dsTransactionsDataChange() {
+    UpdateDaySummary();
+    UpdateTransactionCommands();
+}
+
+void TfmMain::UpdateDaySummary() {
+    QDate day;
+    if (DayMode) {
+        day = SelectedDay;
+    } else {
+        const Dataset& list = m_dm.tmTransactions;
+        if (list.isOpen() && list.currentRow() >= 0)
+            day = list.value(QStringLiteral("tdate")).toDate();
+        if (!day.isValid())
+            day = mcActivityCalendar->selectedDate();
+    }
+
+    Money income;
+    Money expenses;
+    Money refunds;
+    if (const TDailyTotal* totals = day.isValid() ? m_dm.DailyTotals.Find(day.day()) : nullptr) {
+        income = totals->income;
+        expenses = totals->expenses;
+        refunds = totals->refunds;
+    }
+
+    const QDate today = Clock::today();
+    QString label;
+    if (day == today)
+        label = QStringLiteral("Today");
+    else if (day == today.addDays(-1))
+        label = QStringLiteral("Yesterday");
+    else
+        label = Formats::formatDate(day);
+    laDailyTotalLabel->setText(QStringLiteral(" ") + label + QStringLiteral(": "));
+    laDailyTotal->setText(QStringLiteral("Income: ") + Formats::formatAmount(income, AmountFormat::DaySummary) +
+                          QStringLiteral(", Expenses: ") + Formats::formatAmount(expenses, AmountFormat::DaySummary) +
+                          QStringLiteral(", Refunds: ") + Formats::formatAmount(refunds, AmountFormat::DaySummary));
+}
+
+void TfmMain::UpdateTitle() {
+    QString caption = QStringLiteral("Tallyvine");
+    if (m_dm.CurrentFile)
+        caption += QStringLiteral(" - ") + m_dm.CurrentFile->Alias;
+    setWindowTitle(caption);
+}

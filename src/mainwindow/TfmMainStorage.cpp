@@ -1,0 +1,56 @@
+// The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
+#include "mainwindow/TfmMain.h"
+
+#include "data/Tdm.h"
+#include "settings/SettingsStore.h"
+#include "support/FirstPlacement.h"
+#include "widgets/DataGrid.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString StoragePath = QStringLiteral("fmMain");
+
+QString storageKey(const char* property) {
+    return StoragePath + QStringLiteral("\\") + QString::fromLatin1(property);
+}
+
+} // namespace
+
+void TfmMain::RestorePlacement() {
+    const SettingsStore& settings = m_dm.settings();
+    m_chart1Width = std::max(50, settings.ReadInteger(storageKey("Chart1.Width"), m_chart1Width));
+    m_categoriesBottomHeight =
+        std::max(0, settings.ReadInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight));
+    applySplitterSizes();
+
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->restoreLayout(settings, StoragePath);
+    // grCategories keeps the colour it was built with.
+    for (DataGrid* grid : {grSchedule, grTransactions, grTransCat})
+        grid->restoreAlternateRowColor(settings, StoragePath);
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->LoadGridSort(settings);
+
+    // The first start opens in the middle of the screen, large enough to show every column of every page.
+    const QByteArray placement = QByteArray::fromBase64(settings.ReadString(storageKey("Placement")).toLatin1());
+    if (placement.isEmpty() || !restoreGeometry(placement))
+        PlaceFirstTime(*this, size());
+}
+
+void TfmMain::SavePlacement() {
+    SettingsStore& settings = m_dm.settings();
+    SettingsStore::Batch batch(settings);
+    settings.WriteString(storageKey("Placement"), QString::fromLatin1(saveGeometry().toBase64()));
+    settings.WriteInteger(storageKey("Chart1.Width"), m_chart1Width);
+    settings.WriteInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight);
+
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->saveLayout(settings, StoragePath);
+    for (DataGrid* grid : {grSchedule, grTransactions, grTransCat})
+        grid->saveAlternateRowColor(settings, StoragePath);
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+        grid->SaveGridSort(settings);
+    batch.commit();
+}
