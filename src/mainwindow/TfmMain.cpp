@@ -1,6 +1,8 @@
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
 #include "widgets/CategoryBox.h"
@@ -24,7 +26,8 @@
 
 TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent)
-    , m_dm(dm) {
+    , m_dm(dm)
+    , m_pages(std::make_unique<Pages>()) {
     setObjectName(QStringLiteral("fmMain"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
@@ -57,7 +60,7 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
+    for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -96,7 +99,8 @@ void TfmMain::connectEvents() {
 
     connect(edSearchTransactions, &QLineEdit::textChanged, this,
             GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
-    connect(edSearchSchedule, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
+    connect(m_pages->recurring->searchBox(), &QLineEdit::textChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchScheduleChange));
     connect(edSearchCategories, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
     const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
@@ -104,7 +108,7 @@ void TfmMain::connectEvents() {
     connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
     connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
 
-    for (DataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
+    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), grCategories, grTransCat}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
@@ -208,7 +212,7 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
-        for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories}) {
+        for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories}) {
             if (watched != box)
                 continue;
             Guarded([&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataContext.h"
+#include "mainwindow/PageHost.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class AmountEdit;
 class CategoryBox;
@@ -39,37 +41,23 @@ class RoundedShape;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
-struct GridCellParams;
 
 // The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
 // recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
 // the data module's datasets and never touches the database itself. Sections of the window are recomputed
 // through refresh marks: editing code marks what it changed and the visible sections are recomputed.
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public PageHost {
     Q_OBJECT
 
 public:
-    // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
-    enum RefreshSection {
-        RefreshTransactions = 1,
-        RefreshSchedules = 2,
-        RefreshCategories = 4,
-        RefreshOverview = 8,
-        RefreshActualTotals = 16,
-        RefreshExpectedTotals = 32,
-        RefreshAll = 63,
-    };
     // How long after the window was first shown the due schedules are offered when it was not activated.
     static constexpr int FirstOfferDelayMs = 300;
-    // Indexes of the pages of pcMain.
-    enum Page { PageTransactions = 0, PageRecurring = 1, PageCategories = 2, PageOverview = 3 };
 
     // Builds the window and shows the current month of the data module's file, if one is connected.
     explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
-    void MarkForRefresh(int sections, bool refreshNow, bool forced);
+    void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
     void RefreshVisible(bool forced);
@@ -79,7 +67,7 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
-    void UpdateExpectedTotals();
+    void UpdateExpectedTotals() override;
     void UpdateExpectedNet();
     void UpdateDaySummary();
     void UpdateTitle();
@@ -107,11 +95,8 @@ public:
     // Moves the grid's selected transactions (its current one when none is selected) to the category together.
     void SetCategoryOfSelected(DataGrid* grid, int catid);
 
-    // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
-    // the dialog answers is stored, and "Save & Process" makes the schedule's due transactions.
+    // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
-    // Asks "Delete selected item(s)?" and deletes the grid's selected schedules (its current one when none is
-    // selected) together, then selects the neighbouring row. Transactions made from them stay.
     void DeleteSelectedSchedules(DataGrid* grid);
 
     // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
@@ -121,11 +106,11 @@ public:
     // Fills a category box with the kind's list, choosing catid, else the category chosen before, else the item
     // at defaultPosition.
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
-    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
-    // panel's current category; the panel's own box chooses catid.
-    void RefillCategoryBox(CategoryBox* box, int catid);
-    // Without a connected budget file, offers the budget file manager.
-    void EnsureConnected();
+    void RefillCategoryBox(CategoryBox* box, int catid) override;
+    void EnsureConnected() override;
+    int CurrentPage() const override;
+    QDate CalendarDate() const override;
+    bool IsInShownMonth(const QDate& day) const override;
 
     // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
     // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
@@ -178,7 +163,6 @@ private:
     QWidget* createRunningTotalPanel();
     void createPages();
     QWidget* createTransactionsPage();
-    QWidget* createRecurringPage();
     QWidget* createCategoriesPage();
     QWidget* createOverviewPage();
     QLineEdit* createSearchBox(const QString& objectName, int width);
@@ -248,17 +232,10 @@ private:
     void Checkforupdates1Click();
     void About1Click();
 
-    // The Recurring page's commands (TfmMainSchedules.cpp).
+    // "Add Recurring" on the add panel and "Recur" on the transactions toolbar (TfmMainSchedules.cpp).
     QWidget* createAddScheduleSheet();
     void connectScheduleCommands();
-    void UpdateScheduleCommands();
-    void sbAddNewScheduleClick();
-    void ToolButton1Click();
-    void grScheduleDblClick(const QModelIndex& index);
-    void ToolButton4Click();
     void sbMakeRecurringClick();
-    void grScheduleGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
-                                 GridCellParams& params) const;
 
     // The charts (TfmMainCharts.cpp). The category chart draws the category's net over the six months ending
     // with the calendar's month, the overview chart income and expenses over twelve.
@@ -292,6 +269,9 @@ private:
     void switchToBudgetFile(TBudgetFile* file);
 
     Tdm& m_dm;
+    // The page widgets (TfmMainPageSet.h).
+    struct Pages;
+    std::unique_ptr<Pages> m_pages;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;
@@ -341,11 +321,7 @@ private:
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
     QAction* sbPrintCategories = nullptr;
-    QAction* sbAddNewSchedule = nullptr;
-    QAction* ToolButton1 = nullptr;
-    QAction* ToolButton4 = nullptr;
     QPushButton* btAddSchedule = nullptr;
-    QToolBar* ToolBar4 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
     QToolButton* sbNewCategory = nullptr;
@@ -356,10 +332,8 @@ private:
     QAction* ToolButton2 = nullptr;
     QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
-    QLineEdit* edSearchSchedule = nullptr;
     QLineEdit* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
-    DataGrid* grSchedule = nullptr;
     DataGrid* grCategories = nullptr;
     DataGrid* grTransCat = nullptr;
     QSplitter* splCategories = nullptr;

@@ -79,3 +79,15 @@ void TfmMain::pcMainChange() {
     pcAdd->setCurrentWidget(pcMain->currentIndex() == PageRecurring ? tsAddSchedule : tsAddTransaction);
     RefreshVisible(false);
 }
+
+int TfmMain::CurrentPage() const {
+    return pcMain->currentIndex();
+}
+
+QDate TfmMain::CalendarDate() const {
+    return mcActivityCalendar->selectedDate();
+}
+
+bool TfmMain::IsInShownMonth(const QDate& day) const {
+    return day >= ShownMonthFirstDay && day <= ShownMonthLastDay;
+}

@@ -1,7 +1,9 @@
 // The views around database file operations and the File menu's commands that open files.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "files/TfmBudgetFileManager.h"
 #include "support/BudgetFileArgument.h"
 #include "support/MessageBox.h"
@@ -19,7 +21,7 @@ void TfmMain::SuspendViews() {
     if (m_viewsSuspended)
         return;
     m_viewsSuspended = true;
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
         grid->setUpdatesEnabled(false);
     for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
         dataset->suspend();
@@ -55,7 +57,7 @@ void TfmMain::reloadViews(bool reconnect) {
             m_viewsSuspended = false;
             for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
                 dataset->resume();
-            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
                 grid->setUpdatesEnabled(true);
         }
         UpdateTitle();

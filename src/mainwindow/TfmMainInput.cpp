@@ -1,7 +1,9 @@
 // The search boxes, Ctrl+F and the mouse wheel over the grids.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -70,7 +72,7 @@ void TfmMain::edSearchTransactionsChange() {
 }
 
 void TfmMain::edSearchScheduleChange() {
-    searchBoxChanged(edSearchSchedule, SearchList::Schedules);
+    searchBoxChanged(m_pages->recurring->searchBox(), SearchList::Schedules);
 }
 
 void TfmMain::edSearchCategoriesChange() {
@@ -89,7 +91,7 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
         box = edSearchTransactions;
         break;
     case PageRecurring:
-        box = edSearchSchedule;
+        box = m_pages->recurring->searchBox();
         break;
     case PageCategories:
         box = edSearchCategories;
@@ -109,7 +111,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     case PageTransactions:
         return under(grTransactions) ? grTransactions : nullptr;
     case PageRecurring:
-        return under(grSchedule) ? grSchedule : nullptr;
+        return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:
         if (under(grCategories))
             return grCategories;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "mainwindow/TfmMain.h"
+
+class RecurringPage;
+
+// The pages of the main window. Kept out of TfmMain.h, so that a file that includes the window does not see the
+// page classes' names.
+struct TfmMain::Pages {
+    RecurringPage* recurring = nullptr;
+};
