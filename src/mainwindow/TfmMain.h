@@ -16,28 +16,25 @@ class CategoryBox;
 class DataGrid;
 class Dataset;
 class QAction;
-class QChartView;
 class QRadioButton;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
-class QSplitter;
 class QTabWidget;
 class QThread;
 class QToolBar;
-class QToolButton;
 class QWheelEvent;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
 
-// The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
-// recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
-// the data module's datasets and never touches the database itself. Sections of the window are recomputed
-// through refresh marks: editing code marks what it changed and the visible sections are recomputed.
+// The program's main window: the side bar (SideBar: calendar, add panel, totals panels), the page control with its
+// four pages (transactions; RecurringPage, CategoriesPage, OverviewPage, which own their controls and handlers),
+// the shown period and the menus. It shows the data module's datasets and never touches the database itself.
+// Sections of the window are recomputed through refresh marks: editing code marks what it changed and the visible
+// sections are recomputed. The pages reach the window only through PageHost.
 class TfmMain : public QMainWindow, public PageHost {
     Q_OBJECT
 
@@ -78,14 +75,9 @@ public:
     void edSearchTransactionsExit(QLineEdit* box);
     bool isPlaceholderShown(const QLineEdit* box) const;
 
-    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
-    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
-    bool DeleteSelectedTransactions(DataGrid* grid);
-    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
-    // the window refreshed. False when there is no current row or the user cancelled.
-    bool EditCurrentTransaction(Dataset& dataset);
-    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
-    void SetCategoryOfSelected(DataGrid* grid, int catid);
+    bool DeleteSelectedTransactions(DataGrid* grid) override;
+    bool EditCurrentTransaction(Dataset& dataset) override;
+    void SetCategoryOfSelected(DataGrid* grid, int catid) override;
 
     // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
@@ -100,13 +92,12 @@ public:
     int CurrentPage() const override;
     QDate CalendarDate() const override;
     bool IsInShownMonth(const QDate& day) const override;
+    void PreselectEntryCategory(int type, int catid) override;
+    QString SearchBoxText(const QLineEdit* box) const override;
 
-    // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
-    // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
-    // mode the date alone.
+    // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
-    // Shows the transactions view modally for from..to, both days included.
-    void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
+    void ShowTransactionsView(int selector, const QDate& from, const QDate& to) override;
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
@@ -146,8 +137,6 @@ private:
     // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
     QWidget* createTransactionsPage();
-    QWidget* createCategoriesPage();
-    QLineEdit* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
     void connectEvents();
@@ -182,17 +171,6 @@ private:
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
 
-    // The Categories page's commands (TfmMainCategories.cpp).
-    void connectCategoryCommands();
-    void Income1Click(int type);
-    void btCategoryEditClick();
-    void btCategoryDeleteClick();
-    void grCategoriesDblClick(const QModelIndex& index);
-    void dsCategoriesTotalDataChange();
-    void ToolButton2Click();
-    void grTransCatDblClick(const QModelIndex& index);
-    void ToolButton5Click();
-
     // The whole-file commands of the File and Settings menus (TfmMainMaintenance.cpp). runFileOperation runs
     // the operation with the views suspended and the wait cursor, then reloads the views (connecting again when
     // reconnect is set) whatever happened.
@@ -215,16 +193,10 @@ private:
     void connectScheduleCommands();
     void sbMakeRecurringClick();
 
-    // The category chart (TfmMainCharts.cpp): the category's net over the six months ending with the calendar's
-    // month.
-    void DrawCategoryChart(int catid);
-
-    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
-    // search of the list it prints: the transactions list, or the category totals.
+    // The Transactions page's printed report and the File menu's CSV files (TfmMainReports.cpp). The report's
+    // subtitle names the period and the search of the transactions list.
     QString ReportPeriodText() const;
-    QString SummaryPeriodText() const;
     void sbPrintTransactionsClick();
-    void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
     void connectReportCommands();
@@ -232,13 +204,8 @@ private:
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
-    void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
-    // The "Set Category" menu of the category's transactions (TfmMainSetCategory.cpp).
-    void connectSetCategoryMenu();
-    void pmCategoryPopup();
-    void SetCategoryItemClick(int catid);
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
     // Leaves the open file for file and shows it.
@@ -254,38 +221,17 @@ private:
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    int m_chart1Width = 178;
-    int m_categoriesBottomHeight = 201;
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
-    QMenu* pmCategory = nullptr;
-    QToolButton* ToolButton3 = nullptr;
     QAction* sbAddNewTransaction = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
     QAction* sbMakeRecurring = nullptr;
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
-    QAction* sbPrintCategories = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolButton* sbNewCategory = nullptr;
-    QAction* Expense1 = nullptr;
-    QAction* Income1 = nullptr;
-    QAction* btCategoryEdit = nullptr;
-    QAction* btCategoryDelete = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
-    QLineEdit* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
-    DataGrid* grCategories = nullptr;
-    DataGrid* grTransCat = nullptr;
-    QSplitter* splCategories = nullptr;
-    QSplitter* splCategoriesBottom = nullptr;
-    QWidget* paCategoriesBottom = nullptr;
-    QChartView* Chart1 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;

@@ -2,19 +2,19 @@
 // As) and the check of an opened budget on a worker thread.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/AddTransactionSheet.h"
-#include "mainwindow/SideBar.h"
 #include "data/BudgetCheck.h"
 #include "data/Tdm.h"
 #include "db/DbError.h"
 #include "db/ReaderYield.h"
 #include "files/TfmBackupSetup.h"
 #include "files/TfmSetDBPassword.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
-#include "widgets/CategoryBox.h"
 #include "support/WaitCursor.h"
+#include "widgets/CategoryBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
