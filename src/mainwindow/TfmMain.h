@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataContext.h"
+#include "dialogs/TransactionCommands.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -98,13 +99,10 @@ public:
     void edSearchTransactionsExit(QLineEdit* box);
     bool isPlaceholderShown(const QLineEdit* box) const;
 
-    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
-    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
+    // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
+    // refreshes after each change.
     bool DeleteSelectedTransactions(DataGrid* grid);
-    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
-    // the window refreshed. False when there is no current row or the user cancelled.
     bool EditCurrentTransaction(Dataset& dataset);
-    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
     void SetCategoryOfSelected(DataGrid* grid, int catid);
 
     // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
@@ -200,6 +198,8 @@ private:
     void Connect1Click();
     void GridColor1Click();
     void grTransactionsKeyUp(DataGrid* grid);
+    // Refreshes what shows the transactions after a transaction command changed them.
+    void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
@@ -292,6 +292,7 @@ private:
     void switchToBudgetFile(TBudgetFile* file);
 
     Tdm& m_dm;
+    TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;
