@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataContext.h"
+#include "dialogs/TransactionCommands.h"
 #include "mainwindow/PageHost.h"
 
 #include <QDate>
@@ -86,13 +87,10 @@ public:
     void edSearchTransactionsExit(QLineEdit* box);
     bool isPlaceholderShown(const QLineEdit* box) const;
 
-    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
-    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
+    // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
+    // refreshes after each change.
     bool DeleteSelectedTransactions(DataGrid* grid);
-    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
-    // the window refreshed. False when there is no current row or the user cancelled.
     bool EditCurrentTransaction(Dataset& dataset);
-    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
     void SetCategoryOfSelected(DataGrid* grid, int catid);
 
     // The Recurring page's schedule dialog and deletion (RecurringPage).
@@ -184,6 +182,8 @@ private:
     void Connect1Click();
     void GridColor1Click();
     void grTransactionsKeyUp(DataGrid* grid);
+    // Refreshes what shows the transactions after a transaction command changed them.
+    void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
@@ -272,6 +272,7 @@ private:
     // The page widgets (TfmMainPageSet.h).
     struct Pages;
     std::unique_ptr<Pages> m_pages;
+    TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;
