@@ -13,17 +13,11 @@
 #include <functional>
 #include <memory>
 
-class AmountEdit;
 class CategoryBox;
 class DataGrid;
 class Dataset;
-class QAbstractItemView;
 class QAction;
-class QCalendarWidget;
 class QChartView;
-class DateBox;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QFrame;
 class QKeyEvent;
@@ -32,13 +26,11 @@ class QLineEdit;
 class QMenu;
 class QModelIndex;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QThread;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
-class RoundedShape;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
@@ -97,12 +89,9 @@ public:
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
     void DeleteSelectedSchedules(DataGrid* grid);
 
-    // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
+    // The add panel of the side bar (AddTransactionSheet).
     int EntryType() const;
-    // Checks the type button and runs its click handler once, whether or not it was checked already.
     void rbClicked(QRadioButton* button);
-    // Fills a category box with the kind's list, choosing catid, else the category chosen before, else the item
-    // at defaultPosition.
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
     void RefillCategoryBox(CategoryBox* box, int catid) override;
     void EnsureConnected() override;
@@ -152,17 +141,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Building the window (TfmMainLayout.cpp, TfmMainPages.cpp, TfmMainMenus.cpp).
-    void createSideBar();
-    QWidget* createAddTransactionSheet();
-    // names: the income, expenses and net labels and the shape.
-    QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
-                               QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
-    QWidget* createRunningTotalPanel();
+    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
     QWidget* createTransactionsPage();
     QWidget* createCategoriesPage();
-    QWidget* createOverviewPage();
     QLineEdit* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
@@ -191,9 +173,6 @@ private:
     void searchBoxChanged(QLineEdit* box, SearchList list);
     void dsTransactionsDataChange();
     void UpdateTransactionCommands();
-    void rbOutFlowClick(QRadioButton* button);
-    void cbCategorySelect(int index);
-    void btAddTransactionClick();
     void sbAddNewTransactionClick();
     void btTransactionEditClick();
     void btTransactionDeleteClick();
@@ -233,14 +212,11 @@ private:
     void About1Click();
 
     // "Add Recurring" on the add panel and "Recur" on the transactions toolbar (TfmMainSchedules.cpp).
-    QWidget* createAddScheduleSheet();
     void connectScheduleCommands();
     void sbMakeRecurringClick();
 
-    // The charts (TfmMainCharts.cpp). The category chart draws the category's net over the six months ending
-    // with the calendar's month, the overview chart income and expenses over twelve.
-    QChartView* createChartView(const QString& objectName, QWidget* parent, bool withLegend);
-    void DrawOverviewChart();
+    // The category chart (TfmMainCharts.cpp): the category's net over the six months ending with the calendar's
+    // month.
     void DrawCategoryChart(int catid);
 
     // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
@@ -279,37 +255,8 @@ private:
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    bool m_calendarDoubleClick = false;
     int m_chart1Width = 178;
     int m_categoriesBottomHeight = 201;
-
-    QWidget* paSideBar = nullptr;
-    QCalendarWidget* mcActivityCalendar = nullptr;
-    QAbstractItemView* m_calendarView = nullptr; // the calendar's day grid
-    QStackedWidget* pcAdd = nullptr;
-    QWidget* tsAddTransaction = nullptr;
-    QWidget* tsAddSchedule = nullptr;
-    QRadioButton* rbOutFlow = nullptr;
-    QRadioButton* rbInFlow = nullptr;
-    QRadioButton* rbRefund = nullptr;
-    DateBox* edDate = nullptr;
-    CategoryBox* cbCategory = nullptr;
-    QPlainTextEdit* edNotes = nullptr;
-    AmountEdit* edAmount = nullptr;
-    QPushButton* btAddTransaction = nullptr;
-    QWidget* paActualTotals = nullptr;
-    QLabel* laIncome = nullptr;
-    QLabel* laExpenses = nullptr;
-    QLabel* laNetIncome = nullptr;
-    RoundedShape* ShapeNetIncome = nullptr;
-    QWidget* paExpectedTotals = nullptr;
-    QLabel* laExpectedIncome = nullptr;
-    QLabel* laExpectedExpense = nullptr;
-    QLabel* laExpectedTotal = nullptr;
-    RoundedShape* ShapeExpectedTotal = nullptr;
-    QWidget* paRunningTotal = nullptr;
-    QLabel* laRunningTotal = nullptr;
-    RoundedShape* ShapeRunningTotal = nullptr;
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
@@ -322,7 +269,6 @@ private:
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
     QAction* sbPrintCategories = nullptr;
-    QPushButton* btAddSchedule = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
     QToolButton* sbNewCategory = nullptr;
@@ -341,7 +287,6 @@ private:
     QSplitter* splCategoriesBottom = nullptr;
     QWidget* paCategoriesBottom = nullptr;
     QChartView* Chart1 = nullptr;
-    QChartView* Chart2 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;

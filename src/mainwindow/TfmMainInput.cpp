@@ -1,6 +1,7 @@
 // The search boxes, Ctrl+F and the mouse wheel over the grids.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
@@ -123,7 +124,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
 
 bool TfmMain::FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel) {
     // The wheel never turns the calendar's month.
-    if (receiver == mcActivityCalendar || mcActivityCalendar->isAncestorOf(receiver))
+    if (receiver == m_pages->sideBar->calendar() || m_pages->sideBar->calendar()->isAncestorOf(receiver))
         return true;
     const int delta = wheel.angleDelta().y();
     if (delta == 0)

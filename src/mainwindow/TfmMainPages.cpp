@@ -3,6 +3,8 @@
 
 #include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/ChartParts.h"
+#include "mainwindow/OverviewPage.h"
 #include "mainwindow/PageToolBar.h"
 #include "mainwindow/RecurringPage.h"
 #include "widgets/DataGrid.h"
@@ -28,7 +30,8 @@ void TfmMain::createPages() {
     m_pages->recurring = new RecurringPage(m_dm, *this, this);
     pcMain->addTab(m_pages->recurring, QStringLiteral("Rec&urring"));
     pcMain->addTab(createCategoriesPage(), QStringLiteral("Cate&gories"));
-    pcMain->addTab(createOverviewPage(), QStringLiteral("&Overview"));
+    m_pages->overview = new OverviewPage(m_dm, *this, this);
+    pcMain->addTab(m_pages->overview, QStringLiteral("&Overview"));
     // The smallest window still shows a transaction's date, category and amounts, and a usual day summary on
     // one line.
     pcMain->setMinimumWidth(360);
@@ -144,7 +147,7 @@ QWidget* TfmMain::createCategoriesPage() {
     grTransCat->setObjectName(QStringLiteral("grTransCat"));
     transactionsColumn->addWidget(grTransCat, 1);
 
-    Chart1 = createChartView(QStringLiteral("Chart1"), splCategoriesBottom, false);
+    Chart1 = CreateChartView(QStringLiteral("Chart1"), splCategoriesBottom, false);
     Chart1->setMinimumWidth(50);
     splCategoriesBottom->addWidget(transactions);
     splCategoriesBottom->addWidget(Chart1);
@@ -157,15 +160,6 @@ QWidget* TfmMain::createCategoriesPage() {
     splCategories->setStretchFactor(1, 0);
     applySplitterSizes();
     layout->addWidget(splCategories, 1);
-    return page;
-}
-
-QWidget* TfmMain::createOverviewPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsTotal"));
-    auto* layout = CreatePageColumn(page);
-    Chart2 = createChartView(QStringLiteral("Chart2"), page, true);
-    layout->addWidget(Chart2, 1);
     return page;
 }
 
