@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "dialogs/TfmCategory.h"
+#include "dialogs/TransactionCommands.h"
 #include "mainwindow/CategoryChart.h"
 #include "mainwindow/ChartParts.h"
 #include "mainwindow/PageHost.h"
@@ -39,10 +40,11 @@ void showInformation(const QString& text) {
 
 } // namespace
 
-CategoriesPage::CategoriesPage(Tdm& dm, PageHost& host, QWidget* parent)
+CategoriesPage::CategoriesPage(Tdm& dm, PageHost& host, TransactionCommands& commands, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
-    , m_host(host) {
+    , m_host(host)
+    , m_commands(commands) {
     setObjectName(QStringLiteral("tsTransactionsByCategory"));
     auto* layout = CreatePageColumn(this);
     createTotalsToolBar();
@@ -292,7 +294,7 @@ void CategoriesPage::dsCategoriesTotalDataChange() {
 }
 
 void CategoriesPage::ToolButton2Click() {
-    if (m_dm.IsConnected() && m_host.EditCurrentTransaction(m_dm.quTransCat))
+    if (m_dm.IsConnected() && m_commands.EditCurrent(m_dm.quTransCat))
         m_host.MarkForRefresh(PageHost::RefreshAll, true, false);
 }
 
@@ -303,11 +305,11 @@ void CategoriesPage::grTransCatDblClick(const QModelIndex& index) {
 
 void CategoriesPage::grTransCatKeyUp() {
     if (m_dm.IsConnected())
-        m_host.DeleteSelectedTransactions(grTransCat);
+        m_commands.DeleteSelected(grTransCat);
 }
 
 void CategoriesPage::ToolButton5Click() {
-    m_host.DeleteSelectedTransactions(grTransCat);
+    m_commands.DeleteSelected(grTransCat);
 }
 
 void CategoriesPage::pmCategoryPopup() {
@@ -335,7 +337,7 @@ void CategoriesPage::pmCategoryPopup() {
 }
 
 void CategoriesPage::SetCategoryItemClick(int catid) {
-    m_host.SetCategoryOfSelected(grTransCat, catid);
+    m_commands.SetCategoryOfSelected(grTransCat, catid);
 }
 
 void CategoriesPage::ShowCategoryTransactions(int mode, int selector, const QDate& date) {

@@ -14,6 +14,7 @@ class QSplitter;
 class QToolBar;
 class QToolButton;
 class Tdm;
+class TransactionCommands;
 
 // The Categories page "tsTransactionsByCategory": the month's totals by category with their toolbar (new, edit,
 // delete, search, print), and below them the chosen category's transactions with their own toolbar (edit, set
@@ -22,7 +23,8 @@ class CategoriesPage : public QWidget {
     Q_OBJECT
 
 public:
-    CategoriesPage(Tdm& dm, PageHost& host, QWidget* parent);
+    // The commands on the category's transactions are the window's, which refresh it after each change.
+    CategoriesPage(Tdm& dm, PageHost& host, TransactionCommands& commands, QWidget* parent);
 
     DataGrid* totalsGrid() const { return grCategories; }
     DataGrid* transactionsGrid() const { return grTransCat; }
@@ -65,6 +67,7 @@ private:
 
     Tdm& m_dm;
     PageHost& m_host;
+    TransactionCommands& m_commands;
     int m_chart1Width = 178;
     int m_categoriesBottomHeight = 201;
 

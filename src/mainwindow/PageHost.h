@@ -1,15 +1,13 @@
 #pragma once
 
 class CategoryBox;
-class DataGrid;
-class Dataset;
 class QDate;
 class QLineEdit;
 class QString;
 
 // What a page of the main window may ask of the window around it: the refresh of sections, the budget file, the
-// add panel's category lists, the shown period and the transaction commands that refresh the whole window. The
-// pages know the window only through this.
+// add panel's category lists, the shown period and the transactions view. The pages know the window only through
+// this.
 class PageHost {
 public:
     // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
@@ -45,15 +43,6 @@ public:
     virtual bool IsInShownMonth(const QDate& day) const = 0;
     // The search box's text, or empty text while the box shows its placeholder.
     virtual QString SearchBoxText(const QLineEdit* box) const = 0;
-
-    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
-    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
-    virtual bool DeleteSelectedTransactions(DataGrid* grid) = 0;
-    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
-    // the window refreshed. False when there is no current row or the user cancelled.
-    virtual bool EditCurrentTransaction(Dataset& dataset) = 0;
-    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
-    virtual void SetCategoryOfSelected(DataGrid* grid, int catid) = 0;
     // Shows the transactions view modally for from..to, both days included (selector as OpenTransactionsRange).
     virtual void ShowTransactionsView(int selector, const QDate& from, const QDate& to) = 0;
 };

@@ -27,7 +27,8 @@
 TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm)
-    , m_pages(std::make_unique<Pages>()) {
+    , m_pages(std::make_unique<Pages>())
+    , m_transactionCommands(dm, [this](TransactionCommands::Change change) { TransactionsChanged(change); }) {
     setObjectName(QStringLiteral("fmMain"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataContext.h"
+#include "dialogs/TransactionCommands.h"
 #include "mainwindow/PageHost.h"
 
 #include <QDate>
@@ -75,9 +76,11 @@ public:
     void edSearchTransactionsExit(QLineEdit* box);
     bool isPlaceholderShown(const QLineEdit* box) const;
 
-    bool DeleteSelectedTransactions(DataGrid* grid) override;
-    bool EditCurrentTransaction(Dataset& dataset) override;
-    void SetCategoryOfSelected(DataGrid* grid, int catid) override;
+    // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
+    // refreshes after each change.
+    bool DeleteSelectedTransactions(DataGrid* grid);
+    bool EditCurrentTransaction(Dataset& dataset);
+    void SetCategoryOfSelected(DataGrid* grid, int catid);
 
     // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
@@ -155,6 +158,8 @@ private:
     void Connect1Click();
     void GridColor1Click();
     void grTransactionsKeyUp(DataGrid* grid);
+    // Refreshes what shows the transactions after a transaction command changed them.
+    void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
@@ -215,6 +220,7 @@ private:
     // The page widgets (TfmMainPageSet.h).
     struct Pages;
     std::unique_ptr<Pages> m_pages;
+    TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;

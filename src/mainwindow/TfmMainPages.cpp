@@ -24,7 +24,7 @@ void TfmMain::createPages() {
     pcMain->addTab(createTransactionsPage(), QStringLiteral("&Transactions"));
     m_pages->recurring = new RecurringPage(m_dm, *this, this);
     pcMain->addTab(m_pages->recurring, QStringLiteral("Rec&urring"));
-    m_pages->categories = new CategoriesPage(m_dm, *this, this);
+    m_pages->categories = new CategoriesPage(m_dm, *this, m_transactionCommands, this);
     pcMain->addTab(m_pages->categories, QStringLiteral("Cate&gories"));
     m_pages->overview = new OverviewPage(m_dm, *this, this);
     pcMain->addTab(m_pages->overview, QStringLiteral("&Overview"));
