@@ -40,7 +40,7 @@ void showInformation(const QString& text) {
 
 } // namespace
 
-CategoriesPage::CategoriesPage(Tdm& dm, PageHost& host, TransactionCommands& commands, QWidget* parent)
+CategoriesPage::CategoriesPage(Tdm& dm, const PageHost& host, TransactionCommands& commands, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
     , m_host(host)
@@ -202,14 +202,14 @@ void CategoriesPage::RefreshTotals() {
 }
 
 void CategoriesPage::Income1Click(int type) {
-    m_host.EnsureConnected();
+    m_host.ensureConnected();
     if (!m_dm.IsConnected())
         return;
     const int catid = m_dm.CreateCategory(type);
     if (catid <= 0)
         return;
-    m_host.RefillCategoryBox(nullptr, catid);
-    m_host.MarkForRefresh(PageHost::RefreshCategories, true, false);
+    m_host.refillCategoryBox(nullptr, catid);
+    m_host.markForRefresh(MainWindowSections::RefreshCategories, true, false);
     m_dm.LocateCategory(catid);
 }
 
@@ -229,8 +229,8 @@ void CategoriesPage::btCategoryEditClick() {
     if (!EditCategoryDialog(edited, m_dm.AllCategories, window()))
         return;
     m_dm.UpdateCategory(edited);
-    m_host.RefillCategoryBox(nullptr, 0);
-    m_host.MarkForRefresh(PageHost::RefreshAll, true, false);
+    m_host.refillCategoryBox(nullptr, 0);
+    m_host.markForRefresh(MainWindowSections::RefreshAll, true, false);
 }
 
 void CategoriesPage::btCategoryDeleteClick() {
@@ -259,8 +259,8 @@ void CategoriesPage::btCategoryDeleteClick() {
     const DatasetSuspender suspended(totals);
     const int neighbour = m_dm.NeighbourKey(totals, QStringLiteral("catid"));
     m_dm.DeleteCategory(catid);
-    m_host.RefillCategoryBox(nullptr, 0);
-    m_host.MarkForRefresh(PageHost::RefreshCategories, true, false);
+    m_host.refillCategoryBox(nullptr, 0);
+    m_host.markForRefresh(MainWindowSections::RefreshCategories, true, false);
     if (neighbour > 0)
         m_dm.LocateCategory(neighbour);
 }
@@ -275,27 +275,27 @@ void CategoriesPage::grCategoriesDblClick(const QModelIndex& index) {
     // A row of transactions without a category (catid 0 or null) opens "Undefined Category".
     const int catid = totals.value(index.row(), QStringLiteral("catid")).toInt();
     if (totals.field(field).tag == CategoryStore::YearToDateTag)
-        ShowCategoryTransactions(2, catid, m_host.CalendarDate());
+        ShowCategoryTransactions(2, catid, m_host.calendarDate());
     else if (totals.field(field).name == QStringLiteral("name"))
         btCategoryEdit->trigger();
     else
-        ShowCategoryTransactions(1, catid, m_host.CalendarDate());
+        ShowCategoryTransactions(1, catid, m_host.calendarDate());
 }
 
 void CategoriesPage::dsCategoriesTotalDataChange() {
     const Dataset& totals = m_dm.quCategories;
-    DrawCategoryChart(*Chart1->chart(), m_dm, m_host.CalendarDate(),
+    DrawCategoryChart(*Chart1->chart(), m_dm, m_host.calendarDate(),
                       totals.currentRow() >= 0 ? totals.value(QStringLiteral("catid")).toInt() : -1);
-    if (!m_dm.IsConnected() || m_host.CurrentPage() != PageHost::PageCategories || totals.currentRow() < 0)
+    if (!m_dm.IsConnected() || m_host.shownPage() != MainWindowSections::PageCategories || totals.currentRow() < 0)
         return;
     // Choosing a category row preselects it for the next "Add Transaction" when the panel shows its type.
-    m_host.PreselectEntryCategory(totals.value(QStringLiteral("ctypeid")).toInt(),
+    m_host.preselectEntryCategory(totals.value(QStringLiteral("ctypeid")).toInt(),
                                   totals.value(QStringLiteral("catid")).toInt());
 }
 
 void CategoriesPage::ToolButton2Click() {
     if (m_dm.IsConnected() && m_commands.EditCurrent(m_dm.quTransCat))
-        m_host.MarkForRefresh(PageHost::RefreshAll, true, false);
+        m_host.markForRefresh(MainWindowSections::RefreshAll, true, false);
 }
 
 void CategoriesPage::grTransCatDblClick(const QModelIndex& index) {
@@ -350,12 +350,12 @@ void CategoriesPage::ShowCategoryTransactions(int mode, int selector, const QDat
         from = QDate(date.year(), 1, 1);
         to = Dates::lastOfMonth(date);
     }
-    m_host.ShowTransactionsView(selector, from, to);
+    m_host.showTransactionsView(selector, from, to);
 }
 
 // The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
 QString CategoriesPage::SummaryPeriodText() const {
-    return ReportPeriodText(false, QDate(), m_host.CalendarDate(), m_host.SearchBoxText(edSearchCategories));
+    return ReportPeriodText(false, QDate(), m_host.calendarDate(), m_host.searchBoxText(edSearchCategories));
 }
 
 void CategoriesPage::sbPrintCategoriesClick() {

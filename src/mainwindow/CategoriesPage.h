@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class DataGrid;
-class PageHost;
+struct PageHost;
 class QAction;
 class QChartView;
 class QDate;
@@ -24,7 +24,7 @@ class CategoriesPage : public QWidget {
 
 public:
     // The commands on the category's transactions are the window's, which refresh it after each change.
-    CategoriesPage(Tdm& dm, PageHost& host, TransactionCommands& commands, QWidget* parent);
+    CategoriesPage(Tdm& dm, const PageHost& host, TransactionCommands& commands, QWidget* parent);
 
     DataGrid* totalsGrid() const { return grCategories; }
     DataGrid* transactionsGrid() const { return grTransCat; }
@@ -66,7 +66,7 @@ private:
     void sbPrintCategoriesClick();
 
     Tdm& m_dm;
-    PageHost& m_host;
+    const PageHost& m_host;
     TransactionCommands& m_commands;
     int m_chart1Width = 178;
     int m_categoriesBottomHeight = 201;

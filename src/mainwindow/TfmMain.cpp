@@ -34,7 +34,8 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
-    m_pages->sideBar = new SideBar(m_dm, *this, this);
+    m_pageHost = makePageHost();
+    m_pages->sideBar = new SideBar(m_dm, m_pageHost, this);
     createPages();
     auto* client = new QWidget(this);
     auto* layout = new QHBoxLayout(client);

@@ -2,6 +2,7 @@
 
 #include "data/DataContext.h"
 #include "dialogs/TransactionCommands.h"
+#include "mainwindow/MainWindowSections.h"
 #include "mainwindow/PageHost.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ class TBudgetFile;
 // the shown period and the menus. It shows the data module's datasets and never touches the database itself.
 // Sections of the window are recomputed through refresh marks: editing code marks what it changed and the visible
 // sections are recomputed. The pages reach the window only through PageHost.
-class TfmMain : public QMainWindow, public PageHost {
+class TfmMain : public QMainWindow, public MainWindowSections {
     Q_OBJECT
 
 public:
@@ -47,7 +48,8 @@ public:
     explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
+    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
+    void MarkForRefresh(int sections, bool refreshNow, bool forced);
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
     void RefreshVisible(bool forced);
@@ -57,7 +59,7 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
-    void UpdateExpectedTotals() override;
+    void UpdateExpectedTotals();
     void UpdateExpectedNet();
     void UpdateDaySummary();
     void UpdateTitle();
@@ -90,17 +92,16 @@ public:
     int EntryType() const;
     void rbClicked(QRadioButton* button);
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
-    void RefillCategoryBox(CategoryBox* box, int catid) override;
-    void EnsureConnected() override;
-    int CurrentPage() const override;
-    QDate CalendarDate() const override;
-    bool IsInShownMonth(const QDate& day) const override;
-    void PreselectEntryCategory(int type, int catid) override;
-    QString SearchBoxText(const QLineEdit* box) const override;
+    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
+    // panel's current category; the panel's own box chooses catid.
+    void RefillCategoryBox(CategoryBox* box, int catid);
+    // Without a connected budget file, offers the budget file manager.
+    void EnsureConnected();
 
     // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
-    void ShowTransactionsView(int selector, const QDate& from, const QDate& to) override;
+    // Shows the transactions view modally for from..to, both days included.
+    void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
@@ -137,7 +138,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
+    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp); makePageHost gives the pages the callbacks they
+    // reach the window through.
+    PageHost makePageHost();
     void createPages();
     QWidget* createTransactionsPage();
     void setUpGrids();
@@ -211,6 +214,8 @@ private:
     void SavePlacement();
 
     void SetShownMonth(const QDate& date);
+    // The day chosen on the month calendar.
+    QDate CalendarDate() const;
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
     // Leaves the open file for file and shows it.
@@ -220,6 +225,7 @@ private:
     // The page widgets (TfmMainPageSet.h).
     struct Pages;
     std::unique_ptr<Pages> m_pages;
+    PageHost m_pageHost;
     TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;

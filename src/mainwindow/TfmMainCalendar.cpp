@@ -81,14 +81,6 @@ void TfmMain::pcMainChange() {
     RefreshVisible(false);
 }
 
-int TfmMain::CurrentPage() const {
-    return pcMain->currentIndex();
-}
-
 QDate TfmMain::CalendarDate() const {
     return m_pages->sideBar->calendar()->selectedDate();
-}
-
-bool TfmMain::IsInShownMonth(const QDate& day) const {
-    return day >= ShownMonthFirstDay && day <= ShownMonthLastDay;
 }

@@ -1,19 +1,12 @@
-// What the Categories page asks of the window: the add panel following the chosen category, and the transactions
-// view behind a totals cell.
+// The transactions view behind a totals cell of the Categories page.
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
-#include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/CategoriesPage.h"
-#include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "mainwindow/TfmTransactionView.h"
 
 #include <memory>
-
-void TfmMain::PreselectEntryCategory(int type, int catid) {
-    m_pages->sideBar->addTransactionSheet()->PreselectCategory(type, catid);
-}
 
 void TfmMain::ShowCategoryTransactions(int mode, int selector, const QDate& date) {
     m_pages->categories->ShowCategoryTransactions(mode, selector, date);

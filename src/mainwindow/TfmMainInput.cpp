@@ -43,10 +43,6 @@ QString TfmMain::SearchText(const QLineEdit* box) {
     return text == placeholderText() ? QString() : text;
 }
 
-QString TfmMain::SearchBoxText(const QLineEdit* box) const {
-    return SearchText(box);
-}
-
 bool TfmMain::isPlaceholderShown(const QLineEdit* box) const {
     return box->palette().color(QPalette::Text) == greyTextColor();
 }

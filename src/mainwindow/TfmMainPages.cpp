@@ -2,10 +2,12 @@
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/OverviewPage.h"
 #include "mainwindow/PageToolBar.h"
 #include "mainwindow/RecurringPage.h"
+#include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "widgets/DataGrid.h"
 
@@ -18,15 +20,36 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+PageHost TfmMain::makePageHost() {
+    PageHost host;
+    host.markForRefresh = [this](int sections, bool refreshNow, bool forced) {
+        MarkForRefresh(sections, refreshNow, forced);
+    };
+    host.ensureConnected = [this] { EnsureConnected(); };
+    host.refillCategoryBox = [this](CategoryBox* box, int catid) { RefillCategoryBox(box, catid); };
+    host.preselectEntryCategory = [this](int type, int catid) {
+        m_pages->sideBar->addTransactionSheet()->PreselectCategory(type, catid);
+    };
+    host.updateExpectedTotals = [this] { UpdateExpectedTotals(); };
+    host.shownPage = [this] { return pcMain->currentIndex(); };
+    host.calendarDate = [this] { return CalendarDate(); };
+    host.isInShownMonth = [this](const QDate& day) { return day >= ShownMonthFirstDay && day <= ShownMonthLastDay; };
+    host.searchBoxText = [](const QLineEdit* box) { return SearchText(box); };
+    host.showTransactionsView = [this](int selector, const QDate& from, const QDate& to) {
+        ShowTransactionsView(selector, from, to);
+    };
+    return host;
+}
+
 void TfmMain::createPages() {
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(createTransactionsPage(), QStringLiteral("&Transactions"));
-    m_pages->recurring = new RecurringPage(m_dm, *this, this);
+    m_pages->recurring = new RecurringPage(m_dm, m_pageHost, this);
     pcMain->addTab(m_pages->recurring, QStringLiteral("Rec&urring"));
-    m_pages->categories = new CategoriesPage(m_dm, *this, m_transactionCommands, this);
+    m_pages->categories = new CategoriesPage(m_dm, m_pageHost, m_transactionCommands, this);
     pcMain->addTab(m_pages->categories, QStringLiteral("Cate&gories"));
-    m_pages->overview = new OverviewPage(m_dm, *this, this);
+    m_pages->overview = new OverviewPage(m_dm, m_pageHost, this);
     pcMain->addTab(m_pages->overview, QStringLiteral("&Overview"));
     // The smallest window still shows a transaction's date, category and amounts, and a usual day summary on
     // one line.
