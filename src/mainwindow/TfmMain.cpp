@@ -1,5 +1,6 @@
 #include "mainwindow/TfmMain.h"
 
+#include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
@@ -29,6 +30,8 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
+    m_budgetCheck = new BackgroundBudgetCheck(m_dm, this);
+    connect(m_budgetCheck, &BackgroundBudgetCheck::damageFound, this, GuardedSlot(this, &TfmMain::ReportBudgetDamage));
 
     createSideBar();
     createPages();

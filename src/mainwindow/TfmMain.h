@@ -11,6 +11,7 @@
 #include <functional>
 
 class AmountEdit;
+class BackgroundBudgetCheck;
 class CategoryBox;
 class DataGrid;
 class Dataset;
@@ -31,7 +32,6 @@ class QModelIndex;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
-class QThread;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
@@ -381,5 +381,5 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
-    QThread* m_budgetCheck = nullptr;
+    BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };
