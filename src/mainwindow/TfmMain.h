@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class BackgroundBudgetCheck;
 class CategoryBox;
 class DataGrid;
 class Dataset;
@@ -24,7 +25,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
-class QThread;
 class QToolBar;
 class QWheelEvent;
 class Tdm;
@@ -252,5 +252,5 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
-    QThread* m_budgetCheck = nullptr;
+    BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };
