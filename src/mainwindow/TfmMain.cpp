@@ -1,5 +1,6 @@
 #include "mainwindow/TfmMain.h"
 
+#include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/CategoriesPage.h"
@@ -33,6 +34,8 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
+    m_budgetCheck = new BackgroundBudgetCheck(m_dm, this);
+    connect(m_budgetCheck, &BackgroundBudgetCheck::damageFound, this, GuardedSlot(this, &TfmMain::ReportBudgetDamage));
 
     m_pageHost = makePageHost();
     m_pages->sideBar = new SideBar(m_dm, m_pageHost, this);

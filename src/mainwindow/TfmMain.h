@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class BackgroundBudgetCheck;
 class CategoryBox;
 class DataGrid;
 class Dataset;
@@ -25,7 +26,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
-class QThread;
 class QToolBar;
 class QWheelEvent;
 class Tdm;
@@ -258,5 +258,5 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
-    QThread* m_budgetCheck = nullptr;
+    BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };
