@@ -1,4 +1,5 @@
-// The page control with its four pages, their toolbars, grids and the day summary bar.
+// The page control: the Transactions page with its toolbar, grid and day summary bar, and the pages that are widgets
+// of their own, with the callbacks they reach the window through.
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
