@@ -2,6 +2,9 @@
 // As) and the check of an opened budget on a worker thread.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
 #include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
 #include "files/TfmBackupSetup.h"
@@ -69,7 +72,7 @@ private:
 bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reconnect) {
     WaitCursor waiting;
     // The same budget comes back, so the add panel keeps the category the user was entering under.
-    const int addPanelCategory = cbCategory->CurrentCategoryId();
+    const int addPanelCategory = m_pages->sideBar->addTransactionSheet()->categoryBox()->CurrentCategoryId();
     SuspendViews();
     bool done = false;
     std::exception_ptr failure;
@@ -80,7 +83,7 @@ bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reco
     }
     reloadViews(reconnect);
     if (m_dm.IsConnected())
-        RefillCategoryBox(cbCategory, addPanelCategory);
+        RefillCategoryBox(m_pages->sideBar->addTransactionSheet()->categoryBox(), addPanelCategory);
     UpdateTitle();
     if (failure)
         std::rethrow_exception(failure);
