@@ -52,7 +52,7 @@ private:
 
 } // namespace
 
-AddTransactionSheet::AddTransactionSheet(Tdm& dm, PageHost& host, QWidget* parent)
+AddTransactionSheet::AddTransactionSheet(Tdm& dm, const PageHost& host, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
     , m_host(host) {
@@ -175,7 +175,7 @@ void AddTransactionSheet::SetEntryDate(const QDate& date) {
 
 void AddTransactionSheet::cbCategorySelect(int index) {
     if (index == cbCategory->count() - 1) {
-        m_host.EnsureConnected();
+        m_host.ensureConnected();
         const int id = m_dm.IsConnected() ? m_dm.CreateCategory(EntryType()) : 0;
         if (id < 1)
             cbCategory->setCurrentIndex(cbCategory->PreviousIndex);
@@ -186,7 +186,7 @@ void AddTransactionSheet::cbCategorySelect(int index) {
 }
 
 void AddTransactionSheet::btAddTransactionClick() {
-    m_host.EnsureConnected();
+    m_host.ensureConnected();
     if (!m_dm.IsConnected())
         return;
     const std::optional<QDate> date = edDate->readDate();
@@ -201,6 +201,6 @@ void AddTransactionSheet::btAddTransactionClick() {
     if (m_dm.AddTransaction(record)) {
         edAmount->setAmount(0.0);
         edNotes->clear();
-        m_host.MarkForRefresh(PageHost::RefreshAll, true, false);
+        m_host.markForRefresh(MainWindowSections::RefreshAll, true, false);
     }
 }

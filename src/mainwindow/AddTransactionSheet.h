@@ -5,7 +5,7 @@
 class AmountEdit;
 class CategoryBox;
 class DateBox;
-class PageHost;
+struct PageHost;
 class QDate;
 class QPlainTextEdit;
 class QPushButton;
@@ -17,7 +17,7 @@ class AddTransactionSheet : public QWidget {
     Q_OBJECT
 
 public:
-    AddTransactionSheet(Tdm& dm, PageHost& host, QWidget* parent);
+    AddTransactionSheet(Tdm& dm, const PageHost& host, QWidget* parent);
 
     // 2 when Income is checked, else 3 when Refund is, else 1.
     int EntryType() const;
@@ -51,7 +51,7 @@ private:
     void btAddTransactionClick();
 
     Tdm& m_dm;
-    PageHost& m_host;
+    const PageHost& m_host;
     QRadioButton* rbOutFlow = nullptr;
     QRadioButton* rbInFlow = nullptr;
     QRadioButton* rbRefund = nullptr;

@@ -30,7 +30,7 @@ void OverviewPage::DrawOverviewChart() {
     // Without a budget file the chart keeps what it shows.
     if (!m_dm.IsConnected())
         return;
-    const MonthSpan span = MonthsEndingWith(m_host.CalendarDate(), OverviewChartMonths);
+    const MonthSpan span = MonthsEndingWith(m_host.calendarDate(), OverviewChartMonths);
     const QVector<OverviewBar> bars = OverviewSeries(span, m_dm.RunTotalReport(span));
 
     QChart& chart = *Chart2->chart();

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class PageHost;
+struct PageHost;
 class QChartView;
 class Tdm;
 

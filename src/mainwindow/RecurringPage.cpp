@@ -25,7 +25,7 @@ const QColor kIncomeDueColor(0, 255, 0);
 
 } // namespace
 
-RecurringPage::RecurringPage(Tdm& dm, PageHost& host, QWidget* parent)
+RecurringPage::RecurringPage(Tdm& dm, const PageHost& host, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm)
     , m_host(host) {
@@ -94,7 +94,7 @@ void RecurringPage::UpdateScheduleCommands() {
 }
 
 void RecurringPage::sbAddNewScheduleClick() {
-    m_host.EnsureConnected();
+    m_host.ensureConnected();
     if (m_dm.IsConnected())
         EditOrCreateSchedule(m_dm.quSchedule, true, nullptr);
 }
@@ -127,7 +127,7 @@ void RecurringPage::EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBa
         schedule.date = Clock::today();
 
     TfmSchedule dialog(
-        m_dm, [this] { m_host.RefillCategoryBox(nullptr, 0); }, window());
+        m_dm, [this] { m_host.refillCategoryBox(nullptr, 0); }, window());
     const TfmSchedule::Result result = dialog.EditSchedule(schedule);
     if (result == TfmSchedule::Cancelled)
         return;
@@ -145,10 +145,11 @@ void RecurringPage::EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBa
                 m_dm.ApproveDueOccurrences(schedule.id);
         }
     } catch (...) {
-        m_host.MarkForRefresh(PageHost::RefreshAll, true, true);
+        m_host.markForRefresh(MainWindowSections::RefreshAll, true, true);
         throw;
     }
-    m_host.MarkForRefresh(result == TfmSchedule::SavedAndProcess ? PageHost::RefreshAll : PageHost::RefreshSchedules,
+    m_host.markForRefresh(result == TfmSchedule::SavedAndProcess ? MainWindowSections::RefreshAll
+                                                                 : MainWindowSections::RefreshSchedules,
                           true, false);
 }
 
@@ -177,7 +178,7 @@ void RecurringPage::DeleteSelectedSchedules(DataGrid* grid) {
         grid->clearSelection();
         if (neighbour > 0)
             dataset->locate(key, neighbour);
-        m_host.UpdateExpectedTotals();
+        m_host.updateExpectedTotals();
     };
     try {
         m_dm.DeleteSchedules(atids);
@@ -211,7 +212,7 @@ void RecurringPage::grScheduleGetCellParams(const DataGrid& grid, int row, const
         params.foreground = palette().color(QPalette::Disabled, QPalette::Text);
     // Amounts due in the shown month.
     if ((field == QLatin1String("inflow") || field == QLatin1String("outflow")) && !random && !ended &&
-        m_host.IsInShownMonth(next) && schedules->value(row, field).value<Money>() != Money()) {
+        m_host.isInShownMonth(next) && schedules->value(row, field).value<Money>() != Money()) {
         params.background =
             schedules->value(row, QStringLiteral("typeid")).toInt() == 1 ? kExpenseDueColor : kIncomeDueColor;
         params.foreground = windowText;

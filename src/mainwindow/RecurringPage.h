@@ -4,7 +4,7 @@
 
 class DataGrid;
 class Dataset;
-class PageHost;
+struct PageHost;
 class QAction;
 class QLineEdit;
 class QModelIndex;
@@ -20,7 +20,7 @@ class RecurringPage : public QWidget {
     Q_OBJECT
 
 public:
-    RecurringPage(Tdm& dm, PageHost& host, QWidget* parent);
+    RecurringPage(Tdm& dm, const PageHost& host, QWidget* parent);
 
     DataGrid* grid() const { return grSchedule; }
     QLineEdit* searchBox() const { return edSearchSchedule; }
@@ -45,7 +45,7 @@ private:
                                  GridCellParams& params) const;
 
     Tdm& m_dm;
-    PageHost& m_host;
+    const PageHost& m_host;
     QToolBar* ToolBar4 = nullptr;
     QAction* sbAddNewSchedule = nullptr;
     QAction* ToolButton1 = nullptr;

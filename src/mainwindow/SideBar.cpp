@@ -69,7 +69,7 @@ RoundedShape* shapeWithLabel(const QString& objectName, QLabel* label, int heigh
 
 } // namespace
 
-SideBar::SideBar(Tdm& dm, PageHost& host, QWidget* parent)
+SideBar::SideBar(Tdm& dm, const PageHost& host, QWidget* parent)
     : QWidget(parent)
     , m_dm(dm) {
     setObjectName(QStringLiteral("paSideBar"));
@@ -145,7 +145,8 @@ bool SideBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SideBar::ShowAddSheet(int page) {
-    pcAdd->setCurrentWidget(page == PageHost::PageRecurring ? tsAddSchedule : static_cast<QWidget*>(tsAddTransaction));
+    pcAdd->setCurrentWidget(page == MainWindowSections::PageRecurring ? tsAddSchedule
+                                                                      : static_cast<QWidget*>(tsAddTransaction));
 }
 
 QWidget* SideBar::createAddScheduleSheet() {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class AddTransactionSheet;
-class PageHost;
+struct PageHost;
 class QAbstractItemView;
 class QCalendarWidget;
 class QLabel;
@@ -19,7 +19,7 @@ class SideBar : public QWidget {
     Q_OBJECT
 
 public:
-    SideBar(Tdm& dm, PageHost& host, QWidget* parent);
+    SideBar(Tdm& dm, const PageHost& host, QWidget* parent);
 
     QCalendarWidget* calendar() const { return mcActivityCalendar; }
     AddTransactionSheet* addTransactionSheet() const { return tsAddTransaction; }

@@ -1,11 +1,12 @@
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/AddTransactionSheet.h"
-#include "mainwindow/SideBar.h"
-#include "mainwindow/TfmMainPageSet.h"
 #include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/CategoriesPage.h"
 #include "mainwindow/RecurringPage.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
 #include "widgets/DataGrid.h"
@@ -36,7 +37,8 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     m_budgetCheck = new BackgroundBudgetCheck(m_dm, this);
     connect(m_budgetCheck, &BackgroundBudgetCheck::damageFound, this, GuardedSlot(this, &TfmMain::ReportBudgetDamage));
 
-    m_pages->sideBar = new SideBar(m_dm, *this, this);
+    m_pageHost = makePageHost();
+    m_pages->sideBar = new SideBar(m_dm, m_pageHost, this);
     createPages();
     auto* client = new QWidget(this);
     auto* layout = new QHBoxLayout(client);
@@ -63,7 +65,7 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories})
+    for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), m_pages->categories->searchBox()})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -100,14 +102,16 @@ void TfmMain::connectEvents() {
             GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
     connect(m_pages->recurring->searchBox(), &QLineEdit::textChanged, this,
             GuardedSlot(this, &TfmMain::edSearchScheduleChange));
-    connect(edSearchCategories, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
+    connect(m_pages->categories->searchBox(), &QLineEdit::textChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
     const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
     connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
     connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
     connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
 
-    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), grCategories, grTransCat}) {
+    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid()}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
@@ -126,16 +130,10 @@ void TfmMain::connectEvents() {
     connect(sbImportTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbImportTransactionsClick));
     connect(grTransactions, &QAbstractItemView::doubleClicked, this,
             GuardedSlot(this, &TfmMain::grTransactionsDblClick));
-    for (DataGrid* grid : {grTransactions, grTransCat})
-        connect(grid, &DataGrid::deleteKeyReleased, this,
-                [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
-    connectCategoryCommands();
+    connect(grTransactions, &DataGrid::deleteKeyReleased, this,
+            [this] { Guarded([this] { grTransactionsKeyUp(grTransactions); }); });
     connectScheduleCommands();
-    connectSetCategoryMenu();
     connectReportCommands();
-    connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
-    connect(splCategories, &QSplitter::splitterMoved, this,
-            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
 }
 
 void TfmMain::FormActivate() {
@@ -204,7 +202,8 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
-        for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories}) {
+        for (QLineEdit* box :
+             {edSearchTransactions, m_pages->recurring->searchBox(), m_pages->categories->searchBox()}) {
             if (watched != box)
                 continue;
             Guarded([&] {

@@ -2,6 +2,7 @@
 
 #include "data/DataContext.h"
 #include "dialogs/TransactionCommands.h"
+#include "mainwindow/MainWindowSections.h"
 #include "mainwindow/PageHost.h"
 
 #include <QDate>
@@ -18,28 +19,25 @@ class CategoryBox;
 class DataGrid;
 class Dataset;
 class QAction;
-class QChartView;
 class QRadioButton;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
-class QSplitter;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 class QWheelEvent;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
 
-// The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
-// recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
-// the data module's datasets and never touches the database itself. Sections of the window are recomputed
-// through refresh marks: editing code marks what it changed and the visible sections are recomputed.
-class TfmMain : public QMainWindow, public PageHost {
+// The program's main window: the side bar (SideBar: calendar, add panel, totals panels), the page control with its
+// four pages (transactions; RecurringPage, CategoriesPage, OverviewPage, which own their controls and handlers),
+// the shown period and the menus. It shows the data module's datasets and never touches the database itself.
+// Sections of the window are recomputed through refresh marks: editing code marks what it changed and the visible
+// sections are recomputed. The pages reach the window only through PageHost.
+class TfmMain : public QMainWindow, public MainWindowSections {
     Q_OBJECT
 
 public:
@@ -50,7 +48,8 @@ public:
     explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
+    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
+    void MarkForRefresh(int sections, bool refreshNow, bool forced);
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
     void RefreshVisible(bool forced);
@@ -60,7 +59,7 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
-    void UpdateExpectedTotals() override;
+    void UpdateExpectedTotals();
     void UpdateExpectedNet();
     void UpdateDaySummary();
     void UpdateTitle();
@@ -93,15 +92,13 @@ public:
     int EntryType() const;
     void rbClicked(QRadioButton* button);
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
-    void RefillCategoryBox(CategoryBox* box, int catid) override;
-    void EnsureConnected() override;
-    int CurrentPage() const override;
-    QDate CalendarDate() const override;
-    bool IsInShownMonth(const QDate& day) const override;
+    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
+    // panel's current category; the panel's own box chooses catid.
+    void RefillCategoryBox(CategoryBox* box, int catid);
+    // Without a connected budget file, offers the budget file manager.
+    void EnsureConnected();
 
-    // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
-    // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
-    // mode the date alone.
+    // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
     // Shows the transactions view modally for from..to, both days included.
     void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
@@ -141,11 +138,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
+    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp); makePageHost gives the pages the callbacks they
+    // reach the window through.
+    PageHost makePageHost();
     void createPages();
     QWidget* createTransactionsPage();
-    QWidget* createCategoriesPage();
-    QLineEdit* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
     void connectEvents();
@@ -182,17 +179,6 @@ private:
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
 
-    // The Categories page's commands (TfmMainCategories.cpp).
-    void connectCategoryCommands();
-    void Income1Click(int type);
-    void btCategoryEditClick();
-    void btCategoryDeleteClick();
-    void grCategoriesDblClick(const QModelIndex& index);
-    void dsCategoriesTotalDataChange();
-    void ToolButton2Click();
-    void grTransCatDblClick(const QModelIndex& index);
-    void ToolButton5Click();
-
     // The whole-file commands of the File and Settings menus (TfmMainMaintenance.cpp). runFileOperation runs
     // the operation with the views suspended and the wait cursor, then reloads the views (connecting again when
     // reconnect is set) whatever happened.
@@ -215,16 +201,10 @@ private:
     void connectScheduleCommands();
     void sbMakeRecurringClick();
 
-    // The category chart (TfmMainCharts.cpp): the category's net over the six months ending with the calendar's
-    // month.
-    void DrawCategoryChart(int catid);
-
-    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
-    // search of the list it prints: the transactions list, or the category totals.
+    // The Transactions page's printed report and the File menu's CSV files (TfmMainReports.cpp). The report's
+    // subtitle names the period and the search of the transactions list.
     QString ReportPeriodText() const;
-    QString SummaryPeriodText() const;
     void sbPrintTransactionsClick();
-    void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
     void connectReportCommands();
@@ -232,13 +212,10 @@ private:
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
-    void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
-    // The "Set Category" menu of the category's transactions (TfmMainSetCategory.cpp).
-    void connectSetCategoryMenu();
-    void pmCategoryPopup();
-    void SetCategoryItemClick(int catid);
+    // The day chosen on the month calendar.
+    QDate CalendarDate() const;
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
     // Leaves the open file for file and shows it.
@@ -248,6 +225,7 @@ private:
     // The page widgets (TfmMainPageSet.h).
     struct Pages;
     std::unique_ptr<Pages> m_pages;
+    PageHost m_pageHost;
     TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
@@ -255,38 +233,17 @@ private:
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    int m_chart1Width = 178;
-    int m_categoriesBottomHeight = 201;
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
-    QMenu* pmCategory = nullptr;
-    QToolButton* ToolButton3 = nullptr;
     QAction* sbAddNewTransaction = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
     QAction* sbMakeRecurring = nullptr;
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
-    QAction* sbPrintCategories = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolButton* sbNewCategory = nullptr;
-    QAction* Expense1 = nullptr;
-    QAction* Income1 = nullptr;
-    QAction* btCategoryEdit = nullptr;
-    QAction* btCategoryDelete = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
-    QLineEdit* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
-    DataGrid* grCategories = nullptr;
-    DataGrid* grTransCat = nullptr;
-    QSplitter* splCategories = nullptr;
-    QSplitter* splCategoriesBottom = nullptr;
-    QWidget* paCategoriesBottom = nullptr;
-    QChartView* Chart1 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;

@@ -1,10 +1,10 @@
 // The month calendar that chooses the shown period, and the change of page.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
+#include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/SideBar.h"
-#include "data/Tdm.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
 
 #include <QCalendarWidget>
@@ -81,14 +81,6 @@ void TfmMain::pcMainChange() {
     RefreshVisible(false);
 }
 
-int TfmMain::CurrentPage() const {
-    return pcMain->currentIndex();
-}
-
 QDate TfmMain::CalendarDate() const {
     return m_pages->sideBar->calendar()->selectedDate();
-}
-
-bool TfmMain::IsInShownMonth(const QDate& day) const {
-    return day >= ShownMonthFirstDay && day <= ShownMonthLastDay;
 }

@@ -1,13 +1,13 @@
 // The transactions toolbar's commands: new, edit, delete, recategorise and import.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
 #include "dataset/Dataset.h"
+#include "dialogs/TfmImportTransactions.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Records.h"
 #include "widgets/DataGrid.h"
-#include "dialogs/TfmImportTransactions.h"
 
 #include <QCalendarWidget>
 

@@ -2,16 +2,17 @@
 // As) and the check of an opened budget on a worker thread.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/AddTransactionSheet.h"
-#include "mainwindow/SideBar.h"
 #include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
 #include "files/TfmBackupSetup.h"
 #include "files/TfmSetDBPassword.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
+#include "support/Guarded.h"
 #include "support/MessageBox.h"
-#include "widgets/CategoryBox.h"
 #include "support/WaitCursor.h"
+#include "widgets/CategoryBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,6 +2,7 @@
 
 #include "mainwindow/TfmMain.h"
 
+class CategoriesPage;
 class OverviewPage;
 class RecurringPage;
 class SideBar;
@@ -11,5 +12,6 @@ class SideBar;
 struct TfmMain::Pages {
     SideBar* sideBar = nullptr;
     RecurringPage* recurring = nullptr;
+    CategoriesPage* categories = nullptr;
     OverviewPage* overview = nullptr;
 };

@@ -1,13 +1,13 @@
-// The two printed reports of the Transactions and Categories pages, and their CSV files.
+// The printed report of the Transactions page, and the CSV files of the File menu.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
-#include "report/CategorySummaryReport.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPeriod.h"
+#include "report/ReportRows.h"
 #include "report/TransactionsReport.h"
 #include "support/Guarded.h"
 #include "widgets/CsvSave.h"
@@ -30,9 +30,7 @@ QString csvName(const QString& report, bool dayMode, const QDate& day, const QDa
 
 void TfmMain::connectReportCommands() {
     sbPrintTransactions->setEnabled(true);
-    sbPrintCategories->setEnabled(true);
     connect(sbPrintTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintTransactionsClick));
-    connect(sbPrintCategories, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintCategoriesClick));
     connect(mnSaveTransactionsCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveTransactionsCsvClick));
     connect(mnSaveCategoriesCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveCategoriesCsvClick));
 }
@@ -41,25 +39,12 @@ QString TfmMain::ReportPeriodText() const {
     return ::ReportPeriodText(DayMode, SelectedDay, CalendarDate(), SearchText(edSearchTransactions));
 }
 
-// The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
-QString TfmMain::SummaryPeriodText() const {
-    return ::ReportPeriodText(false, SelectedDay, CalendarDate(), SearchText(edSearchCategories));
-}
-
 void TfmMain::sbPrintTransactionsClick() {
     if (!m_dm.IsConnected())
         return;
     // The report takes the list's rows as they stand, in their order and filter.
     TransactionsReport report(TransactionsReportRows(m_dm.tmTransactions));
     report.PeriodText = ReportPeriodText();
-    ShowReportPreview(report, this);
-}
-
-void TfmMain::sbPrintCategoriesClick() {
-    if (!m_dm.IsConnected())
-        return;
-    CategorySummaryReport report(CategorySummaryRows(m_dm.quCategories));
-    report.PeriodText = SummaryPeriodText();
     ShowReportPreview(report, this);
 }
 
