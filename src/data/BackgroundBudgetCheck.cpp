@@ -1,9 +1,9 @@
 #include "data/BackgroundBudgetCheck.h"
 
-#include "data/BudgetCheck.h"
 #include "data/DataContext.h"
 #include "db/DbError.h"
 #include "db/ReaderYield.h"
+#include "filecheck/BudgetCheck.h"
 
 #include <QPointer>
 #include <QThread>

@@ -1,11 +1,11 @@
 #include "data/FileMaintenance.h"
 
-#include "data/CheckedBackup.h"
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "data/StarterCategories.h"
 #include "db/Connection.h"
 #include "db/FileSteps.h"
+#include "filecheck/CheckedBackup.h"
 #include "model/Clock.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"

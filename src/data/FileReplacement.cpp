@@ -1,9 +1,9 @@
 #include "data/FileMaintenance.h"
 
-#include "data/BudgetCheck.h"
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/FileSteps.h"
+#include "filecheck/BudgetCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 
 #include "app/GuiDialogs.h"
-#include "data/BudgetCheck.h"
 #include "data/Tdm.h"
+#include "filecheck/BudgetCheck.h"
 #include "files/TfmBackupSetup.h"
 #include "files/TfmSetDBPassword.h"
 #include "model/Clock.h"

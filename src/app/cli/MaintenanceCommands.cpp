@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 
 #include "CliBudget.h"
-#include "data/BudgetCheck.h"
 #include "data/Tdm.h"
+#include "filecheck/BudgetCheck.h"
 #include "NewBudgetFile.h"
 #include "schema/ApplicationSchema.h"
 

@@ -1,4 +1,4 @@
-#include "data/CheckedBackup.h"
+#include "filecheck/CheckedBackup.h"
 
 #include "db/Connection.h"
 #include "db/EngineFailure.h"

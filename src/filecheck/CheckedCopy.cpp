@@ -1,10 +1,10 @@
-#include "data/CheckedCopy.h"
+#include "filecheck/CheckedCopy.h"
 
-#include "data/BudgetCheck.h"
 #include "db/Connection.h"
 #include "db/EngineFailure.h"
 #include "db/FileSteps.h"
 #include "db/Statement.h"
+#include "filecheck/BudgetCheck.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "data/BudgetCheck.h"
+#include "filecheck/BudgetCheck.h"
 
 #include "db/Connection.h"
 #include "db/EngineFailure.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/CheckedCopy.h"
+#include "filecheck/CheckedCopy.h"
 
 #include <QString>
 
