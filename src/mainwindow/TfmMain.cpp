@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "widgets/CategoryBox.h"
 #include "widgets/DataGrid.h"
 
@@ -25,6 +26,7 @@
 TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm) {
+    SetHelpTopic(this, QStringLiteral("main-window.html"));
     setObjectName(QStringLiteral("fmMain"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);

@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "widgets/AmountEdit.h"
 #include "widgets/CategoryBox.h"
 #include "widgets/DataGrid.h"
@@ -56,6 +57,7 @@ private:
 QWidget* TfmMain::createAddTransactionSheet() {
     auto* sheet = new QWidget(pcAdd);
     sheet->setObjectName(QStringLiteral("tsAddTransaction"));
+    SetHelpTopic(sheet, QStringLiteral("transactions.html#adding"));
 
     rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, sheet);
     rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, sheet);

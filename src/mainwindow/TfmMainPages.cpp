@@ -2,6 +2,7 @@
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "support/HelpTopics.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ToolIcon.h"
 
@@ -95,6 +96,7 @@ QLineEdit* TfmMain::createSearchBox(const QString& objectName, int width) {
 QWidget* TfmMain::createTransactionsPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsAllTransactions"));
+    SetHelpTopic(page, QStringLiteral("transactions.html"));
     auto* layout = pageColumn(page);
 
     ToolBar2 = pageToolBar(QStringLiteral("ToolBar2"), page);
@@ -144,6 +146,7 @@ QWidget* TfmMain::createTransactionsPage() {
 QWidget* TfmMain::createRecurringPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsSchedule"));
+    SetHelpTopic(page, QStringLiteral("recurring.html"));
     auto* layout = pageColumn(page);
 
     ToolBar4 = pageToolBar(QStringLiteral("ToolBar4"), page);
@@ -166,6 +169,7 @@ QWidget* TfmMain::createRecurringPage() {
 QWidget* TfmMain::createCategoriesPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsTransactionsByCategory"));
+    SetHelpTopic(page, QStringLiteral("categories.html"));
     auto* layout = pageColumn(page);
 
     ToolBar1 = pageToolBar(QStringLiteral("ToolBar1"), page);
@@ -239,6 +243,7 @@ QWidget* TfmMain::createCategoriesPage() {
 QWidget* TfmMain::createOverviewPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsTotal"));
+    SetHelpTopic(page, QStringLiteral("reports.html"));
     auto* layout = pageColumn(page);
     Chart2 = createChartView(QStringLiteral("Chart2"), page, true);
     layout->addWidget(Chart2, 1);

@@ -8,6 +8,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "widgets/DataGrid.h"
 #include "dialogs/TfmSchedule.h"
@@ -30,6 +31,7 @@ const QColor kIncomeDueColor(0, 255, 0);
 QWidget* TfmMain::createAddScheduleSheet() {
     auto* sheet = new QWidget(pcAdd);
     sheet->setObjectName(QStringLiteral("tsAddSchedule"));
+    SetHelpTopic(sheet, QStringLiteral("recurring.html#adding"));
     auto* memo = new QPlainTextEdit(sheet);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);

@@ -4,6 +4,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FirstPlacement.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 #include "mainwindow/TfmMain.h"
@@ -30,6 +31,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<D
     , m_main(main)
     , m_dm(dm)
     , m_transactions(std::move(transactions)) {
+    SetHelpTopic(this, QStringLiteral("reports.html#transactions-view"));
     setObjectName(QStringLiteral("fmTransactionView"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     QFont windowFont(QStringLiteral("Tahoma"));
