@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/DataContext.h"
+#include "dialogs/TransactionCommands.h"
+#include "mainwindow/PageHost.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -9,67 +11,43 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class AmountEdit;
+class BackgroundBudgetCheck;
 class CategoryBox;
 class DataGrid;
 class Dataset;
-class QAbstractItemView;
 class QAction;
-class QCalendarWidget;
-class QChartView;
-class DateBox;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QFrame;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
-class QSplitter;
-class QStackedWidget;
 class QTabWidget;
-class QThread;
 class QToolBar;
-class QToolButton;
 class QWheelEvent;
-class RoundedShape;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
-struct GridCellParams;
 
-// The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
-// recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
-// the data module's datasets and never touches the database itself. Sections of the window are recomputed
-// through refresh marks: editing code marks what it changed and the visible sections are recomputed.
-class TfmMain : public QMainWindow {
+// The program's main window: the side bar (SideBar: calendar, add panel, totals panels), the page control with its
+// four pages (transactions; RecurringPage, CategoriesPage, OverviewPage, which own their controls and handlers),
+// the shown period and the menus. It shows the data module's datasets and never touches the database itself.
+// Sections of the window are recomputed through refresh marks: editing code marks what it changed and the visible
+// sections are recomputed. The pages reach the window only through PageHost.
+class TfmMain : public QMainWindow, public PageHost {
     Q_OBJECT
 
 public:
-    // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
-    enum RefreshSection {
-        RefreshTransactions = 1,
-        RefreshSchedules = 2,
-        RefreshCategories = 4,
-        RefreshOverview = 8,
-        RefreshActualTotals = 16,
-        RefreshExpectedTotals = 32,
-        RefreshAll = 63,
-    };
     // How long after the window was first shown the due schedules are offered when it was not activated.
     static constexpr int FirstOfferDelayMs = 300;
-    // Indexes of the pages of pcMain.
-    enum Page { PageTransactions = 0, PageRecurring = 1, PageCategories = 2, PageOverview = 3 };
 
     // Builds the window and shows the current month of the data module's file, if one is connected.
     explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
-    void MarkForRefresh(int sections, bool refreshNow, bool forced);
+    void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
     void RefreshVisible(bool forced);
@@ -79,7 +57,7 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
-    void UpdateExpectedTotals();
+    void UpdateExpectedTotals() override;
     void UpdateExpectedNet();
     void UpdateDaySummary();
     void UpdateTitle();
@@ -98,41 +76,31 @@ public:
     void edSearchTransactionsExit(QLineEdit* box);
     bool isPlaceholderShown(const QLineEdit* box) const;
 
-    // Asks "Delete selected transaction(s)?" and deletes the grid's selected transactions (its current one when
-    // none is selected), then refreshes and selects the neighbouring row. True when anything was deleted.
+    // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
+    // refreshes after each change.
     bool DeleteSelectedTransactions(DataGrid* grid);
-    // The transaction dialog on the dataset's current row; on "Save" the row and the database are updated and
-    // the window refreshed. False when there is no current row or the user cancelled.
     bool EditCurrentTransaction(Dataset& dataset);
-    // Moves the grid's selected transactions (its current one when none is selected) to the category together.
     void SetCategoryOfSelected(DataGrid* grid, int catid);
 
-    // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
-    // the dialog answers is stored, and "Save & Process" makes the schedule's due transactions.
+    // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
-    // Asks "Delete selected item(s)?" and deletes the grid's selected schedules (its current one when none is
-    // selected) together, then selects the neighbouring row. Transactions made from them stay.
     void DeleteSelectedSchedules(DataGrid* grid);
 
-    // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
+    // The add panel of the side bar (AddTransactionSheet).
     int EntryType() const;
-    // Checks the type button and runs its click handler once, whether or not it was checked already.
     void rbClicked(QRadioButton* button);
-    // Fills a category box with the kind's list, choosing catid, else the category chosen before, else the item
-    // at defaultPosition.
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
-    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
-    // panel's current category; the panel's own box chooses catid.
-    void RefillCategoryBox(CategoryBox* box, int catid);
-    // Without a connected budget file, offers the budget file manager.
-    void EnsureConnected();
+    void RefillCategoryBox(CategoryBox* box, int catid) override;
+    void EnsureConnected() override;
+    int CurrentPage() const override;
+    QDate CalendarDate() const override;
+    bool IsInShownMonth(const QDate& day) const override;
+    void PreselectEntryCategory(int type, int catid) override;
+    QString SearchBoxText(const QLineEdit* box) const override;
 
-    // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
-    // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
-    // mode the date alone.
+    // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
-    // Shows the transactions view modally for from..to, both days included.
-    void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
+    void ShowTransactionsView(int selector, const QDate& from, const QDate& to) override;
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
@@ -169,19 +137,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Building the window (TfmMainLayout.cpp, TfmMainPages.cpp, TfmMainMenus.cpp).
-    void createSideBar();
-    QWidget* createAddTransactionSheet();
-    // names: the income, expenses and net labels and the shape.
-    QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
-                               QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
-    QWidget* createRunningTotalPanel();
+    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
     QWidget* createTransactionsPage();
-    QWidget* createRecurringPage();
-    QWidget* createCategoriesPage();
-    QWidget* createOverviewPage();
-    QLineEdit* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
     void connectEvents();
@@ -200,6 +158,8 @@ private:
     void Connect1Click();
     void GridColor1Click();
     void grTransactionsKeyUp(DataGrid* grid);
+    // Refreshes what shows the transactions after a transaction command changed them.
+    void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
@@ -207,9 +167,6 @@ private:
     void searchBoxChanged(QLineEdit* box, SearchList list);
     void dsTransactionsDataChange();
     void UpdateTransactionCommands();
-    void rbOutFlowClick(QRadioButton* button);
-    void cbCategorySelect(int index);
-    void btAddTransactionClick();
     void sbAddNewTransactionClick();
     void btTransactionEditClick();
     void btTransactionDeleteClick();
@@ -218,17 +175,6 @@ private:
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
-
-    // The Categories page's commands (TfmMainCategories.cpp).
-    void connectCategoryCommands();
-    void Income1Click(int type);
-    void btCategoryEditClick();
-    void btCategoryDeleteClick();
-    void grCategoriesDblClick(const QModelIndex& index);
-    void dsCategoriesTotalDataChange();
-    void ToolButton2Click();
-    void grTransCatDblClick(const QModelIndex& index);
-    void ToolButton5Click();
 
     // The whole-file commands of the File and Settings menus (TfmMainMaintenance.cpp). runFileOperation runs
     // the operation with the views suspended and the wait cursor, then reloads the views (connecting again when
@@ -248,30 +194,14 @@ private:
     void Checkforupdates1Click();
     void About1Click();
 
-    // The Recurring page's commands (TfmMainSchedules.cpp).
-    QWidget* createAddScheduleSheet();
+    // "Add Recurring" on the add panel and "Recur" on the transactions toolbar (TfmMainSchedules.cpp).
     void connectScheduleCommands();
-    void UpdateScheduleCommands();
-    void sbAddNewScheduleClick();
-    void ToolButton1Click();
-    void grScheduleDblClick(const QModelIndex& index);
-    void ToolButton4Click();
     void sbMakeRecurringClick();
-    void grScheduleGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
-                                 GridCellParams& params) const;
 
-    // The charts (TfmMainCharts.cpp). The category chart draws the category's net over the six months ending
-    // with the calendar's month, the overview chart income and expenses over twelve.
-    QChartView* createChartView(const QString& objectName, QWidget* parent, bool withLegend);
-    void DrawOverviewChart();
-    void DrawCategoryChart(int catid);
-
-    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
-    // search of the list it prints: the transactions list, or the category totals.
+    // The Transactions page's printed report and the File menu's CSV files (TfmMainReports.cpp). The report's
+    // subtitle names the period and the search of the transactions list.
     QString ReportPeriodText() const;
-    QString SummaryPeriodText() const;
     void sbPrintTransactionsClick();
-    void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
     void connectReportCommands();
@@ -279,94 +209,35 @@ private:
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
-    void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
-    // The "Set Category" menu of the category's transactions (TfmMainSetCategory.cpp).
-    void connectSetCategoryMenu();
-    void pmCategoryPopup();
-    void SetCategoryItemClick(int catid);
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
     // Leaves the open file for file and shows it.
     void switchToBudgetFile(TBudgetFile* file);
 
     Tdm& m_dm;
+    // The page widgets (TfmMainPageSet.h).
+    struct Pages;
+    std::unique_ptr<Pages> m_pages;
+    TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
     bool m_placementRestored = false;
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    bool m_calendarDoubleClick = false;
-    int m_chart1Width = 178;
-    int m_categoriesBottomHeight = 201;
-
-    QWidget* paSideBar = nullptr;
-    QCalendarWidget* mcActivityCalendar = nullptr;
-    QAbstractItemView* m_calendarView = nullptr; // the calendar's day grid
-    QStackedWidget* pcAdd = nullptr;
-    QWidget* tsAddTransaction = nullptr;
-    QWidget* tsAddSchedule = nullptr;
-    QRadioButton* rbOutFlow = nullptr;
-    QRadioButton* rbInFlow = nullptr;
-    QRadioButton* rbRefund = nullptr;
-    DateBox* edDate = nullptr;
-    CategoryBox* cbCategory = nullptr;
-    QPlainTextEdit* edNotes = nullptr;
-    AmountEdit* edAmount = nullptr;
-    QPushButton* btAddTransaction = nullptr;
-    QWidget* paActualTotals = nullptr;
-    QLabel* laIncome = nullptr;
-    QLabel* laExpenses = nullptr;
-    QLabel* laNetIncome = nullptr;
-    RoundedShape* ShapeNetIncome = nullptr;
-    QWidget* paExpectedTotals = nullptr;
-    QLabel* laExpectedIncome = nullptr;
-    QLabel* laExpectedExpense = nullptr;
-    QLabel* laExpectedTotal = nullptr;
-    RoundedShape* ShapeExpectedTotal = nullptr;
-    QWidget* paRunningTotal = nullptr;
-    QLabel* laRunningTotal = nullptr;
-    RoundedShape* ShapeRunningTotal = nullptr;
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
-    QMenu* pmCategory = nullptr;
-    QToolButton* ToolButton3 = nullptr;
     QAction* sbAddNewTransaction = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
     QAction* sbMakeRecurring = nullptr;
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
-    QAction* sbPrintCategories = nullptr;
-    QAction* sbAddNewSchedule = nullptr;
-    QAction* ToolButton1 = nullptr;
-    QAction* ToolButton4 = nullptr;
-    QPushButton* btAddSchedule = nullptr;
-    QToolBar* ToolBar4 = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolButton* sbNewCategory = nullptr;
-    QAction* Expense1 = nullptr;
-    QAction* Income1 = nullptr;
-    QAction* btCategoryEdit = nullptr;
-    QAction* btCategoryDelete = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* ToolButton5 = nullptr;
     QLineEdit* edSearchTransactions = nullptr;
-    QLineEdit* edSearchSchedule = nullptr;
-    QLineEdit* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
-    DataGrid* grSchedule = nullptr;
-    DataGrid* grCategories = nullptr;
-    DataGrid* grTransCat = nullptr;
-    QSplitter* splCategories = nullptr;
-    QSplitter* splCategoriesBottom = nullptr;
-    QWidget* paCategoriesBottom = nullptr;
-    QChartView* Chart1 = nullptr;
-    QChartView* Chart2 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;
@@ -381,5 +252,5 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
-    QThread* m_budgetCheck = nullptr;
+    BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };

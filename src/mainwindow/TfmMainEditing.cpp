@@ -3,13 +3,13 @@
 
 #include "data/Tdm.h"
 #include "dataset/Dataset.h"
-#include "model/Records.h"
-#include "support/MessageBox.h"
-#include "widgets/DataGrid.h"
 #include "dialogs/TfmImportTransactions.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
+#include "model/Records.h"
+#include "widgets/DataGrid.h"
 
 #include <QCalendarWidget>
-#include <QVector>
 
 void TfmMain::grTransactionsKeyUp(DataGrid* grid) {
     if (m_dm.IsConnected())
@@ -17,77 +17,24 @@ void TfmMain::grTransactionsKeyUp(DataGrid* grid) {
 }
 
 bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
-    Dataset* dataset = grid ? grid->dataset() : nullptr;
-    if (!dataset)
-        return false;
-    const QString tidField = QStringLiteral("tid");
-    QVector<int> tids;
-    for (int row : grid->selectedRows())
-        tids.append(dataset->value(row, tidField).toInt());
-    const int current = dataset->currentRow() >= 0 ? dataset->value(dataset->currentRow(), tidField).toInt() : 0;
-    if (tids.isEmpty() && current <= 0)
-        return false;
-    if (ShowMessageBox(QStringLiteral("Delete selected transaction(s)?"), QStringLiteral("Tallyvine"),
-                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes)
-        return false;
-    if (tids.isEmpty())
-        tids.append(current);
-
-    // The list resumes also when the refresh after a failed deletion fails in turn.
-    const DatasetSuspender suspended(*dataset);
-    const int neighbour = m_dm.NeighbourKey(*dataset, tidField);
-    int deleted = 0;
-    // The list is refreshed and the neighbour selected whatever happened to the deletion.
-    const auto finish = [&] {
-        MarkForRefresh(RefreshAll, true, false);
-        if (neighbour > 0)
-            dataset->locate(tidField, neighbour);
-    };
-    try {
-        deleted = m_dm.DeleteTransactions(tids);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
-    return deleted > 0;
+    return m_transactionCommands.DeleteSelected(grid);
 }
 
 bool TfmMain::EditCurrentTransaction(Dataset& dataset) {
-    // Without a current row there is nothing to edit.
-    if (dataset.currentRow() < 0)
-        return false;
-    TTransaction record;
-    m_dm.ReadTransaction(record, &dataset);
-    if (!m_dm.ShowTransactionDialog(record))
-        return false;
-    m_dm.UpdateTransaction(record, dataset);
-    MarkForRefresh(RefreshAll & ~RefreshSchedules, true, false);
-    RefreshVisible(false);
-    return true;
+    return m_transactionCommands.EditCurrent(dataset);
 }
 
 void TfmMain::SetCategoryOfSelected(DataGrid* grid, int catid) {
-    Dataset* dataset = grid ? grid->dataset() : nullptr;
-    if (!dataset || catid <= 0)
-        return;
-    const QString tidField = QStringLiteral("tid");
-    QVector<int> tids;
-    for (int row : grid->selectedRows())
-        tids.append(dataset->value(row, tidField).toInt());
-    const int current = dataset->currentRow() >= 0 ? dataset->value(dataset->currentRow(), tidField).toInt() : 0;
-    if (tids.isEmpty() && current <= 0)
-        return;
-    if (tids.isEmpty())
-        tids.append(current);
+    m_transactionCommands.SetCategoryOfSelected(grid, catid);
+}
 
-    const DatasetSuspender suspended(*dataset);
-    const int neighbour = m_dm.NeighbourKey(*dataset, tidField);
-    m_dm.SetTransactionsCategory(tids, catid);
-    grid->clearSelection();
-    MarkForRefresh(RefreshAll, true, false);
-    if (neighbour > 0)
-        dataset->locate(tidField, neighbour);
+void TfmMain::TransactionsChanged(TransactionCommands::Change change) {
+    if (change == TransactionCommands::Change::Edited) {
+        MarkForRefresh(RefreshAll & ~RefreshSchedules, true, false);
+        RefreshVisible(false);
+    } else {
+        MarkForRefresh(RefreshAll, true, false);
+    }
 }
 
 void TfmMain::sbAddNewTransactionClick() {
@@ -126,7 +73,7 @@ void TfmMain::sbImportTransactionsClick() {
         MarkForRefresh(RefreshAll, true, false);
     if (outcome.proceeded && AskToShowImportedMonth(outcome, ShownMonthFirstDay)) {
         // As a click on the newest transaction's day in the calendar.
-        mcActivityCalendar->setSelectedDate(outcome.newest);
+        m_pages->sideBar->calendar()->setSelectedDate(outcome.newest);
         mcActivityCalendarClick();
     }
 }

@@ -2,6 +2,10 @@
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "mainwindow/CategoriesPage.h"
+#include "mainwindow/RecurringPage.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -39,6 +43,10 @@ QString TfmMain::SearchText(const QLineEdit* box) {
     return text == placeholderText() ? QString() : text;
 }
 
+QString TfmMain::SearchBoxText(const QLineEdit* box) const {
+    return SearchText(box);
+}
+
 bool TfmMain::isPlaceholderShown(const QLineEdit* box) const {
     return box->palette().color(QPalette::Text) == greyTextColor();
 }
@@ -70,11 +78,11 @@ void TfmMain::edSearchTransactionsChange() {
 }
 
 void TfmMain::edSearchScheduleChange() {
-    searchBoxChanged(edSearchSchedule, SearchList::Schedules);
+    searchBoxChanged(m_pages->recurring->searchBox(), SearchList::Schedules);
 }
 
 void TfmMain::edSearchCategoriesChange() {
-    searchBoxChanged(edSearchCategories, SearchList::CategoryTotals);
+    searchBoxChanged(m_pages->categories->searchBox(), SearchList::CategoryTotals);
 }
 
 bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
@@ -89,10 +97,10 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
         box = edSearchTransactions;
         break;
     case PageRecurring:
-        box = edSearchSchedule;
+        box = m_pages->recurring->searchBox();
         break;
     case PageCategories:
-        box = edSearchCategories;
+        box = m_pages->categories->searchBox();
         break;
     default:
         return false;
@@ -109,11 +117,11 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     case PageTransactions:
         return under(grTransactions) ? grTransactions : nullptr;
     case PageRecurring:
-        return under(grSchedule) ? grSchedule : nullptr;
+        return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:
-        if (under(grCategories))
-            return grCategories;
-        return under(grTransCat) ? grTransCat : nullptr;
+        if (under(m_pages->categories->totalsGrid()))
+            return m_pages->categories->totalsGrid();
+        return under(m_pages->categories->transactionsGrid()) ? m_pages->categories->transactionsGrid() : nullptr;
     default:
         return nullptr;
     }
@@ -121,7 +129,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
 
 bool TfmMain::FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel) {
     // The wheel never turns the calendar's month.
-    if (receiver == mcActivityCalendar || mcActivityCalendar->isAncestorOf(receiver))
+    if (receiver == m_pages->sideBar->calendar() || m_pages->sideBar->calendar()->isAncestorOf(receiver))
         return true;
     const int delta = wheel.angleDelta().y();
     if (delta == 0)

@@ -1,11 +1,13 @@
-// The two printed reports of the Transactions and Categories pages, and their CSV files.
+// The printed report of the Transactions page, and the CSV files of the File menu.
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
-#include "report/CategorySummaryReport.h"
 #include "report/ReportCsv.h"
 #include "report/ReportPeriod.h"
+#include "report/ReportRows.h"
 #include "report/TransactionsReport.h"
 #include "support/Guarded.h"
 #include "widgets/CsvSave.h"
@@ -28,21 +30,13 @@ QString csvName(const QString& report, bool dayMode, const QDate& day, const QDa
 
 void TfmMain::connectReportCommands() {
     sbPrintTransactions->setEnabled(true);
-    sbPrintCategories->setEnabled(true);
     connect(sbPrintTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintTransactionsClick));
-    connect(sbPrintCategories, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintCategoriesClick));
     connect(mnSaveTransactionsCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveTransactionsCsvClick));
     connect(mnSaveCategoriesCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveCategoriesCsvClick));
 }
 
 QString TfmMain::ReportPeriodText() const {
-    return ::ReportPeriodText(DayMode, SelectedDay, mcActivityCalendar->selectedDate(),
-                              SearchText(edSearchTransactions));
-}
-
-// The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
-QString TfmMain::SummaryPeriodText() const {
-    return ::ReportPeriodText(false, SelectedDay, mcActivityCalendar->selectedDate(), SearchText(edSearchCategories));
+    return ::ReportPeriodText(DayMode, SelectedDay, CalendarDate(), SearchText(edSearchTransactions));
 }
 
 void TfmMain::sbPrintTransactionsClick() {
@@ -54,14 +48,6 @@ void TfmMain::sbPrintTransactionsClick() {
     ShowReportPreview(report, this);
 }
 
-void TfmMain::sbPrintCategoriesClick() {
-    if (!m_dm.IsConnected())
-        return;
-    CategorySummaryReport report(CategorySummaryRows(m_dm.quCategories));
-    report.PeriodText = SummaryPeriodText();
-    ShowReportPreview(report, this);
-}
-
 void TfmMain::SaveTransactionsCsvClick() {
     if (!m_dm.IsConnected())
         return;
@@ -70,8 +56,7 @@ void TfmMain::SaveTransactionsCsvClick() {
         MarkForRefresh(RefreshTransactions, true, true);
     const QString text = TransactionsReportCsv(TransactionsReportRows(m_dm.tmTransactions));
     SaveCsvFile(this, QStringLiteral("Save Transactions Report as CSV"),
-                csvName(QStringLiteral("Transactions"), DayMode, SelectedDay, mcActivityCalendar->selectedDate()),
-                text);
+                csvName(QStringLiteral("Transactions"), DayMode, SelectedDay, CalendarDate()), text);
 }
 
 void TfmMain::SaveCategoriesCsvClick() {
@@ -81,5 +66,5 @@ void TfmMain::SaveCategoriesCsvClick() {
         MarkForRefresh(RefreshCategories, true, true);
     const QString text = CategorySummaryCsv(CategorySummaryRows(m_dm.quCategories));
     SaveCsvFile(this, QStringLiteral("Save Monthly Summary by Categories as CSV"),
-                csvName(QStringLiteral("Summary"), false, SelectedDay, mcActivityCalendar->selectedDate()), text);
+                csvName(QStringLiteral("Summary"), false, SelectedDay, CalendarDate()), text);
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/TfmTransactionView.h"
 
 #include "data/Tdm.h"
+#include "dialogs/TransactionCommands.h"
 #include "settings/SettingsStore.h"
 #include "support/FirstPlacement.h"
 #include "support/Guarded.h"
@@ -26,9 +27,11 @@ const QString StoragePath = QStringLiteral("fmTransactionView");
 
 } // namespace
 
-TfmTransactionView::TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<Dataset> transactions, QWidget* parent)
+TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm,
+                                       std::unique_ptr<Dataset> transactions, QWidget* parent)
     : QDialog(parent)
     , m_main(main)
+    , m_commands(commands)
     , m_dm(dm)
     , m_transactions(std::move(transactions)) {
     SetHelpTopic(this, QStringLiteral("reports.html#transactions-view"));
@@ -175,11 +178,11 @@ void TfmTransactionView::edSearchTransactionsChange() {
 void TfmTransactionView::btTransactionEditClick() {
     // The edit goes into the list's row as well; the row stays listed as edited until the window is reopened.
     if (m_dm.IsConnected())
-        m_main.EditCurrentTransaction(*m_transactions);
+        m_commands.EditCurrent(*m_transactions);
 }
 
 void TfmTransactionView::btTransactionDeleteClick() {
-    if (!m_dm.IsConnected() || !m_main.DeleteSelectedTransactions(grTransactionsView))
+    if (!m_dm.IsConnected() || !m_commands.DeleteSelected(grTransactionsView))
         return;
     // The deleted rows leave the list; its first row becomes current.
     const DatasetSuspender suspended(*m_transactions);

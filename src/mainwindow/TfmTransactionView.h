@@ -15,16 +15,18 @@ class QPushButton;
 class QToolBar;
 class Tdm;
 class TfmMain;
+class TransactionCommands;
 
 // The transactions of one category, of no category or of all categories over a range of days, with a search
-// box of its own and Edit and Delete, which are the main window's commands. The window owns the list it
+// box of its own and the shared transaction commands Edit and Delete. The window owns the list it
 // shows; its size, position and columns are kept under "fmTransactionView\".
 class TfmTransactionView : public QDialog {
     Q_OBJECT
 
 public:
     // Shows the list, its last (latest) row current.
-    TfmTransactionView(TfmMain& main, Tdm& dm, std::unique_ptr<Dataset> transactions, QWidget* parent = nullptr);
+    TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
+                       QWidget* parent = nullptr);
     ~TfmTransactionView() override;
 
     // The category's name ("Transactions" for all, "Undefined Category" for none or a deleted one), two blanks, then
@@ -48,6 +50,7 @@ private:
     void SavePlacement();
 
     TfmMain& m_main;
+    TransactionCommands& m_commands;
     Tdm& m_dm;
     std::unique_ptr<Dataset> m_transactions;
     bool m_placementRestored = false;
