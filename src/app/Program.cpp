@@ -2,7 +2,7 @@
 
 #include "app/GuiDialogs.h"
 #include "data/Tdm.h"
-#include "db/DbError.h"
+#include "model/Failure.h"
 #include "settings/SettingsStore.h"
 #include "support/Guarded.h"
 #include "support/HTMLHelpViewer.h"
@@ -48,7 +48,7 @@ int runProgram(const QString& settingsPath, SingleInstance& instance, const QStr
                          GuardedSlot(&fmMain, &TfmMain::AnotherStartClick), Qt::QueuedConnection);
         fmMain.show();
         return QApplication::exec();
-    } catch (const DbError& error) {
+    } catch (const Failure& error) {
         TvApplication::ShowFailure(error.message());
     } catch (const std::exception& error) {
         TvApplication::ShowFailure(QString::fromLocal8Bit(error.what()));

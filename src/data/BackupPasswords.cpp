@@ -5,6 +5,7 @@
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/Connection.h"
+#include "model/UserCancel.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,8 @@ void FileMaintenance::rekeyBackups(const QString& budget, const QStringList& bac
             rekeyBackup(backup, oldKey, newKey, ProgressPart(progress, index + 1, parts));
         } catch (const PasswordFailure&) {
             kept << QStringLiteral("%1 (it opens with neither the old nor the new password)").arg(info.fileName());
+        } catch (const UserCancel&) {
+            kept << QStringLiteral("%1 (stopped)").arg(info.fileName());
         } catch (const DbError& error) {
             kept << QStringLiteral("%1 (%2)").arg(info.fileName(), error.message());
         }

@@ -3,6 +3,7 @@
 
 #include "data/DataContext.h"
 #include "model/Colors.h"
+#include "text/CategoryNames.h"
 #include "text/ColorText.h"
 
 #include <QCollator>

@@ -24,9 +24,6 @@ public:
     CategoryStore(const CategoryStore&) = delete;
     CategoryStore& operator=(const CategoryStore&) = delete;
 
-    // The name of the entry for no category (catid 0).
-    static QString UnknownCategoryName() { return QStringLiteral("Unknown"); }
-
     // Every listed category once, sorted by name; owns the records.
     TUniStringList<TCategory> AllCategories;
     // "Unknown", the categories of typeid 1 or 3 sorted by name, "Add new...". Shares AllCategories' records
@@ -85,9 +82,7 @@ public:
     bool quCategoriesFilterRecord(const Dataset& dataset, int sourceRow) const;
     // Display text of ctypeid: "Expense", "Income", else empty.
     QString quCategoriesctypeidGetText(const QVariant& ctypeid) const;
-    // A totals row of transactions without a category (catid 0, NULL or a deleted category's) has no type. Its
-    // name shows as the add panel's "Unknown"; the type keeps it apart from a category the user named so.
-    static bool IsUncategorizedTotal(const QVariant& ctypeid) { return !ctypeid.isValid() || ctypeid.isNull(); }
+    // The name a totals row shows: "Unknown" for the row of the transactions without a category (IsUncategorizedTotal).
     static QString TotalsRowName(const QVariant& ctypeid, const QVariant& name);
 
     // The field YTDNet ("YTD Net") of quCategories, as an index into its fields. The year-to-date fields are

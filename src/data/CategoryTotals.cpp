@@ -5,6 +5,7 @@
 #include "data/PeriodParams.h"
 #include "data/TransactionStore.h"
 #include "model/Dates.h"
+#include "text/CategoryNames.h"
 #include "text/SearchRules.h"
 
 #include <optional>

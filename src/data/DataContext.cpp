@@ -5,6 +5,6 @@ DataContext::DataContext(SettingsStore& settings, CoreDialogs& dialogs)
     , m_dialogs(dialogs) {
     m_connection.setChangeListener([this](int rows) {
         if (rows > 0)
-            Modified = true;
+            m_modified = true;
     });
 }

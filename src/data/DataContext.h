@@ -32,8 +32,9 @@ public:
     CoreDialogs& dialogs() { return m_dialogs; }
 
     // The open database changed since connecting or since the last backup. Only the connection's change
-    // listener sets it; connecting and backing up clear it.
-    bool Modified = false;
+    // listener sets it; connecting, a failed opening and backing up clear it.
+    bool Modified() const { return m_modified; }
+    void ClearModified() { m_modified = false; }
 
     // Registered budget files keyed by alias, in the order of the settings file.
     TUniStringList<TBudgetFile> BudgetFiles;
@@ -60,4 +61,5 @@ private:
     CoreDialogs& m_dialogs;
     Connection m_connection;
     QString m_openedFileName;
+    bool m_modified = false;
 };

@@ -7,6 +7,7 @@
 #include "db/FileSteps.h"
 #include "filecheck/CheckedBackup.h"
 #include "model/Clock.h"
+#include "model/UserCancel.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
@@ -177,9 +178,9 @@ QString FileMaintenance::BackupFileName(const QString& source) const {
 }
 
 bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
-    if (!force && !m_ctx.Modified)
+    if (!force && !m_ctx.Modified())
         return false;
-    m_ctx.Modified = false;
+    m_ctx.ClearModified();
 
     QStringList history = readHistory();
     LoadBackupSettings(false);
@@ -228,7 +229,7 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target, 
         FileSteps::removeFile(AsideName(target));
         WriteCheckedBackup(source, copyKey(source), target, progress);
         return true;
-    } catch (const OperationStopped&) {
+    } catch (const UserCancel&) {
         return false;
     } catch (const DbError& error) {
         showFailure(

@@ -100,8 +100,9 @@ private:
     QString openBudgetName() const;
     // The path names the file being backed up, the current file or a registered budget.
     bool isBudgetInUse(const QString& path, const QString& source) const;
-    // Closes the connection; a change since the last backup is backed up. False when that backup failed.
-    bool closeWithBackup();
+    // Closes the connection; a change since the last backup is backed up, and when forced the file is backed up
+    // even without one. False when that backup failed.
+    bool closeWithBackup(bool force = false);
     // The key the open file's copies get: none for a plain file, whatever password is remembered for it.
     QString copyKey(const QString& path) const;
     // Shows the failure in a sentence that starts with what failed ("The backup of home.tvdb to /b could not be

@@ -4,6 +4,7 @@
 #include "data/DataContext.h"
 #include "db/FileSteps.h"
 #include "filecheck/BudgetCheck.h"
+#include "model/UserCancel.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,11 +46,11 @@ void FileMaintenance::showFailure(const QString& what, const QString& budget, co
     m_ctx.dialogs().ShowMessage(QStringLiteral("%1: %2").arg(what, error.message()));
 }
 
-bool FileMaintenance::closeWithBackup() {
+bool FileMaintenance::closeWithBackup(bool force) {
     if (!m_ctx.IsConnected())
         return true;
     m_ctx.connection().close();
-    return !m_ctx.Modified || MakeBackup(false);
+    return (!force && !m_ctx.Modified()) || MakeBackup(force);
 }
 
 void FileMaintenance::clearWorkingNames(const QString& path) {
@@ -69,7 +70,7 @@ bool FileMaintenance::CompactDatabase(const ProgressCallback& progress) {
         clearWorkingNames(path);
         WriteCheckedCopy(path, copyKey(path), path, copyKey(path), Publish::Replace, progress);
         return true;
-    } catch (const OperationStopped&) {
+    } catch (const UserCancel&) {
         return false;
     } catch (const DbError& error) {
         showFailure(QStringLiteral("%1 could not be compacted").arg(nameOf(path)), path, error);
@@ -90,19 +91,23 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
     // The file being replaced keeps a second name until the copy is in place, then goes to the trash from there.
     const QString replaced = StagingName(path);
     bool hadTarget = false;
+    const auto dropSecondName = [&] {
+        if (hadTarget && existsOrDangles(path))
+            QFile::remove(replaced);
+    };
     try {
         clearWorkingNames(path);
         hadTarget = existsOrDangles(path);
         if (hadTarget)
             FileSteps::linkNew(path, replaced);
         WriteCheckedCopy(current, copyKey(current), path, copyKey(current), Publish::Replace, progress);
+    } catch (const UserCancel&) {
+        dropSecondName();
+        return false;
     } catch (const DbError& error) {
-        if (hadTarget && existsOrDangles(path))
-            QFile::remove(replaced);
-        if (!dynamic_cast<const OperationStopped*>(&error))
-            showFailure(
-                QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
-                current, error);
+        dropSecondName();
+        showFailure(QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
+                    current, error);
         return false;
     }
     if (hadTarget)
@@ -133,15 +138,14 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
     const QString oldPassword = m_ctx.FilePassword;
     // The backup before the change keeps the old password until the file and every other backup have the new one:
     // the way back if the change goes wrong.
-    m_ctx.Modified = true;
-    if (!closeWithBackup())
+    if (!closeWithBackup(true))
         return false;
     const QStringList backups = readHistory();
     const int parts = 1 + int(backups.size());
     try {
         clearWorkingNames(path);
         WriteCheckedCopy(path, oldPassword, path, password, Publish::Replace, ProgressPart(progress, 0, parts));
-    } catch (const OperationStopped&) {
+    } catch (const UserCancel&) {
         return false;
     } catch (const DbError& error) {
         showFailure(QStringLiteral("The password of %1 could not be changed").arg(nameOf(path)), path, error);
@@ -197,11 +201,16 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
     const QString aside = AsideName(target);
     const QString staging = StagingName(target);
     bool hadTarget = false;
+    const auto dropWorkingNames = [&] {
+        QFile::remove(staging);
+        if (hadTarget && existsOrDangles(target))
+            QFile::remove(aside);
+    };
     try {
         clearWorkingNames(target);
         FileSteps::copyNew(backup, staging);
         if (progress && !progress(50))
-            throw OperationStopped(QStringLiteral("stopped"));
+            throw UserCancel();
         FileSteps::syncFile(staging);
         if (QFileInfo(staging).size() != QFileInfo(backup).size())
             throw DamagedCopy(QStringLiteral("the copy is not as long as the backup"));
@@ -217,12 +226,12 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         if (hadTarget)
             FileSteps::linkNew(target, aside);
         FileSteps::renameOver(staging, target);
+    } catch (const UserCancel&) {
+        dropWorkingNames();
+        return false;
     } catch (const DbError& error) {
-        QFile::remove(staging);
-        if (hadTarget && existsOrDangles(target))
-            QFile::remove(aside);
-        if (!dynamic_cast<const OperationStopped*>(&error))
-            showFailure(what, backup, error);
+        dropWorkingNames();
+        showFailure(what, backup, error);
         return false;
     }
     if (isSameFile(target, m_ctx.CurrentFileName())) {

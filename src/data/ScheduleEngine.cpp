@@ -5,6 +5,7 @@
 #include "data/ScheduleKinds.h"
 #include "data/TransactionStore.h"
 #include "text/Formats.h"
+#include "text/CategoryNames.h"
 #include "text/SearchRules.h"
 
 namespace {
@@ -54,9 +55,7 @@ QVector<DatasetField> scheduleFields() {
                   });
     fields << DatasetField(QStringLiteral("name"), FieldType::Text, QStringLiteral("Category"))
                   .width(15)
-                  .text([](const Dataset&, int, const QVariant& name) {
-                      return TransactionStore::ShownCategoryName(name);
-                  });
+                  .text([](const Dataset&, int, const QVariant& name) { return ShownCategoryName(name); });
     fields << DatasetField(QStringLiteral("stype"), FieldType::Integer, QStringLiteral("Schedule"))
                   .aligned(left)
                   .text(kindText);
@@ -119,7 +118,7 @@ bool ScheduleEngine::quScheduleFilterRecord(const Dataset& dataset, int sourceRo
     const QString& search = m_ctx.SearchText(SearchList::Schedules);
     if (search.isEmpty())
         return true;
-    const QString probe = TransactionStore::ShownCategoryName(dataset.sourceValue(sourceRow, QStringLiteral("name"))) +
+    const QString probe = ShownCategoryName(dataset.sourceValue(sourceRow, QStringLiteral("name"))) +
                           QStringLiteral("_@_") + dataset.sourceValue(sourceRow, QStringLiteral("notes")).toString();
     if (LowerAsciiLetters(probe).contains(search))
         return true;

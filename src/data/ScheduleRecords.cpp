@@ -6,6 +6,7 @@
 #include "data/ScheduleKinds.h"
 #include "data/TransactionStore.h"
 #include "db/Connection.h"
+#include "db/ExecForEachKey.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
 
@@ -116,17 +117,8 @@ void ScheduleEngine::DeleteSchedule(int atid) {
 int ScheduleEngine::DeleteSchedules(const QVector<int>& atids) {
     if (!m_ctx.IsConnected())
         return 0;
-    TransactionGuard guard(m_ctx.connection());
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
-    int deleted = 0;
-    for (int atid : atids) {
-        if (atid <= 0)
-            continue;
-        remove.bindInt(QStringLiteral(":atid"), atid);
-        deleted += remove.exec();
-    }
-    guard.commit();
-    return deleted;
+    return ExecForEachKey(m_ctx.connection(), remove, QStringLiteral(":atid"), atids);
 }
 
 bool ScheduleEngine::ProcessScheduleNow(TSchedule& schedule, bool isNew) {

@@ -1,6 +1,7 @@
 #include "data/Tdm.h"
 
 #include "data/CoreDialogs.h"
+#include "model/Failure.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
@@ -57,10 +58,10 @@ bool Tdm::OpenStartupFile() {
     try {
         OpenCurrentFile();
     } catch (const std::exception& error) {
-        const auto* dbError = dynamic_cast<const DbError*>(&error);
-        dialogs().ShowMessage(dbError ? dbError->message() : QString::fromUtf8(error.what()));
+        const auto* failure = dynamic_cast<const Failure*>(&error);
+        dialogs().ShowMessage(failure ? failure->message() : QString::fromUtf8(error.what()));
         // Nothing of the failed opening is worth a backup.
-        Modified = false;
+        ClearModified();
         CloseDatabase();
         return false;
     }
@@ -122,7 +123,7 @@ void Tdm::Connect() {
             connection().open(CurrentFile->FileName, FilePassword, owner, adoptUnmarked);
             SetOpenedFileName(CurrentFile->FileName);
             m_passwordFailure = false;
-            Modified = false;
+            ClearModified();
             break;
         } catch (const PasswordFailure&) {
             m_passwordFailure = true;

@@ -6,7 +6,7 @@
 #include "data/DataContext.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
-#include "db/TransactionGuard.h"
+#include "db/ExecForEachKey.h"
 #include "model/Money.h"
 #include "model/Records.h"
 
@@ -130,18 +130,9 @@ void TransactionStore::SetTransactionCategory(int tid, int catid) {
 int TransactionStore::SetTransactionsCategory(const QVector<int>& tids, int catid) {
     if (!m_ctx.IsConnected() || catid <= 0)
         return 0;
-    TransactionGuard guard(m_ctx.connection());
     Statement update(m_ctx.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
     update.bindInt(QStringLiteral(":catid"), catid);
-    int changed = 0;
-    for (int tid : tids) {
-        if (tid <= 0)
-            continue;
-        update.bindInt(QStringLiteral(":tid"), tid);
-        changed += update.exec();
-    }
-    guard.commit();
-    return changed;
+    return ExecForEachKey(m_ctx.connection(), update, QStringLiteral(":tid"), tids);
 }
 
 bool TransactionStore::ShowTransactionDialog(TTransaction& record) {
@@ -156,16 +147,8 @@ void TransactionStore::DeleteTransaction(int tid) {
 }
 
 int TransactionStore::DeleteTransactions(const QVector<int>& tids) {
-    TransactionGuard guard(m_ctx.connection());
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
-    int deleted = 0;
-    for (int tid : tids) {
-        if (tid <= 0)
-            continue;
-        remove.bindInt(QStringLiteral(":tid"), tid);
-        deleted += remove.exec();
-    }
-    guard.commit();
+    const int deleted = ExecForEachKey(m_ctx.connection(), remove, QStringLiteral(":tid"), tids);
     RememberChange(0, -1);
     return deleted;
 }

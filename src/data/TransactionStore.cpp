@@ -3,6 +3,7 @@
 #include "data/CategoryStore.h"
 #include "data/DataContext.h"
 #include "model/Money.h"
+#include "text/CategoryNames.h"
 #include "text/SearchRules.h"
 
 #include <optional>
@@ -41,21 +42,6 @@ TransactionStore::TransactionStore(DataContext& context, CategoryStore& categori
 }
 
 TransactionStore::~TransactionStore() = default;
-
-QString TransactionStore::TransactionTypeText(int typeId) {
-    switch (typeId) {
-    case 1:
-        return QStringLiteral("Expense");
-    case 2:
-        return QStringLiteral("Income");
-    default:
-        return QString();
-    }
-}
-
-QString TransactionStore::ShownCategoryName(const QVariant& name) {
-    return IsUncategorized(name) ? CategoryStore::UnknownCategoryName() : name.toString();
-}
 
 QVector<DatasetField> TransactionStore::TransactionFields() {
     const auto nameText = [](const Dataset&, int, const QVariant& name) { return ShownCategoryName(name); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "text/TransactionTypeText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,13 +39,8 @@ public:
     // The period copy the main list and the transactions report show; typeid shows as TransactionTypeText.
     Dataset tmTransactions;
 
-    // "Expense" for 1, "Income" for 2, empty for every other type (refunds included).
-    static QString TransactionTypeText(int typeId);
-    // A transaction without a category (catid 0, NULL or a deleted category's) has a NULL name in the lists,
-    // which join the categories by catid. It shows as the add panel's "Unknown"; the NULL keeps it apart from a
-    // category the user named so.
-    static bool IsUncategorized(const QVariant& name) { return !name.isValid() || name.isNull(); }
-    static QString ShownCategoryName(const QVariant& name);
+    // "Expense" for 1, "Income" for 2, empty for every other type (refunds included), as the lists show it.
+    static QString TransactionTypeText(int typeId) { return ::TransactionTypeText(typeId); }
     // The fields of the transaction lists: tid, tdate "Date", name "Category" (shown by ShownCategoryName), notes
     // "Notes", inflow "In", outflow "Out", atid, catid, typeid, reference. Amounts show in the grid format.
     static QVector<DatasetField> TransactionFields();

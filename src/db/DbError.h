@@ -1,21 +1,19 @@
 #pragma once
 
+#include "model/Failure.h"
+
 #include <QString>
 
-#include <stdexcept>
-
-// A failure of the database engine or of a file operation, carrying the engine's or the system's own message.
-class DbError : public std::runtime_error {
+// A failure of the database engine or of a file operation, carrying the engine's or the system's own message and
+// its code.
+class DbError : public Failure {
 public:
     explicit DbError(const QString& message, int code = 0)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
+        : Failure(message)
         , m_code(code) {}
-    QString message() const { return m_message; }
     int code() const { return m_code; }
 
 private:
-    QString m_message;
     int m_code;
 };
 

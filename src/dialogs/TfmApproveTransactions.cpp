@@ -6,6 +6,8 @@
 #include "model/TransactionList.h"
 #include "support/FirstPlacement.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
+#include "text/CategoryNames.h"
 #include "text/Formats.h"
 #include "widgets/DataGridDelegate.h"
 #include "widgets/ListGridDelegate.h"
@@ -42,6 +44,7 @@ TfmApproveTransactions::TfmApproveTransactions(const Tdm& dm, TTransactionList& 
     : QDialog(parent)
     , m_dm(dm)
     , m_occurrences(occurrences) {
+    SetHelpTopic(this, QStringLiteral("recurring.html#approving"));
     setWindowTitle(QStringLiteral("Approve Scheduled Transactions"));
 
     // The rows are placed in sorted order and never re-sorted by the view: their order is the processing order.
@@ -106,7 +109,7 @@ void TfmApproveTransactions::ShowOccurrence(QTreeWidgetItem* item, const TTransa
     // Without a category (catid 0 or a deleted category's) the add panel's "Unknown", in italics apart from a
     // category the user named so.
     const QString category = m_dm.CategoryName(0, occurrence.catid);
-    item->setText(CategoryColumn, category.isEmpty() ? Tdm::UnknownCategoryName() : category);
+    item->setText(CategoryColumn, category.isEmpty() ? UnknownCategoryName() : category);
     QFont categoryFont = item->font(CategoryColumn);
     categoryFont.setItalic(category.isEmpty());
     item->setFont(CategoryColumn, categoryFont);

@@ -1,6 +1,7 @@
 #include "dialogs/TfmCategory.h"
 
 #include "model/Colors.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "text/ColorText.h"
 #include "widgets/ColorGroup.h"
@@ -57,6 +58,7 @@ QVector<quint32> TfmCategory::PaletteColors() {
 TfmCategory::TfmCategory(const TCategory& category, const TUniStringList<TCategory>& names, QWidget* parent)
     : QDialog(parent)
     , m_names(names) {
+    SetHelpTopic(this, QStringLiteral("categories.html#dialog"));
     setObjectName(QStringLiteral("fmCategory"));
     setWindowTitle(QStringLiteral("Category"));
     QFont windowFont(QStringLiteral("Tahoma"));

@@ -3,16 +3,18 @@
 #include "data/Tdm.h"
 #include "import/StatementReader.h"
 #include "model/Records.h"
+#include "model/UserCancel.h"
 #include "settings/SettingsStore.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
+#include "support/WaitCursor.h"
 #include "text/Formats.h"
 #include "widgets/CategoryMarker.h"
 #include "widgets/DataGridDelegate.h"
 #include "widgets/ListGridDelegate.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QDir>
@@ -47,9 +49,6 @@ const QString kFileFilter = QStringLiteral("Quicken, MSMoney (QFX,OFX,DBO) (*.QF
 // Rows are made in slices of this many; between slices the progress is shown and Cancel is heard.
 constexpr int kSlice = 500;
 
-// Thrown from the loading loop when the user cancels it.
-struct LoadCancelled {};
-
 // The colour of the reason an entry cannot be read.
 const QColor kUnreadableColor(0xC0, 0x00, 0x00);
 
@@ -73,6 +72,7 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     : QDialog(parent)
     , m_dm(dm)
     , m_categoriesChanged(std::move(categoriesChanged)) {
+    SetHelpTopic(this, QStringLiteral("import.html"));
     setObjectName(QStringLiteral("fmImportTransactions"));
     setWindowTitle(QStringLiteral("Import Transactions"));
 
@@ -247,28 +247,15 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
         item->setForeground(CategoryColumn, kUnreadableColor);
 }
 
-void TfmImportTransactions::LoadStatement(const QString& fileName) {
-    ClearEntries();
-    if (fileName.trimmed().isEmpty() || !QFileInfo(fileName).isFile())
-        return;
-
+std::vector<std::unique_ptr<TfmImportTransactions::Entry>>
+TfmImportTransactions::readEntries(const QString& fileName) const {
+    const WaitCursor waiting;
     std::vector<std::unique_ptr<Entry>> read;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        ImportStatementFile(fileName, 1, [&read](std::unique_ptr<TTransaction> entry) {
-            auto listed = std::make_unique<Entry>();
-            listed->transaction = std::move(entry);
-            read.push_back(std::move(listed));
-        });
-    } catch (const StatementError& error) {
-        QApplication::restoreOverrideCursor();
-        ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-
+    ImportStatementFile(fileName, 1, [&read](std::unique_ptr<TTransaction> entry) {
+        auto listed = std::make_unique<Entry>();
+        listed->transaction = std::move(entry);
+        read.push_back(std::move(listed));
+    });
     // Kept sorted by account; entries of one account stay in the statement's order.
     QCollator collator;
     std::stable_sort(read.begin(), read.end(), [&collator](const auto& a, const auto& b) {
@@ -283,7 +270,21 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
         read[i]->earlierTid = earlier[i];
         read[i]->earlierDay = m_dm.TransactionDate(earlier[i]);
     }
-    QApplication::restoreOverrideCursor();
+    return read;
+}
+
+void TfmImportTransactions::LoadStatement(const QString& fileName) {
+    ClearEntries();
+    if (fileName.trimmed().isEmpty() || !QFileInfo(fileName).isFile())
+        return;
+
+    std::vector<std::unique_ptr<Entry>> read;
+    try {
+        read = readEntries(fileName);
+    } catch (const StatementError& error) {
+        ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
 
     QProgressDialog progress(QStringLiteral("Loading %1...").arg(QFileInfo(fileName).fileName()),
                              QStringLiteral("Cancel"), 0, int(read.size()), this);
@@ -297,7 +298,7 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
             if (i % kSlice == 0) {
                 progress.setValue(int(i));
                 if (progress.wasCanceled())
-                    throw LoadCancelled();
+                    throw UserCancel();
             }
             Entry& listed = *read[i];
             listed.item = new QTreeWidgetItem(lvImport);
@@ -313,7 +314,7 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
             listed.item->setCheckState(
                 AccountColumn, ImportStore::IsCheckedWhenListed(*listed.transaction) ? Qt::Checked : Qt::Unchecked);
         }
-    } catch (const LoadCancelled&) {
+    } catch (const UserCancel&) {
         lvImport->setUpdatesEnabled(true);
         ClearEntries();
         return;

@@ -73,6 +73,8 @@ private:
     void BuildCategoryMenu();
     void addNewCategory();
     Entry* entryOf(const QTreeWidgetItem* item) const;
+    // The entries of the statement file, sorted by account, each with its earlier import. Throws StatementError.
+    std::vector<std::unique_ptr<Entry>> readEntries(const QString& fileName) const;
     void paintRow(QTreeWidgetItem* item, int row) const;
     void restoreState();
     void saveState() const;

@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "text/Formats.h"
 #include "widgets/AmountEdit.h"
@@ -31,6 +32,7 @@ TfmSchedule::TfmSchedule(Tdm& dm, std::function<void()> categoriesChanged, QWidg
     : QDialog(parent)
     , m_dm(dm)
     , m_categoriesChanged(std::move(categoriesChanged)) {
+    SetHelpTopic(this, QStringLiteral("recurring.html#dialog"));
     setObjectName(QStringLiteral("fmSchedule"));
     setWindowTitle(QStringLiteral("Schedule"));
 

@@ -4,6 +4,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "widgets/AmountEdit.h"
 #include "widgets/CategoryBox.h"
@@ -25,6 +26,7 @@ TfmTransaction::TfmTransaction(Tdm& dm, std::function<void()> categoriesChanged,
     : QDialog(parent)
     , m_dm(dm)
     , m_categoriesChanged(std::move(categoriesChanged)) {
+    SetHelpTopic(this, QStringLiteral("transactions.html#editing"));
     setObjectName(QStringLiteral("fmTransaction"));
     setWindowTitle(QStringLiteral("Transaction"));
 

@@ -132,7 +132,7 @@ void copyWhileChecking(Connection& locked, const QString& source, const QString&
         copy.stop();
         copied.wait();
         if (reporting.stopped())
-            throw OperationStopped(QStringLiteral("stopped"));
+            throw UserCancel();
         if (IsDamage(error))
             throw DamagedCopy(error.message(), error.code());
         throw;
@@ -143,7 +143,7 @@ void copyWhileChecking(Connection& locked, const QString& source, const QString&
     }
     const QString failure = copied.get();
     if (reporting.stopped())
-        throw OperationStopped(QStringLiteral("stopped"));
+        throw UserCancel();
     if (!problems.isEmpty())
         throw DamagedCopy(problems.first());
     if (!failure.isEmpty())
@@ -180,7 +180,7 @@ void WriteCheckedBackup(const QString& source, const QString& key, const QString
         locked.execute(QStringLiteral("COMMIT"));
         checkCopy(working, key, transactions);
         PublishCheckedCopy(working, source, target, Publish::NewName, progress, CopyShare + (100 - CopyShare) / 2);
-    } catch (const DbError&) {
+    } catch (...) {
         QFile::remove(working);
         throw;
     }

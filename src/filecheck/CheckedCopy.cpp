@@ -32,7 +32,7 @@ void exportCopy(const QString& source, const QString& sourceKey, const QString& 
         connection.exportTo(working, targetKey, progress ? proceed : std::function<bool()>());
     } catch (const DbError& error) {
         if (stopped)
-            throw OperationStopped(QStringLiteral("stopped"));
+            throw UserCancel();
         if (IsDamage(error))
             throw DamagedCopy(error.message(), error.code());
         throw;
@@ -96,7 +96,7 @@ QString FreeWorkingName(const QString& target) {
 void PublishCheckedCopy(const QString& working, const QString& source, const QString& target, Publish publish,
                         const ProgressCallback& progress, int share) {
     if (progress && !progress(share))
-        throw OperationStopped(QStringLiteral("stopped"));
+        throw UserCancel();
     FileSteps::syncFile(working);
     QFile::setPermissions(working, QFile::permissions(source));
     if (publish == Publish::Replace)
@@ -113,7 +113,7 @@ void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QSt
         exportCopy(source, sourceKey, working, targetKey, progress, transactions);
         checkCopy(working, targetKey, transactions);
         PublishCheckedCopy(working, source, target, publish, progress, CopyShare + (100 - CopyShare) / 2);
-    } catch (const DbError&) {
+    } catch (...) {
         QFile::remove(working);
         throw;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/DbError.h"
+#include "model/UserCancel.h"
 
 class Connection;
 
@@ -28,8 +29,8 @@ QString StagingName(const QString& path);
 // Writes a compacted copy of the closed budget file source (opened with sourceKey) to target with targetKey:
 // under the aside name of target in target's folder first, then checked (it opens with targetKey, passes the
 // engine's quick check and holds as many transactions as source), synced, and only then renamed to target.
-// Nothing is left under the working name when it fails. Throws DbError: DamagedCopy when the check fails,
-// OperationStopped when progress asked to stop.
+// Nothing is left under the working name when it fails. Throws DbError (DamagedCopy when the check fails), or
+// UserCancel when progress asked to stop.
 void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QString& target, const QString& targetKey,
                       Publish publish, const ProgressCallback& progress = {});
 
@@ -48,12 +49,6 @@ void PublishCheckedCopy(const QString& working, const QString& source, const QSt
 
 // A copy failed its check, or the engine found the source damaged while reading it.
 class DamagedCopy : public DbError {
-public:
-    using DbError::DbError;
-};
-
-// The progress callback asked to stop.
-class OperationStopped : public DbError {
 public:
     using DbError::DbError;
 };

@@ -1,6 +1,7 @@
 #include "files/TfmBackupSetup.h"
 
 #include "data/FileMaintenance.h"
+#include "support/HelpTopics.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -33,6 +34,7 @@ QToolButton* arrowButton(const QString& objectName, Qt::ArrowType arrow, QWidget
 
 TfmBackupSetup::TfmBackupSetup(QWidget* parent)
     : QDialog(parent) {
+    SetHelpTopic(this, QStringLiteral("backups.html#settings"));
     setWindowTitle(QStringLiteral("Backup Settings"));
 
     edLocation = new QLineEdit(this);

@@ -4,6 +4,7 @@
 #include "files/TfmWelcome.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -35,6 +36,7 @@ QTableWidgetItem* readOnlyItem(const QString& text) {
 TfmBudgetFileManager::TfmBudgetFileManager(Tdm& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm) {
+    SetHelpTopic(this, QStringLiteral("budget-files.html"));
     setWindowTitle(QStringLiteral("Database File Manager"));
 
     Label1 = new QLabel(QStringLiteral("Database files:"), this);

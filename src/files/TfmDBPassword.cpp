@@ -1,5 +1,7 @@
 #include "files/TfmDBPassword.h"
 
+#include "support/HelpTopics.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 
 TfmDBPassword::TfmDBPassword(const QString& file, bool refused, QWidget* parent)
     : QDialog(parent) {
+    SetHelpTopic(this, QStringLiteral("budget-files.html#passwords"));
     setWindowTitle(QStringLiteral("Database is protected"));
 
     auto* label = new QLabel(QStringLiteral("Please enter the password for your database:"), this);

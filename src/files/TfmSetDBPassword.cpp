@@ -1,5 +1,6 @@
 #include "files/TfmSetDBPassword.h"
 
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@ QLineEdit* passwordBox(const QString& objectName, QWidget* parent) {
 
 TfmSetDBPassword::TfmSetDBPassword(QWidget* parent)
     : QDialog(parent) {
+    SetHelpTopic(this, QStringLiteral("budget-files.html#passwords"));
     setWindowTitle(QStringLiteral("Set Password"));
 
     auto* label1 = new QLabel(

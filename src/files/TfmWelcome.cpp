@@ -6,6 +6,7 @@
 #include "files/DatabaseFileName.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "support/UserFolders.h"
 
@@ -53,6 +54,7 @@ QString startPath(const QLineEdit* box) {
 TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     : QDialog(parent)
     , m_dm(dm) {
+    SetHelpTopic(this, QStringLiteral("getting-started.html"));
     setWindowTitle(QStringLiteral("Welcome to Tallyvine!"));
 
     Label2 = new QLabel(QStringLiteral("Please choose one of the following options:"), this);

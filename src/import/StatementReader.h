@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Failure.h"
 #include "model/Records.h"
 
 #include <QByteArrayView>
@@ -7,22 +8,15 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 
 // Receives each entry read from a statement, in file order, and takes ownership of it.
 using StatementEntrySink = std::function<void(std::unique_ptr<TTransaction>)>;
 
 // A statement file that cannot be read or holds no statement; the message says which, in the words shown to the
 // user.
-class StatementError : public std::runtime_error {
+class StatementError : public Failure {
 public:
-    explicit StatementError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Failure::Failure;
 };
 
 // Reads every bank ("<STMTRS>") and credit-card ("<CCSTMTRS>") statement of an OFX file, in the SGML form

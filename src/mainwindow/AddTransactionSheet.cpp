@@ -5,6 +5,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "widgets/AmountEdit.h"
 #include "widgets/CategoryBox.h"
 #include "widgets/DateBox.h"
@@ -57,6 +58,7 @@ AddTransactionSheet::AddTransactionSheet(Tdm& dm, const PageHost& host, QWidget*
     , m_dm(dm)
     , m_host(host) {
     setObjectName(QStringLiteral("tsAddTransaction"));
+    SetHelpTopic(this, QStringLiteral("transactions.html#adding"));
 
     rbOutFlow = CreateTypeButton(QStringLiteral("rbOutFlow"), QStringLiteral("&Expense"), 1, this);
     rbInFlow = CreateTypeButton(QStringLiteral("rbInFlow"), QStringLiteral("&Income"), 2, this);

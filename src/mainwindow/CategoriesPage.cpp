@@ -13,6 +13,7 @@
 #include "report/ReportPeriod.h"
 #include "report/ReportRows.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "widgets/CategoryMarker.h"
 #include "widgets/DataGrid.h"
@@ -46,6 +47,7 @@ CategoriesPage::CategoriesPage(Tdm& dm, const PageHost& host, TransactionCommand
     , m_host(host)
     , m_commands(commands) {
     setObjectName(QStringLiteral("tsTransactionsByCategory"));
+    SetHelpTopic(this, QStringLiteral("categories.html"));
     auto* layout = CreatePageColumn(this);
     createTotalsToolBar();
     layout->addWidget(ToolBar1);

@@ -5,6 +5,7 @@
 #include "mainwindow/ChartParts.h"
 #include "mainwindow/PageHost.h"
 #include "mainwindow/PageToolBar.h"
+#include "support/HelpTopics.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -21,6 +22,7 @@ OverviewPage::OverviewPage(Tdm& dm, const PageHost& host, QWidget* parent)
     , m_dm(dm)
     , m_host(host) {
     setObjectName(QStringLiteral("tsTotal"));
+    SetHelpTopic(this, QStringLiteral("reports.html"));
     auto* layout = CreatePageColumn(this);
     Chart2 = CreateChartView(QStringLiteral("Chart2"), this, true);
     layout->addWidget(Chart2, 1);

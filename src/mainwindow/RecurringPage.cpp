@@ -9,6 +9,7 @@
 #include "model/Clock.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "widgets/DataGrid.h"
 
@@ -30,6 +31,7 @@ RecurringPage::RecurringPage(Tdm& dm, const PageHost& host, QWidget* parent)
     , m_dm(dm)
     , m_host(host) {
     setObjectName(QStringLiteral("tsSchedule"));
+    SetHelpTopic(this, QStringLiteral("recurring.html"));
     auto* layout = CreatePageColumn(this);
 
     ToolBar4 = CreatePageToolBar(QStringLiteral("ToolBar4"), this);

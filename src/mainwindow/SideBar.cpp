@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/PageHost.h"
+#include "support/HelpTopics.h"
 #include "support/WaitCursor.h"
 #include "text/Formats.h"
 #include "widgets/AmountLabel.h"
@@ -152,6 +153,7 @@ void SideBar::ShowAddSheet(int page) {
 QWidget* SideBar::createAddScheduleSheet() {
     auto* sheet = new QWidget(pcAdd);
     sheet->setObjectName(QStringLiteral("tsAddSchedule"));
+    SetHelpTopic(sheet, QStringLiteral("recurring.html#adding"));
     auto* memo = new QPlainTextEdit(sheet);
     memo->setObjectName(QStringLiteral("Memo1"));
     memo->setReadOnly(true);

@@ -9,6 +9,7 @@
 #include "mainwindow/TfmMainPageSet.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "widgets/DataGrid.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     , m_dm(dm)
     , m_pages(std::make_unique<Pages>())
     , m_transactionCommands(dm, [this](TransactionCommands::Change change) { TransactionsChanged(change); }) {
+    SetHelpTopic(this, QStringLiteral("main-window.html"));
     setObjectName(QStringLiteral("fmMain"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);

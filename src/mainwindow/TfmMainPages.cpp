@@ -10,6 +10,7 @@
 #include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
+#include "support/HelpTopics.h"
 #include "widgets/DataGrid.h"
 
 #include <QFrame>
@@ -64,6 +65,7 @@ void TfmMain::createPages() {
 QWidget* TfmMain::createTransactionsPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("tsAllTransactions"));
+    SetHelpTopic(page, QStringLiteral("transactions.html"));
     auto* layout = CreatePageColumn(page);
 
     ToolBar2 = CreatePageToolBar(QStringLiteral("ToolBar2"), page);

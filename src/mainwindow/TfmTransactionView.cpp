@@ -5,6 +5,7 @@
 #include "settings/SettingsStore.h"
 #include "support/FirstPlacement.h"
 #include "support/Guarded.h"
+#include "support/HelpTopics.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 #include "mainwindow/TfmMain.h"
@@ -33,6 +34,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& comma
     , m_commands(commands)
     , m_dm(dm)
     , m_transactions(std::move(transactions)) {
+    SetHelpTopic(this, QStringLiteral("reports.html#transactions-view"));
     setObjectName(QStringLiteral("fmTransactionView"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     QFont windowFont(QStringLiteral("Tahoma"));

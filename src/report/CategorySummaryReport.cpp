@@ -1,6 +1,7 @@
 #include "report/CategorySummaryReport.h"
 
 #include "text/Formats.h"
+#include "text/TransactionTypeText.h"
 
 #include <QLocale>
 
@@ -41,7 +42,7 @@ BandReport::Band CategorySummaryReport::dataRow(int row) const {
     Cell name = text(56, 260, category.name, 10);
     // Set apart from a category the user may have named "Unknown" too.
     name.italic = category.uncategorized;
-    for (Cell cell : {name, text(320, 120, CategoryTypeText(category.typeId), 10),
+    for (Cell cell : {name, text(320, 120, TransactionTypeText(category.typeId), 10),
                       text(444, 76, countText(category.count), 10, Qt::AlignHCenter),
                       text(524, 100, amountText(category.inflow), 10, Qt::AlignRight),
                       text(628, 100, amountText(category.outflow), 10, Qt::AlignRight)}) {

@@ -2,6 +2,7 @@
 
 #include "dataset/Dataset.h"
 #include "text/CsvText.h"
+#include "text/TransactionTypeText.h"
 
 QString TransactionsReportCsv(const QVector<TransactionsReportRow>& rows) {
     QString text = CsvText::record({QStringLiteral("Date"), QStringLiteral("Category"), QStringLiteral("Notes"),
@@ -16,7 +17,7 @@ QString CategorySummaryCsv(const QVector<CategorySummaryRow>& rows) {
     QString text = CsvText::record({QStringLiteral("Category"), QStringLiteral("Type"), QStringLiteral("Count"),
                                     QStringLiteral("In"), QStringLiteral("Out")});
     for (const CategorySummaryRow& row : rows)
-        text += CsvText::record({CsvText::text(row.name), CategoryTypeText(row.typeId), QString::number(row.count),
+        text += CsvText::record({CsvText::text(row.name), TransactionTypeText(row.typeId), QString::number(row.count),
                                  CsvText::amount(row.inflow), CsvText::amount(row.outflow)});
     return text;
 }

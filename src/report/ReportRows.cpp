@@ -1,8 +1,7 @@
 #include "report/ReportRows.h"
 
-#include "data/CategoryStore.h"
-#include "data/TransactionStore.h"
 #include "dataset/Dataset.h"
+#include "text/CategoryNames.h"
 
 #include <cmath>
 
@@ -26,10 +25,9 @@ QVector<TransactionsReportRow> TransactionsReportRows(const Dataset& transaction
     rows.reserve(transactions.rowCount());
     for (int row = 0; row < transactions.rowCount(); ++row) {
         const QVariant category = transactions.value(row, name);
-        rows.append(
-            TransactionsReportRow{transactions.value(row, date).toDate(), TransactionStore::ShownCategoryName(category),
-                                  transactions.value(row, notes).toString(), moneyOf(transactions, row, inflow),
-                                  moneyOf(transactions, row, outflow), TransactionStore::IsUncategorized(category)});
+        rows.append(TransactionsReportRow{transactions.value(row, date).toDate(), ShownCategoryName(category),
+                                          transactions.value(row, notes).toString(), moneyOf(transactions, row, inflow),
+                                          moneyOf(transactions, row, outflow), IsUncategorized(category)});
     }
     return rows;
 }
@@ -47,7 +45,7 @@ QVector<CategorySummaryRow> CategorySummaryRows(const Dataset& categoryTotals) {
     for (int row = 0; row < categoryTotals.rowCount(); ++row) {
         const QVariant typeId = categoryTotals.value(row, type);
         rows.append(CategorySummaryRow{categoryTotals.displayText(row, name), typeId.toInt(),
-                                       CategoryStore::IsUncategorizedTotal(typeId),
+                                       IsUncategorizedTotal(typeId),
                                        qint64(std::llround(categoryTotals.value(row, count).toDouble())),
                                        moneyOf(categoryTotals, row, inflow), moneyOf(categoryTotals, row, outflow)});
     }
@@ -72,8 +70,4 @@ ReportTotals TotalsOf(const QVector<CategorySummaryRow>& rows) {
         totals.outflow += row.outflow;
     }
     return totals;
-}
-
-QString CategoryTypeText(int typeId) {
-    return TransactionStore::TransactionTypeText(typeId);
 }

@@ -41,6 +41,3 @@ QVector<CategorySummaryRow> CategorySummaryRows(const Dataset& categoryTotals);
 
 ReportTotals TotalsOf(const QVector<TransactionsReportRow>& rows);
 ReportTotals TotalsOf(const QVector<CategorySummaryRow>& rows);
-
-// "Expense" for 1, "Income" for 2, empty otherwise.
-QString CategoryTypeText(int typeId);

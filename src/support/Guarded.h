@@ -1,9 +1,6 @@
 #pragma once
 
-#include "db/DbError.h"
 #include "support/TvApplication.h"
-
-#include <QString>
 
 #include <exception>
 #include <utility>
@@ -14,12 +11,8 @@ template <class Work> bool Guarded(Work&& work) {
     try {
         std::forward<Work>(work)();
         return true;
-    } catch (const FileInUse& error) {
-        TvApplication::ShowFileInUse(error.message());
-    } catch (const DbError& error) {
-        TvApplication::ShowFailure(error.message());
-    } catch (const std::exception& error) {
-        TvApplication::ShowFailure(QString::fromLocal8Bit(error.what()));
+    } catch (const std::exception&) {
+        TvApplication::ShowCaughtFailure();
     }
     return false;
 }

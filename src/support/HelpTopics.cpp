@@ -1,7 +1,7 @@
 #include "support/HelpTopics.h"
 
-#include <QHash>
 #include <QObject>
+#include <QVariant>
 
 const QList<HelpPage>& HelpContents() {
     static const QList<HelpPage> contents{
@@ -35,43 +35,20 @@ QUrl HelpPageUrl(const QString& topic) {
 
 namespace {
 
-// Object names of the main window's pages and panels, and class names of the windows.
-const QHash<QString, QString>& topicsByName() {
-    static const QHash<QString, QString> topics{
-        {QStringLiteral("tsAllTransactions"), QStringLiteral("transactions.html")},
-        {QStringLiteral("tsAddTransaction"), QStringLiteral("transactions.html#adding")},
-        {QStringLiteral("tsSchedule"), QStringLiteral("recurring.html")},
-        {QStringLiteral("tsAddSchedule"), QStringLiteral("recurring.html#adding")},
-        {QStringLiteral("tsTransactionsByCategory"), QStringLiteral("categories.html")},
-        {QStringLiteral("tsTotal"), QStringLiteral("reports.html")},
-        {QStringLiteral("TfmMain"), QStringLiteral("main-window.html")},
-        {QStringLiteral("TfmTransaction"), QStringLiteral("transactions.html#editing")},
-        {QStringLiteral("TfmTransactionView"), QStringLiteral("reports.html#transactions-view")},
-        {QStringLiteral("TfmSchedule"), QStringLiteral("recurring.html#dialog")},
-        {QStringLiteral("TfmApproveTransactions"), QStringLiteral("recurring.html#approving")},
-        {QStringLiteral("TfmCategory"), QStringLiteral("categories.html#dialog")},
-        {QStringLiteral("TfmImportTransactions"), QStringLiteral("import.html")},
-        {QStringLiteral("TfmWelcome"), QStringLiteral("getting-started.html")},
-        {QStringLiteral("TfmBudgetFileManager"), QStringLiteral("budget-files.html")},
-        {QStringLiteral("TfmDBPassword"), QStringLiteral("budget-files.html#passwords")},
-        {QStringLiteral("TfmSetDBPassword"), QStringLiteral("budget-files.html#passwords")},
-        {QStringLiteral("TfmBackupSetup"), QStringLiteral("backups.html#settings")},
-        {QStringLiteral("TfmException"), QStringLiteral("problems.html")},
-        {QStringLiteral("TfmAbout"), QStringLiteral("problems.html#about")},
-    };
-    return topics;
-}
+// The dynamic property that holds an object's topic.
+const char* const HelpTopicProperty = "helpTopic";
 
 } // namespace
 
+void SetHelpTopic(QObject* object, const QString& topic) {
+    object->setProperty(HelpTopicProperty, topic);
+}
+
 QString HelpTopicOf(const QObject* object) {
     for (; object; object = object->parent()) {
-        const auto byName = topicsByName().constFind(object->objectName());
-        if (byName != topicsByName().cend())
-            return *byName;
-        const auto byClass = topicsByName().constFind(QString::fromLatin1(object->metaObject()->className()));
-        if (byClass != topicsByName().cend())
-            return *byClass;
+        const QVariant topic = object->property(HelpTopicProperty);
+        if (topic.isValid())
+            return topic.toString();
     }
     return ContentsTopic();
 }

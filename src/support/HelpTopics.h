@@ -6,7 +6,7 @@
 
 class QObject;
 
-// The pages of the help shipped with the program, and which page belongs to which window.
+// The pages of the help shipped with the program, and the topic that each window names for itself.
 
 // One entry of the help's table of contents.
 struct HelpPage {
@@ -21,6 +21,9 @@ QString ContentsTopic();
 // The address of a topic ("transactions.html#editing", a leading slash or not) inside the shipped help.
 QUrl HelpPageUrl(const QString& topic);
 
+// Gives a window, or a page or panel of one, its help topic ("recurring.html#dialog"): F1 anywhere inside it opens
+// that topic, unless a part inside has a topic of its own.
+void SetHelpTopic(QObject* object, const QString& topic);
 // The topic of the window or page that holds the object: the nearest of the object and its parents that has a
-// topic of its own (a page of the main window, a dialog, a window class) decides; the contents page otherwise.
+// topic of its own decides; the contents page otherwise.
 QString HelpTopicOf(const QObject* object);

@@ -1,5 +1,6 @@
 #include "support/TfmAbout.h"
 
+#include "support/HelpTopics.h"
 #include "support/LinkLabel.h"
 #include "support/MakerSite.h"
 #include "support/ProgramIcon.h"
@@ -25,6 +26,7 @@ LinkLabel* linkLabel(QWidget* parent, const QString& objectName, const QString& 
 
 TfmAbout::TfmAbout(QWidget* parent)
     : QDialog(parent) {
+    SetHelpTopic(this, QStringLiteral("problems.html#about"));
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

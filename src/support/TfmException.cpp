@@ -1,9 +1,11 @@
 #include "support/TfmException.h"
 
 #include "support/ErrorReport.h"
+#include "support/HelpTopics.h"
 #include "support/MakerSite.h"
 #include "support/MessageBox.h"
 #include "support/ReportPost.h"
+#include "support/WaitCursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -61,6 +63,7 @@ QPlainTextEdit* textArea(QWidget* parent, const QString& objectName, int height)
 TfmException::TfmException(int reportType, QWidget* parent)
     : QDialog(parent)
     , m_reportType(reportType) {
+    SetHelpTopic(this, QStringLiteral("problems.html"));
     setObjectName(QStringLiteral("fmException"));
     resize(401, 464);
 
@@ -132,9 +135,10 @@ void TfmException::Button1Click() {
     const MakerSite site = MakerSite::Current();
     const QList<FormField> fields =
         ErrorReportFields(m_reportType, TextLines(edReport->toPlainText()), edNotes->toPlainText());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportPostResult result = PostReport(site.bugReportAddress(), fields);
-    QApplication::restoreOverrideCursor();
+    const ReportPostResult result = [&] {
+        const WaitCursor waiting;
+        return PostReport(site.bugReportAddress(), fields);
+    }();
 
     if (result.sent) {
         ShowMessageBox(QStringLiteral("Received response from ") + site.siteName() + QStringLiteral(":\n") +

@@ -1,11 +1,14 @@
 #include "support/TvApplication.h"
 
+#include "db/DbError.h"
+#include "model/Failure.h"
+#include "model/UserCancel.h"
 #include "support/ErrorReport.h"
-#include "support/Guarded.h"
 #include "support/MessageBox.h"
 #include "support/OperatingSystemText.h"
 #include "support/TfmException.h"
 
+#include <exception>
 #include <utility>
 
 namespace {
@@ -21,9 +24,12 @@ TvApplication::TvApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
 
 bool TvApplication::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    Guarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception&) {
+        ShowCaughtFailure();
+    }
+    return false;
 }
 
 void TvApplication::SetFailureHandler(FailureHandler handler) {
@@ -46,4 +52,17 @@ void TvApplication::ShowFailure(const QString& message) {
 
 void TvApplication::ShowFileInUse(const QString& message) {
     ShowMessageBox(message, QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+void TvApplication::ShowCaughtFailure() {
+    try {
+        throw;
+    } catch (const FileInUse& error) {
+        ShowFileInUse(error.message());
+    } catch (const Failure& error) {
+        ShowFailure(error.message());
+    } catch (const UserCancel&) {
+    } catch (const std::exception& error) {
+        ShowFailure(QString::fromLocal8Bit(error.what()));
+    }
 }

@@ -7,7 +7,7 @@
 
 // The program's application object. Handlers catch their own failures through Guarded (support/Guarded.h); a
 // failure that still escapes one (a database error of a store, any other exception) is caught here as the last
-// resort and shown to the user in the error-report dialog, and the event loop goes on.
+// resort and shown to the user as Guarded shows it, and the event loop goes on.
 class TvApplication : public QApplication {
     Q_OBJECT
 
@@ -25,4 +25,7 @@ public:
     // Another program holding the budget file is no fault of this one: a plain message box says so, without
     // the error report.
     static void ShowFileInUse(const QString& message);
+    // Shows the exception being handled (called inside a catch block for std::exception): FileInUse as
+    // ShowFileInUse, any other failure as ShowFailure, a cancel by the user not at all.
+    static void ShowCaughtFailure();
 };

@@ -2,7 +2,8 @@
 
 #include <QApplication>
 
-// The hourglass while a file command runs, restored in every case.
+// The hourglass while a long command runs (a file command, reading a statement, sending a report), restored in
+// every case.
 class WaitCursor {
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -1,23 +1,17 @@
 #pragma once
 
+#include "model/Failure.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include <stdexcept>
 
 // Category colours are stored as text: a standard colour name ("clWindow", "clRed") or "$" and eight
 // upper-case hexadecimal digits of the 32-bit value (0x00BBGGRR, the top byte kept as it is).
 
 // A text that does not describe a value of the kind asked for. Not a database failure, so not a DbError.
-class ConversionError : public std::runtime_error {
+class ConversionError : public Failure {
 public:
-    explicit ConversionError(const QString& message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using Failure::Failure;
 };
 
 struct Rgb {

@@ -96,9 +96,9 @@ private Q_SLOTS:
         auto dm = openBudget(budget);
         QVERIFY(dm);
         change(*dm);
-        QVERIFY(dm->Modified);
+        QVERIFY(dm->Modified());
         dm->CloseDatabase();
-        QVERIFY(!dm->Modified);
+        QVERIFY(!dm->Modified());
         QCOMPARE(budgetFiles(), (QStringList{budget, expected}));
         QCOMPARE(history(), QStringList{file(expected)});
         QVERIFY(BudgetFixtures::opensWith(file(expected), QString()));
@@ -387,7 +387,7 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The backup of home.tvdb to %1 could not be written: No such file or "
                                             "directory")
                                  .arg(file(QStringLiteral("missing")))});
-        QVERIFY(!dm->Modified);
+        QVERIFY(!dm->Modified());
         QVERIFY(QFile::exists(first));
         QCOMPARE(history(), QStringList{first});
     }

@@ -33,7 +33,7 @@ public:
     EmptyBudget() {
         connection().execute(QStringLiteral("DELETE FROM transactions; DELETE FROM categories; DELETE FROM schedule"));
         dm().RebuildCategoryLists();
-        dm().Modified = false;
+        dm().ClearModified();
     }
 
     Tdm& dm() { return fixture.dm(); }
@@ -131,7 +131,7 @@ private Q_SLOTS:
                  QStringList({Unknown, QStringLiteral("Groceries"), QStringLiteral("Rent"), AddNew}));
         QCOMPARE(namesOf(dm.IncomeCategories), QStringList({Unknown, QStringLiteral("Salary"), AddNew}));
         QCOMPARE(dm.CategoryName(0, fixture.salary), QStringLiteral("Salary"));
-        QVERIFY(!dm.Modified);
+        QVERIFY(!dm.Modified());
     }
 
     void listsSortByNameWithoutCase_data() {
@@ -288,7 +288,7 @@ private Q_SLOTS:
             return accept;
         };
         Tdm& dm = budget.dm();
-        dm.Modified = false;
+        dm.ClearModified();
         const int catid = dm.CreateCategory(type);
         QCOMPARE(seen.typeId, type);
         QCOMPARE(seen.name, QString());
@@ -297,12 +297,12 @@ private Q_SLOTS:
         QCOMPARE(seenNames, 1);
         if (!accept) {
             QCOMPARE(catid, -1);
-            QVERIFY(!dm.Modified);
+            QVERIFY(!dm.Modified());
             QCOMPARE(budget.fixture.scalar(QStringLiteral("SELECT count(*) FROM categories")), qint64(1));
             return;
         }
         QVERIFY(catid > 0);
-        QVERIFY(dm.Modified);
+        QVERIFY(dm.Modified());
         Statement row(budget.connection(),
                       QStringLiteral("SELECT name, typeid, color, backcolor FROM categories WHERE catid = :id"));
         row.bindInt(QStringLiteral("id"), catid);
@@ -335,7 +335,7 @@ private Q_SLOTS:
         edited.backcolor = 0x04FFCC99;
         edited.color = 0x000000FF;
         budget.dm().UpdateCategory(edited);
-        QVERIFY(budget.dm().Modified);
+        QVERIFY(budget.dm().Modified());
 
         Statement row(budget.connection(),
                       QStringLiteral("SELECT name, typeid, color, backcolor FROM categories WHERE catid = :id"));
@@ -355,9 +355,9 @@ private Q_SLOTS:
         TCategory ghost;
         ghost.catid = 999;
         ghost.name = QStringLiteral("Ghost");
-        budget.dm().Modified = false;
+        budget.dm().ClearModified();
         budget.dm().UpdateCategory(ghost);
-        QVERIFY(!budget.dm().Modified);
+        QVERIFY(!budget.dm().Modified());
         QCOMPARE(budget.fixture.scalar(QStringLiteral("SELECT count(*) FROM categories WHERE name = 'Kept'")),
                  qint64(1));
     }
@@ -376,9 +376,9 @@ private Q_SLOTS:
         QVERIFY(!dm.CategoryHasTransactions(unused));
         QVERIFY(!dm.CategoryHasSchedules(unused));
 
-        dm.Modified = false;
+        dm.ClearModified();
         dm.DeleteCategory(used);
-        QVERIFY(dm.Modified);
+        QVERIFY(dm.Modified());
         QCOMPARE(budget.fixture.scalar(QStringLiteral("SELECT count(*) FROM categories")), qint64(1));
         QVERIFY(dm.CategoryHasTransactions(used));
         QVERIFY(dm.CategoryHasSchedules(used));

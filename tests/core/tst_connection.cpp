@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/EngineFailure.h"
+#include "db/ExecForEachKey.h"
 #include "db/ReaderYield.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
@@ -655,6 +656,24 @@ private Q_SLOTS:
             db.close();
         }
         QVERIFY(!db.isOpen());
+    }
+
+    // Every key above 0 runs the statement once, all in one transaction: a failing run undoes the runs before it.
+    void keyedStatementRunsOncePerKeyAllOrNone() {
+        makeNotesFile(m_path, QString(), 5);
+        Connection db;
+        db.open(m_path, QString());
+        Statement remove(db, QStringLiteral("DELETE FROM Notes WHERE id = :id"));
+        QCOMPARE(ExecForEachKey(db, remove, QStringLiteral(":id"), {1, 0, -2, 2, 2, 99}), 2);
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(countRows(db), qint64(3));
+
+        db.execute(QStringLiteral("CREATE TRIGGER KeepFive BEFORE DELETE ON Notes WHEN old.id = 5 "
+                                  "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+        const QVector<int> keys{3, 5, 4};
+        QVERIFY_THROWS_EXCEPTION(DbError, ExecForEachKey(db, remove, QStringLiteral(":id"), keys));
+        QVERIFY(!db.inTransaction());
+        QCOMPARE(countRows(db), qint64(3));
     }
 
     void tableNamesLeaveOutEngineTables() {

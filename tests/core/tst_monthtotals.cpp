@@ -206,7 +206,7 @@ private Q_SLOTS:
         dm.ComputeMonthTotals();
         QVERIFY(!dm.RunningTotalPending);
         QVERIFY(RunningTotalCache::IsInstalled(dm.connection()));
-        QVERIFY(!dm.Modified);
+        QVERIFY(!dm.Modified());
         QCOMPARE(fixture.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'tv_month%'")),
                  qint64(0));
         // The fixture's transactions: January to March 2024.

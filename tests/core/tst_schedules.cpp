@@ -211,7 +211,7 @@ private Q_SLOTS:
 
         const int atid = store(makeSchedule(4, QDate(2024, 1, 10)));
         const int waiting = store(makeSchedule(4, Today.addDays(5)));
-        dm().Modified = false;
+        dm().ClearModified();
         int offered = -1;
         bool allChecked = false;
         dialogs().approveOccurrences = [&](TTransactionList& list) {
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(storedNext(atid), next);
         QCOMPARE(storedNext(waiting), Today.addDays(5));
         QCOMPARE(madeFrom(atid), made);
-        QCOMPARE(dm().Modified, processed > 0);
+        QCOMPARE(dm().Modified(), processed > 0);
         QVERIFY(!dm().connection().inTransaction());
         QCOMPARE(isoDates(collect(atid)), offeredAgain);
     }
@@ -645,10 +645,10 @@ private Q_SLOTS:
         (typeId == 1 ? schedule.outflow : schedule.inflow) = Money::fromDouble(amount);
         schedule.catid = typeId == 2 ? m_fixture->salary : m_fixture->groceries;
         schedule.notes = QStringLiteral("round trip");
-        dm().Modified = false;
+        dm().ClearModified();
         QVERIFY(dm().InsertSchedule(schedule));
         QVERIFY(schedule.id > 0);
-        QVERIFY(dm().Modified);
+        QVERIFY(dm().Modified());
         QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule WHERE tend IS NULL")),
                  qint64(end.isValid() ? 0 : 1));
         // The new schedule is in the list at once and stays current through a refresh.
@@ -674,9 +674,9 @@ private Q_SLOTS:
         read.hold = !hold;
         (typeId == 1 ? read.outflow : read.inflow) = Money::fromDouble(0.5);
         read.catid = m_fixture->rent;
-        dm().Modified = false;
+        dm().ClearModified();
         QVERIFY(dm().UpdateSchedule(read));
-        QVERIFY(dm().Modified);
+        QVERIFY(dm().Modified());
         QCOMPARE(dm().quSchedule.value(QStringLiteral("name")).toString(), QStringLiteral("Rent"));
         dm().RefreshScheduleList(0);
         TSchedule again;
@@ -692,9 +692,9 @@ private Q_SLOTS:
         TTransaction made;
         ScheduleEngine::ScheduleToTransaction(again, made);
         QVERIFY(dm().AddTransaction(made));
-        dm().Modified = false;
+        dm().ClearModified();
         dm().DeleteSchedule(again.id);
-        QVERIFY(dm().Modified);
+        QVERIFY(dm().Modified());
         QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")), qint64(0));
         QCOMPARE(madeFrom(again.id).size(), 1);
         dm().RefreshScheduleList(0);

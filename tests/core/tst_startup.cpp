@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(dm.CurrentFile, dm.BudgetFiles.Objects(1));
         QCOMPARE(dm.CurrentFileName(), file(QStringLiteral("home.tvdb")));
         QVERIFY(dm.IsConnected());
-        QVERIFY(!dm.Modified);
+        QVERIFY(!dm.Modified());
         QCOMPARE(dialogs().fileManagerCalls, 0);
         QCOMPARE(dialogs().prepareCalls, 0);
         QCOMPARE(dialogs().passwordPrompts, 0);
@@ -404,17 +404,17 @@ private Q_SLOTS:
         registerFiles({QStringLiteral("home.tvdb")}, {QStringLiteral("Home")}, QStringLiteral("home.tvdb"));
         Tdm dm(*m_settings, dialogs());
         QVERIFY(dm.Start());
-        QVERIFY(!dm.Modified);
+        QVERIFY(!dm.Modified());
         dm.connection().execute(QStringLiteral("UPDATE categories SET name = 'x' WHERE catid = -5"));
-        QVERIFY2(!dm.Modified, "a command that changed no rows is no change");
+        QVERIFY2(!dm.Modified(), "a command that changed no rows is no change");
         dm.connection().execute(QStringLiteral("INSERT INTO categories (name, typeid) VALUES ('Food', 1)"));
-        QVERIFY(dm.Modified);
+        QVERIFY(dm.Modified());
         dm.Connect();
         QVERIFY(dm.IsConnected());
-        QVERIFY(!dm.Modified);
+        QVERIFY(!dm.Modified());
         // A store's write is seen by the same listener.
         dm.DeleteCategory(dm.QueryValue(QStringLiteral("SELECT catid FROM categories WHERE name = 'Food'")).toInt());
-        QVERIFY(dm.Modified);
+        QVERIFY(dm.Modified());
     }
 };
 

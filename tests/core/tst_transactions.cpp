@@ -344,7 +344,7 @@ void TestTransactions::addReselectsTheNewRow() {
     BudgetFixture fixture;
     Tdm& dm = fixture.dm();
     showMonth(dm, QDate(2024, 1, 1));
-    dm.Modified = false;
+    dm.ClearModified();
 
     const QString longNotes = QString(80, QLatin1Char('n'));
     TTransaction t;
@@ -356,7 +356,7 @@ void TestTransactions::addReselectsTheNewRow() {
     QCOMPARE(t.atid, 7);
     QVERIFY(dm.AddTransaction(t));
     QVERIFY(t.id > 0);
-    QVERIFY(dm.Modified);
+    QVERIFY(dm.Modified());
     QCOMPARE(dm.ReselectTid, t.id);
     QCOMPARE(dm.ReselectCatid, fixture.rent);
 
@@ -391,7 +391,7 @@ void TestTransactions::editOnThePeriodCopy() {
     showMonth(dm, QDate(2024, 1, 1));
     const int tid = tidOn(dm, QDate(2024, 1, 5), 1);
     QVERIFY(dm.tmTransactions.locate(str("tid"), tid));
-    dm.Modified = false;
+    dm.ClearModified();
 
     TTransaction t;
     dm.ReadTransaction(t);
@@ -399,7 +399,7 @@ void TestTransactions::editOnThePeriodCopy() {
     t.outflow = Money::fromDouble(90.1);
     t.catid = fixture.rent;
     QVERIFY(dm.UpdateTransaction(t, dm.tmTransactions));
-    QVERIFY(dm.Modified);
+    QVERIFY(dm.Modified());
     QCOMPARE(dm.ReselectTid, tid);
     QCOMPARE(dm.ReselectCatid, fixture.rent);
     QCOMPARE(dm.tmTransactions.value(str("name")).toString(), str("Rent"));
@@ -445,13 +445,13 @@ void TestTransactions::deleteReselectsTheNeighbour() {
     const int doomed = tidOn(dm, QDate(2024, 1, 5), 1);
     const int after = tidOn(dm, QDate(2024, 1, 12), 3);
     QVERIFY(dm.tmTransactions.locate(str("tid"), doomed));
-    dm.Modified = false;
+    dm.ClearModified();
     dm.ReselectTid = doomed;
 
     const int neighbour = dm.NeighbourKey(dm.tmTransactions, str("tid"));
     QCOMPARE(neighbour, after);
     dm.DeleteTransaction(doomed);
-    QVERIFY(dm.Modified);
+    QVERIFY(dm.Modified());
     QCOMPARE(dm.ReselectTid, 0);
     QCOMPARE(dm.ReselectCatid, -1);
     dm.ReloadTransactions(neighbour);
@@ -528,9 +528,9 @@ void TestTransactions::recategoriseReselectsTheRow() {
     Tdm& dm = fixture.dm();
     showMonth(dm, QDate(2024, 1, 1));
     const int tid = tidOn(dm, QDate(2024, 1, 5), 1);
-    dm.Modified = false;
+    dm.ClearModified();
     dm.SetTransactionCategory(tid, fixture.salary);
-    QVERIFY(dm.Modified);
+    QVERIFY(dm.Modified());
     dm.ReloadTransactions(tid);
     QCOMPARE(currentTid(dm.tmTransactions), tid);
     QCOMPARE(dm.tmTransactions.value(str("name")).toString(), str("Salary"));
