@@ -21,7 +21,7 @@ BackgroundBudgetCheck::BackgroundBudgetCheck(DataContext& ctx, QObject* parent)
     , m_ctx(ctx) {}
 
 BackgroundBudgetCheck::~BackgroundBudgetCheck() {
-    end();
+    waitAndRelease();
 }
 
 void BackgroundBudgetCheck::start() {
@@ -58,7 +58,7 @@ void BackgroundBudgetCheck::start() {
             Qt::QueuedConnection);
     });
     connect(m_thread, &QThread::finished, this, [this, thread = QPointer<QThread>(m_thread)] {
-        // end() released it meanwhile.
+        // waitAndRelease() released it meanwhile.
         if (!thread)
             return;
         if (m_thread == thread)
@@ -73,7 +73,7 @@ void BackgroundBudgetCheck::wait() {
         m_thread->wait();
 }
 
-void BackgroundBudgetCheck::end() {
+void BackgroundBudgetCheck::waitAndRelease() {
     wait();
     delete m_thread;
     m_thread = nullptr;

@@ -22,7 +22,7 @@ public:
     void wait();
     // Waits for the running check and releases its thread, for an owner that goes away and will not hear that it
     // finished.
-    void end();
+    void waitAndRelease();
 
 Q_SIGNALS:
     // The check of the budget at path found damage: the engine's findings, or why the file is damaged.

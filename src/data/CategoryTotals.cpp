@@ -3,7 +3,7 @@
 
 #include "data/DataContext.h"
 #include "data/PeriodParams.h"
-#include "data/TransactionStore.h"
+#include "text/TransactionTypeText.h"
 #include "model/Dates.h"
 #include "text/CategoryNames.h"
 #include "text/SearchRules.h"
@@ -121,5 +121,5 @@ QString CategoryStore::TotalsRowName(const QVariant& ctypeid, const QVariant& na
 QString CategoryStore::quCategoriesctypeidGetText(const QVariant& ctypeid) const {
     if (!ctypeid.isValid() || ctypeid.isNull())
         return QString();
-    return TransactionStore::TransactionTypeText(ctypeid.toInt());
+    return ::TransactionTypeText(ctypeid.toInt());
 }

@@ -57,7 +57,7 @@ void TransactionStore::LoadTransactions(int tidToKeep) {
     }
 
     ReapplyTransactionSort();
-    if (marked.isValid())
+    if (marked.isSet())
         tmTransactions.gotoBookmark(marked);
 }
 

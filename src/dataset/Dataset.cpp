@@ -223,7 +223,7 @@ bool Dataset::removeRowAt(int row) {
     return true;
 }
 
-void Dataset::clear() {
+void Dataset::removeAllRows() {
     beginChange();
     m_rows.clear();
     m_visible.clear();

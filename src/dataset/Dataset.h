@@ -33,7 +33,7 @@ public:
     // Names one record for as long as the rows are not reloaded; survives sorting and filtering.
     struct Bookmark {
         quint64 id = 0;
-        bool isValid() const { return id != 0; }
+        bool isSet() const { return id != 0; }
         bool operator==(const Bookmark& other) const { return id == other.id; }
     };
 
@@ -83,8 +83,8 @@ public:
     int appendRow(const QVariantMap& valuesByName);
     int appendRow(const QVector<QVariant>& valuesInFieldOrder);
     bool removeRowAt(int row); // the cursor moves to the next row, or to the one before when it was the last
-    void clear();
-    bool isEmpty() const { return m_visible.isEmpty(); }
+    void removeAllRows();
+    bool hasNoRows() const { return m_visible.isEmpty(); }
 
     // The cursor: a visible row, -1 only when there is none.
     int currentRow() const { return m_current; }

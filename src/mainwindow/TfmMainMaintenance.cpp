@@ -203,5 +203,5 @@ void TfmMain::WaitForBudgetCheck() {
 }
 
 void TfmMain::EndBudgetCheck() {
-    m_budgetCheck->end();
+    m_budgetCheck->waitAndRelease();
 }

@@ -40,7 +40,7 @@ int runCreate(const QStringList& arguments, CliStreams& streams) {
         return ExitFailed;
     const QString password = passwordFromStdin ? readPasswordLine() : QString();
     NewBudgetFile budget(QStringLiteral("create"), path, streams);
-    if (!budget.create(password))
+    if (!budget.createEmptyBudget(password))
         return ExitFailed;
     if (starterCategories) {
         try {

@@ -99,7 +99,7 @@ int runDemo(const QStringList& arguments, CliStreams& streams) {
 
     const QString password = passwordFromStdin ? readPasswordLine() : QString();
     NewBudgetFile budget(QStringLiteral("demo"), path, streams);
-    if (!budget.create(password))
+    if (!budget.createEmptyBudget(password))
         return ExitFailed;
     DemoBudgetCounts counts;
     try {

@@ -79,7 +79,7 @@ NewBudgetFile::~NewBudgetFile() {
     QFile::remove(m_temporary + QStringLiteral("-journal"));
 }
 
-bool NewBudgetFile::create(const QString& password) {
+bool NewBudgetFile::createEmptyBudget(const QString& password) {
     if (!budgetPathIsFree(m_command, m_target, m_streams))
         return false;
     const QString folder = QFileInfo(m_target).absolutePath();

@@ -25,7 +25,7 @@ public:
     // Creates the file with every table of the program (encrypted when password is not empty) and leaves it open
     // in connection(). False after one line "tallyvine-cli <command>: ..." on err, naming the folder and the
     // reason when the folder is missing or takes no new file.
-    bool create(const QString& password);
+    bool createEmptyBudget(const QString& password);
     Connection& connection() { return m_connection; }
 
     // Closes the file and renames it to the target, never over a file that appeared there in the meantime.
