@@ -5,16 +5,15 @@
 #include "support/Guarded.h"
 #include "widgets/CategoryBox.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchBox.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -47,7 +46,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     // Connected first, so that the day summary follows the first reload.
     connectEvents();
     FormCreate();
-    // Ctrl+F, the mouse wheel and the search boxes' focus are seen before the focused control handles them.
+    // Ctrl+F and the mouse wheel are seen before the focused control handles them.
     qApp->installEventFilter(this);
 }
 
@@ -58,7 +57,7 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
+    for (SearchBox* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -95,10 +94,10 @@ void TfmMain::connectEvents() {
             GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
     connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
-    connect(edSearchTransactions, &QLineEdit::textChanged, this,
+    connect(edSearchTransactions, &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
-    connect(edSearchSchedule, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
-    connect(edSearchCategories, &QLineEdit::textChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
+    connect(edSearchSchedule, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
+    connect(edSearchCategories, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
     const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
     connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
@@ -203,24 +202,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         if (m_calendarView && watched == m_calendarView->viewport())
             m_calendarDoubleClick = event->type() == QEvent::MouseButtonDblClick;
         break;
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        // Switching to another window or opening a menu does not enter or leave a box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            break;
-        for (QLineEdit* box : {edSearchTransactions, edSearchSchedule, edSearchCategories}) {
-            if (watched != box)
-                continue;
-            Guarded([&] {
-                if (event->type() == QEvent::FocusIn)
-                    edSearchTransactionsEnter(box);
-                else
-                    edSearchTransactionsExit(box);
-            });
-        }
-        break;
-    }
     default:
         break;
     }

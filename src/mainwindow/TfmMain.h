@@ -37,6 +37,7 @@ class QToolBar;
 class QToolButton;
 class QWheelEvent;
 class RoundedShape;
+class SearchBox;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
@@ -91,13 +92,12 @@ public:
     void SuspendViews();
     void ReopenViews();
 
-    // The box's text, or empty text while the box shows its placeholder "Search...".
+    // The box's text, or empty text while the box shows its placeholder "Search..." (SearchBox::searchText).
     static QString SearchText(const QLineEdit* box);
-    // The placeholder rule of the search boxes, also for the search boxes of other windows: entering a box
-    // that shows "Search..." empties it, leaving an empty box shows "Search..." again in grey italics.
-    void edSearchTransactionsEnter(QLineEdit* box);
-    void edSearchTransactionsExit(QLineEdit* box);
-    bool isPlaceholderShown(const QLineEdit* box) const;
+    // The placeholder rule of the search boxes (SearchBox): entering a box that shows "Search..." empties it,
+    // leaving an empty box shows "Search..." again in grey italics.
+    void edSearchTransactionsEnter(SearchBox* box);
+    void edSearchTransactionsExit(SearchBox* box);
 
     // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
     // refreshes after each change.
@@ -179,7 +179,7 @@ private:
     QWidget* createRecurringPage();
     QWidget* createCategoriesPage();
     QWidget* createOverviewPage();
-    QLineEdit* createSearchBox(const QString& objectName, int width);
+    SearchBox* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
     void connectEvents();
@@ -204,7 +204,7 @@ private:
     void edSearchTransactionsChange();
     void edSearchScheduleChange();
     void edSearchCategoriesChange();
-    void searchBoxChanged(QLineEdit* box, SearchList list);
+    void searchBoxChanged(const SearchBox* box, SearchList list);
     void dsTransactionsDataChange();
     void UpdateTransactionCommands();
     void rbOutFlowClick(QRadioButton* button);
@@ -356,9 +356,9 @@ private:
     QAction* btCategoryDelete = nullptr;
     QAction* ToolButton2 = nullptr;
     QAction* ToolButton5 = nullptr;
-    QLineEdit* edSearchTransactions = nullptr;
-    QLineEdit* edSearchSchedule = nullptr;
-    QLineEdit* edSearchCategories = nullptr;
+    SearchBox* edSearchTransactions = nullptr;
+    SearchBox* edSearchSchedule = nullptr;
+    SearchBox* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
     DataGrid* grSchedule = nullptr;
     DataGrid* grCategories = nullptr;

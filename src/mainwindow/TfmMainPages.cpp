@@ -3,14 +3,13 @@
 
 #include "data/Tdm.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchBox.h"
 #include "widgets/ToolIcon.h"
 
-#include <QApplication>
 #include <QChartView>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
@@ -78,17 +77,11 @@ void TfmMain::createPages() {
         grid->setFocus(Qt::OtherFocusReason);
 }
 
-QLineEdit* TfmMain::createSearchBox(const QString& objectName, int width) {
-    auto* box = new QLineEdit(this);
+SearchBox* TfmMain::createSearchBox(const QString& objectName, int width) {
+    // The placeholder "Search..." needs a connected file.
+    auto* box = new SearchBox([this] { return m_dm.IsConnected(); }, this);
     box->setObjectName(objectName);
     box->setFixedWidth(width);
-    // Grey and italic from the start; the placeholder text itself needs a connected file.
-    QFont italic = box->font();
-    italic.setItalic(true);
-    box->setFont(italic);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Text, QApplication::palette().color(QPalette::PlaceholderText));
-    box->setPalette(grey);
     return box;
 }
 

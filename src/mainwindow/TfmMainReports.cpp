@@ -10,10 +10,10 @@
 #include "support/Guarded.h"
 #include "widgets/CsvSave.h"
 #include "widgets/ReportPreview.h"
+#include "widgets/SearchBox.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -37,12 +37,12 @@ void TfmMain::connectReportCommands() {
 
 QString TfmMain::ReportPeriodText() const {
     return ::ReportPeriodText(DayMode, SelectedDay, mcActivityCalendar->selectedDate(),
-                              SearchText(edSearchTransactions));
+                              edSearchTransactions->searchText());
 }
 
 // The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
 QString TfmMain::SummaryPeriodText() const {
-    return ::ReportPeriodText(false, SelectedDay, mcActivityCalendar->selectedDate(), SearchText(edSearchCategories));
+    return ::ReportPeriodText(false, SelectedDay, mcActivityCalendar->selectedDate(), edSearchCategories->searchText());
 }
 
 void TfmMain::sbPrintTransactionsClick() {

@@ -9,10 +9,10 @@
 class Dataset;
 class DataGrid;
 class QAction;
-class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QToolBar;
+class SearchBox;
 class Tdm;
 class TfmMain;
 class TransactionCommands;
@@ -58,7 +58,7 @@ private:
     QToolBar* ToolBar2 = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
-    QLineEdit* edSearchTransactions = nullptr;
+    SearchBox* edSearchTransactions = nullptr;
     DataGrid* grTransactionsView = nullptr;
     QPushButton* Button1 = nullptr;
 };
