@@ -9,7 +9,7 @@
 #include "widgets/CategoryBox.h"
 #include "widgets/DataGrid.h"
 #include "dialogs/TfmCategory.h"
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -170,7 +170,7 @@ void TfmMain::ShowTransactionsView(int selector, const QDate& from, const QDate&
     std::unique_ptr<Dataset> transactions = m_dm.OpenTransactionsRange(selector, from, to);
     if (!transactions->isOpen())
         return;
-    TfmTransactionView view(*this, m_transactionCommands, m_dm, std::move(transactions), this);
+    TfmTransactionView view(m_transactionCommands, m_dm, std::move(transactions), this);
     view.setWindowTitle(TfmTransactionView::ViewCaption(m_dm, selector, from, to));
     view.exec();
 }

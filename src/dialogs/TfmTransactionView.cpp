@@ -1,4 +1,4 @@
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 
 #include "data/Tdm.h"
 #include "dialogs/TransactionCommands.h"
@@ -8,7 +8,6 @@
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
-#include "mainwindow/TfmMain.h"
 #include "widgets/ToolIcon.h"
 
 #include <QEvent>
@@ -25,10 +24,9 @@ const QString StoragePath = QStringLiteral("fmTransactionView");
 
 } // namespace
 
-TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm,
-                                       std::unique_ptr<Dataset> transactions, QWidget* parent)
+TfmTransactionView::TfmTransactionView(TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
+                                       QWidget* parent)
     : QDialog(parent)
-    , m_main(main)
     , m_commands(commands)
     , m_dm(dm)
     , m_transactions(std::move(transactions)) {

@@ -14,7 +14,6 @@ class QPushButton;
 class QToolBar;
 class SearchBox;
 class Tdm;
-class TfmMain;
 class TransactionCommands;
 
 // The transactions of one category, of no category or of all categories over a range of days, with a search
@@ -25,7 +24,7 @@ class TfmTransactionView : public QDialog {
 
 public:
     // Shows the list, its last (latest) row current.
-    TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
+    TfmTransactionView(TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
                        QWidget* parent = nullptr);
     ~TfmTransactionView() override;
 
@@ -49,7 +48,6 @@ private:
     void RestorePlacement();
     void SavePlacement();
 
-    TfmMain& m_main;
     TransactionCommands& m_commands;
     Tdm& m_dm;
     std::unique_ptr<Dataset> m_transactions;
