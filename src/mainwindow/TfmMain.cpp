@@ -1,13 +1,15 @@
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
-#include "widgets/CategoryBox.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QChartView>
@@ -16,7 +18,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWheelEvent>
@@ -24,19 +25,20 @@
 TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     : QMainWindow(parent)
     , m_dm(dm)
+    , m_pages(std::make_unique<Pages>())
     , m_transactionCommands(dm, [this](TransactionCommands::Change change) { TransactionsChanged(change); }) {
     setObjectName(QStringLiteral("fmMain"));
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
-    createSideBar();
+    m_pages->sideBar = new SideBar(m_dm, *this, this);
     createPages();
     auto* client = new QWidget(this);
     auto* layout = new QHBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(paSideBar);
+    layout->addWidget(m_pages->sideBar);
     layout->addWidget(pcMain, 1);
     setCentralWidget(client);
     createMenus();
@@ -57,11 +59,11 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (SearchBox* box : {edSearchTransactions, edSearchSchedule, edSearchCategories})
+    for (SearchBox* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
-    mcActivityCalendar->setSelectedDate(today);
+    m_pages->sideBar->calendar()->setSelectedDate(today);
     SetShownMonth(today);
 
     if (m_dm.IsConnected()) {
@@ -72,7 +74,7 @@ void TfmMain::FormCreate() {
 
     DayMode = false;
     SelectedDay = QDate();
-    rbClicked(rbOutFlow);
+    m_pages->sideBar->addTransactionSheet()->ChooseEntryType(1);
     pcMain->setCurrentIndex(PageTransactions);
     MarkForRefresh(RefreshAll, true, true);
     UpdateTitle();
@@ -80,23 +82,20 @@ void TfmMain::FormCreate() {
 
 // Handlers that reach the data module run inside Guarded, here and in createMenus and the event overrides.
 void TfmMain::connectEvents() {
-    connect(mcActivityCalendar, &QCalendarWidget::clicked, this, GuardedSlot(this, &TfmMain::mcActivityCalendarClick));
-    // QCalendarWidget also reports Enter as activated; only a double click with the mouse counts here.
-    connect(mcActivityCalendar, &QCalendarWidget::activated, this, [this] {
-        if (!m_calendarDoubleClick)
-            return;
-        m_calendarDoubleClick = false;
-        Guarded([this] { mcActivityCalendarDblClick(); });
-    });
+    connect(m_pages->sideBar->calendar(), &QCalendarWidget::clicked, this,
+            GuardedSlot(this, &TfmMain::mcActivityCalendarClick));
+    connect(m_pages->sideBar, &SideBar::calendarDoubleClicked, this,
+            GuardedSlot(this, &TfmMain::mcActivityCalendarDblClick));
     // The arrows, the month and year menus and the keyboard move the calendar to another month too. Queued,
     // so that a click on a grey day of another month is handled as the click it is first.
-    connect(mcActivityCalendar, &QCalendarWidget::currentPageChanged, this,
+    connect(m_pages->sideBar->calendar(), &QCalendarWidget::currentPageChanged, this,
             GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
     connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
     connect(edSearchTransactions, &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
-    connect(edSearchSchedule, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchScheduleChange));
+    connect(m_pages->recurring->searchBox(), &SearchBox::searchChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchScheduleChange));
     connect(edSearchCategories, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
     const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
@@ -104,19 +103,19 @@ void TfmMain::connectEvents() {
     connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
     connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
 
-    for (DataGrid* grid : {grTransactions, grSchedule, grCategories, grTransCat}) {
+    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), grCategories, grTransCat}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
-    // The placeholder "Unknown" stays the same text when the user's own "Unknown" is chosen, so both the text and
-    // the choice are followed.
-    const auto highlightCategory = [this] {
-        grTransactions->setHighlightCategory(cbCategory->currentText(),
-                                             cbCategory->currentIndex() >= 0 && cbCategory->CurrentCategoryId() == 0);
-    };
-    connect(cbCategory, &QComboBox::currentTextChanged, grTransactions, highlightCategory);
-    connect(cbCategory, &QComboBox::currentIndexChanged, grTransactions, highlightCategory);
+    // The transactions grid highlights the rows of the add panel's category.
+    const AddTransactionSheet* addPanel = m_pages->sideBar->addTransactionSheet();
+    connect(addPanel, &AddTransactionSheet::categoryChanged, grTransactions, &DataGrid::setHighlightCategory);
+    connect(addPanel, &AddTransactionSheet::categoryChosen, grTransactions, [this] {
+        if (pcMain->currentIndex() == PageTransactions)
+            grTransactions->viewport()->update();
+    });
+    connect(addPanel, &AddTransactionSheet::adding, grTransactions, &DataGrid::clearSelection);
     connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
     connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
     connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
@@ -186,8 +185,6 @@ void TfmMain::closeEvent(QCloseEvent* event) {
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        if (watched == m_calendarView)
-            m_calendarDoubleClick = false;
         if (ApplicationEvents1ShortCut(*static_cast<QKeyEvent*>(event)))
             return true;
         break;
@@ -197,11 +194,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         break;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (m_calendarView && watched == m_calendarView->viewport())
-            m_calendarDoubleClick = event->type() == QEvent::MouseButtonDblClick;
-        break;
     default:
         break;
     }

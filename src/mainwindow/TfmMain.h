@@ -2,6 +2,7 @@
 
 #include "data/DataContext.h"
 #include "dialogs/TransactionCommands.h"
+#include "mainwindow/PageHost.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -10,18 +11,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
-class AmountEdit;
 class CategoryBox;
 class DataGrid;
 class Dataset;
-class QAbstractItemView;
 class QAction;
-class QCalendarWidget;
 class QChartView;
-class DateBox;
-class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QFrame;
 class QKeyEvent;
@@ -30,48 +26,32 @@ class QLineEdit;
 class QMenu;
 class QModelIndex;
 class QSplitter;
-class QStackedWidget;
 class QTabWidget;
 class QThread;
 class QToolBar;
 class QToolButton;
 class QWheelEvent;
-class RoundedShape;
 class SearchBox;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
-struct GridCellParams;
 
 // The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
 // recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
 // the data module's datasets and never touches the database itself. Sections of the window are recomputed
 // through refresh marks: editing code marks what it changed and the visible sections are recomputed.
-class TfmMain : public QMainWindow {
+class TfmMain : public QMainWindow, public PageHost {
     Q_OBJECT
 
 public:
-    // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
-    enum RefreshSection {
-        RefreshTransactions = 1,
-        RefreshSchedules = 2,
-        RefreshCategories = 4,
-        RefreshOverview = 8,
-        RefreshActualTotals = 16,
-        RefreshExpectedTotals = 32,
-        RefreshAll = 63,
-    };
     // How long after the window was first shown the due schedules are offered when it was not activated.
     static constexpr int FirstOfferDelayMs = 300;
-    // Indexes of the pages of pcMain.
-    enum Page { PageTransactions = 0, PageRecurring = 1, PageCategories = 2, PageOverview = 3 };
 
     // Builds the window and shows the current month of the data module's file, if one is connected.
     explicit TfmMain(Tdm& dm, QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
-    void MarkForRefresh(int sections, bool refreshNow, bool forced);
+    void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
     void RefreshVisible(bool forced);
@@ -81,7 +61,7 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
-    void UpdateExpectedTotals();
+    void UpdateExpectedTotals() override;
     void UpdateExpectedNet();
     void UpdateDaySummary();
     void UpdateTitle();
@@ -105,25 +85,19 @@ public:
     bool EditCurrentTransaction(Dataset& dataset);
     void SetCategoryOfSelected(DataGrid* grid, int catid);
 
-    // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
-    // the dialog answers is stored, and "Save & Process" makes the schedule's due transactions.
+    // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
-    // Asks "Delete selected item(s)?" and deletes the grid's selected schedules (its current one when none is
-    // selected) together, then selects the neighbouring row. Transactions made from them stay.
     void DeleteSelectedSchedules(DataGrid* grid);
 
-    // The add panel (TfmMainAddPanel.cpp). 2 when Income is checked, else 3 when Refund is, else 1.
+    // The add panel of the side bar (AddTransactionSheet).
     int EntryType() const;
-    // Checks the type button and runs its click handler once, whether or not it was checked already.
     void rbClicked(QRadioButton* button);
-    // Fills a category box with the kind's list, choosing catid, else the category chosen before, else the item
-    // at defaultPosition.
     void FillCategoryBox(int kind, CategoryBox* box, int defaultPosition, int catid);
-    // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
-    // panel's current category; the panel's own box chooses catid.
-    void RefillCategoryBox(CategoryBox* box, int catid);
-    // Without a connected budget file, offers the budget file manager.
-    void EnsureConnected();
+    void RefillCategoryBox(CategoryBox* box, int catid) override;
+    void EnsureConnected() override;
+    int CurrentPage() const override;
+    QDate CalendarDate() const override;
+    bool IsInShownMonth(const QDate& day) const override;
 
     // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
     // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
@@ -167,19 +141,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Building the window (TfmMainLayout.cpp, TfmMainPages.cpp, TfmMainMenus.cpp).
-    void createSideBar();
-    QWidget* createAddTransactionSheet();
-    // names: the income, expenses and net labels and the shape.
-    QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
-                               QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
-    QWidget* createRunningTotalPanel();
+    // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
     QWidget* createTransactionsPage();
-    QWidget* createRecurringPage();
     QWidget* createCategoriesPage();
-    QWidget* createOverviewPage();
-    SearchBox* createSearchBox(const QString& objectName, int width);
     void setUpGrids();
     void createMenus();
     void connectEvents();
@@ -207,9 +172,6 @@ private:
     void searchBoxChanged(const SearchBox* box, SearchList list);
     void dsTransactionsDataChange();
     void UpdateTransactionCommands();
-    void rbOutFlowClick(QRadioButton* button);
-    void cbCategorySelect(int index);
-    void btAddTransactionClick();
     void sbAddNewTransactionClick();
     void btTransactionEditClick();
     void btTransactionDeleteClick();
@@ -248,22 +210,12 @@ private:
     void Checkforupdates1Click();
     void About1Click();
 
-    // The Recurring page's commands (TfmMainSchedules.cpp).
-    QWidget* createAddScheduleSheet();
+    // "Add Recurring" on the add panel and "Recur" on the transactions toolbar (TfmMainSchedules.cpp).
     void connectScheduleCommands();
-    void UpdateScheduleCommands();
-    void sbAddNewScheduleClick();
-    void ToolButton1Click();
-    void grScheduleDblClick(const QModelIndex& index);
-    void ToolButton4Click();
     void sbMakeRecurringClick();
-    void grScheduleGetCellParams(const DataGrid& grid, int row, const QString& field, bool selected,
-                                 GridCellParams& params) const;
 
-    // The charts (TfmMainCharts.cpp). The category chart draws the category's net over the six months ending
-    // with the calendar's month, the overview chart income and expenses over twelve.
-    QChartView* createChartView(const QString& objectName, QWidget* parent, bool withLegend);
-    void DrawOverviewChart();
+    // The category chart (TfmMainCharts.cpp): the category's net over the six months ending with the calendar's
+    // month.
     void DrawCategoryChart(int catid);
 
     // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
@@ -292,6 +244,9 @@ private:
     void switchToBudgetFile(TBudgetFile* file);
 
     Tdm& m_dm;
+    // The page widgets (TfmMainPageSet.h).
+    struct Pages;
+    std::unique_ptr<Pages> m_pages;
     TransactionCommands m_transactionCommands;
     int m_refreshMarks = 0;
     bool FirstActivation = true;
@@ -299,37 +254,8 @@ private:
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    bool m_calendarDoubleClick = false;
     int m_chart1Width = 178;
     int m_categoriesBottomHeight = 201;
-
-    QWidget* paSideBar = nullptr;
-    QCalendarWidget* mcActivityCalendar = nullptr;
-    QAbstractItemView* m_calendarView = nullptr; // the calendar's day grid
-    QStackedWidget* pcAdd = nullptr;
-    QWidget* tsAddTransaction = nullptr;
-    QWidget* tsAddSchedule = nullptr;
-    QRadioButton* rbOutFlow = nullptr;
-    QRadioButton* rbInFlow = nullptr;
-    QRadioButton* rbRefund = nullptr;
-    DateBox* edDate = nullptr;
-    CategoryBox* cbCategory = nullptr;
-    QPlainTextEdit* edNotes = nullptr;
-    AmountEdit* edAmount = nullptr;
-    QPushButton* btAddTransaction = nullptr;
-    QWidget* paActualTotals = nullptr;
-    QLabel* laIncome = nullptr;
-    QLabel* laExpenses = nullptr;
-    QLabel* laNetIncome = nullptr;
-    RoundedShape* ShapeNetIncome = nullptr;
-    QWidget* paExpectedTotals = nullptr;
-    QLabel* laExpectedIncome = nullptr;
-    QLabel* laExpectedExpense = nullptr;
-    QLabel* laExpectedTotal = nullptr;
-    RoundedShape* ShapeExpectedTotal = nullptr;
-    QWidget* paRunningTotal = nullptr;
-    QLabel* laRunningTotal = nullptr;
-    RoundedShape* ShapeRunningTotal = nullptr;
 
     QTabWidget* pcMain = nullptr;
     QToolBar* ToolBar2 = nullptr;
@@ -342,11 +268,6 @@ private:
     QAction* sbImportTransactions = nullptr;
     QAction* sbPrintTransactions = nullptr;
     QAction* sbPrintCategories = nullptr;
-    QAction* sbAddNewSchedule = nullptr;
-    QAction* ToolButton1 = nullptr;
-    QAction* ToolButton4 = nullptr;
-    QPushButton* btAddSchedule = nullptr;
-    QToolBar* ToolBar4 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
     QToolButton* sbNewCategory = nullptr;
@@ -357,17 +278,14 @@ private:
     QAction* ToolButton2 = nullptr;
     QAction* ToolButton5 = nullptr;
     SearchBox* edSearchTransactions = nullptr;
-    SearchBox* edSearchSchedule = nullptr;
     SearchBox* edSearchCategories = nullptr;
     DataGrid* grTransactions = nullptr;
-    DataGrid* grSchedule = nullptr;
     DataGrid* grCategories = nullptr;
     DataGrid* grTransCat = nullptr;
     QSplitter* splCategories = nullptr;
     QSplitter* splCategoriesBottom = nullptr;
     QWidget* paCategoriesBottom = nullptr;
     QChartView* Chart1 = nullptr;
-    QChartView* Chart2 = nullptr;
     QFrame* paDaySummary = nullptr;
     QLabel* laDailyTotalLabel = nullptr;
     QLabel* laDailyTotal = nullptr;

@@ -1,12 +1,13 @@
 // The month calendar that chooses the shown period, and the change of page.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
 #include "model/Dates.h"
-#include "widgets/DateBox.h"
 
 #include <QCalendarWidget>
-#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -19,9 +20,9 @@ void TfmMain::SetShownMonth(const QDate& date) {
 
 void TfmMain::mcActivityCalendarClick() {
     MonthChangedByClick = false;
-    const QDate date = mcActivityCalendar->selectedDate();
+    const QDate date = CalendarDate();
     // New entries go to the day the user points at.
-    edDate->setDate(date);
+    m_pages->sideBar->addTransactionSheet()->SetEntryDate(date);
     const int key = date.year() * 100 + date.month();
 
     if (key != ShownMonth) {
@@ -30,7 +31,7 @@ void TfmMain::mcActivityCalendarClick() {
         SetShownMonth(date);
         m_dm.SetMonthPeriod(date);
         DayMode = false;
-        mcActivityCalendar->setCursor(Qt::ArrowCursor);
+        m_pages->sideBar->calendar()->setCursor(Qt::ArrowCursor);
         MarkForRefresh(RefreshAll, true, false);
         m_dm.LocateTransactionDate(date);
     } else if (DayMode) {
@@ -44,10 +45,10 @@ void TfmMain::mcActivityCalendarPageChange(int year, int month) {
     if (year * 100 + month == ShownMonth)
         return;
     // The calendar and the lists always show the same month: the same day of the new month is chosen.
-    const QDate selected = mcActivityCalendar->selectedDate();
+    const QDate selected = CalendarDate();
     if (selected.year() != year || selected.month() != month) {
         const QDate first(year, month, 1);
-        mcActivityCalendar->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
+        m_pages->sideBar->calendar()->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
     }
     mcActivityCalendarClick();
 }
@@ -55,7 +56,7 @@ void TfmMain::mcActivityCalendarPageChange(int year, int month) {
 // The calendar reports the double click after the click of the same gesture, so a double click whose first
 // click moved to another month only moves there.
 void TfmMain::mcActivityCalendarDblClick() {
-    const QDate date = mcActivityCalendar->selectedDate();
+    const QDate date = CalendarDate();
     if (!MonthChangedByClick) {
         if (date != SelectedDay) {
             DayMode = false;
@@ -72,10 +73,22 @@ void TfmMain::mcActivityCalendarDblClick() {
             m_dm.LocateTransactionDate(date);
         }
     }
-    mcActivityCalendar->setCursor(DayMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_pages->sideBar->calendar()->setCursor(DayMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TfmMain::pcMainChange() {
-    pcAdd->setCurrentWidget(pcMain->currentIndex() == PageRecurring ? tsAddSchedule : tsAddTransaction);
+    m_pages->sideBar->ShowAddSheet(pcMain->currentIndex());
     RefreshVisible(false);
+}
+
+int TfmMain::CurrentPage() const {
+    return pcMain->currentIndex();
+}
+
+QDate TfmMain::CalendarDate() const {
+    return m_pages->sideBar->calendar()->selectedDate();
+}
+
+bool TfmMain::IsInShownMonth(const QDate& day) const {
+    return day >= ShownMonthFirstDay && day <= ShownMonthLastDay;
 }

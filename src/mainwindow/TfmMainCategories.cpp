@@ -2,6 +2,9 @@
 // add panel following the chosen category, and editing and deleting the selected category's transactions.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
 #include "model/Dates.h"
 #include "support/Guarded.h"
@@ -119,11 +122,11 @@ void TfmMain::grCategoriesDblClick(const QModelIndex& index) {
     // A row of transactions without a category (catid 0 or null) opens "Undefined Category".
     const int catid = totals.value(index.row(), QStringLiteral("catid")).toInt();
     if (totals.field(field).tag == CategoryStore::YearToDateTag)
-        ShowCategoryTransactions(2, catid, mcActivityCalendar->selectedDate());
+        ShowCategoryTransactions(2, catid, CalendarDate());
     else if (totals.field(field).name == QStringLiteral("name"))
         btCategoryEdit->trigger();
     else
-        ShowCategoryTransactions(1, catid, mcActivityCalendar->selectedDate());
+        ShowCategoryTransactions(1, catid, CalendarDate());
 }
 
 void TfmMain::dsCategoriesTotalDataChange() {
@@ -132,11 +135,8 @@ void TfmMain::dsCategoriesTotalDataChange() {
     if (!m_dm.IsConnected() || pcMain->currentIndex() != PageCategories || totals.currentRow() < 0)
         return;
     // Choosing a category row preselects it for the next "Add Transaction" when the panel shows its type.
-    if (EntryType() != totals.value(QStringLiteral("ctypeid")).toInt())
-        return;
-    const int position = m_dm.CategoryIndex(EntryType(), totals.value(QStringLiteral("catid")).toInt());
-    if (position >= 0 && position < cbCategory->count() && position != cbCategory->currentIndex())
-        cbCategory->setCurrentIndex(position);
+    m_pages->sideBar->addTransactionSheet()->PreselectCategory(totals.value(QStringLiteral("ctypeid")).toInt(),
+                                                               totals.value(QStringLiteral("catid")).toInt());
 }
 
 void TfmMain::ToolButton2Click() {

@@ -1,6 +1,8 @@
 // The transactions toolbar's commands: new, edit, delete, recategorise and import.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
 #include "dataset/Dataset.h"
 #include "model/Records.h"
@@ -71,7 +73,7 @@ void TfmMain::sbImportTransactionsClick() {
         MarkForRefresh(RefreshAll, true, false);
     if (outcome.proceeded && AskToShowImportedMonth(outcome, ShownMonthFirstDay)) {
         // As a click on the newest transaction's day in the calendar.
-        mcActivityCalendar->setSelectedDate(outcome.newest);
+        m_pages->sideBar->calendar()->setSelectedDate(outcome.newest);
         mcActivityCalendarClick();
     }
 }

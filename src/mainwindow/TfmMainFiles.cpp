@@ -1,7 +1,11 @@
 // The views around database file operations and the File menu's commands that open files.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "files/TfmBudgetFileManager.h"
 #include "support/BudgetFileArgument.h"
 #include "support/MessageBox.h"
@@ -19,7 +23,7 @@ void TfmMain::SuspendViews() {
     if (m_viewsSuspended)
         return;
     m_viewsSuspended = true;
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
         grid->setUpdatesEnabled(false);
     for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
         dataset->suspend();
@@ -35,7 +39,7 @@ void TfmMain::reloadViews(bool reconnect) {
         if (reconnect)
             m_dm.OpenCurrentFile();
         if (m_dm.IsConnected()) {
-            m_dm.SetMonthPeriod(mcActivityCalendar->selectedDate());
+            m_dm.SetMonthPeriod(CalendarDate());
             // The period copy is read for the new period at once; the other lists are opened when closed and
             // brought up to date by the refresh below.
             m_dm.ReloadTransactions(0);
@@ -45,7 +49,7 @@ void TfmMain::reloadViews(bool reconnect) {
                 m_dm.RefreshScheduleList(0);
         }
         // The category lists are the new file's: the add panel starts over at "Unknown".
-        rbClicked(EntryType() == 2 ? rbInFlow : EntryType() == 3 ? rbRefund : rbOutFlow);
+        m_pages->sideBar->addTransactionSheet()->ChooseEntryType(EntryType());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -55,7 +59,7 @@ void TfmMain::reloadViews(bool reconnect) {
             m_viewsSuspended = false;
             for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
                 dataset->resume();
-            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, grSchedule})
+            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
                 grid->setUpdatesEnabled(true);
         }
         UpdateTitle();

@@ -1,7 +1,10 @@
 // The search boxes, Ctrl+F and the mouse wheel over the grids.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/RecurringPage.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
 
@@ -32,7 +35,7 @@ void TfmMain::edSearchTransactionsChange() {
 }
 
 void TfmMain::edSearchScheduleChange() {
-    searchBoxChanged(edSearchSchedule, SearchList::Schedules);
+    searchBoxChanged(m_pages->recurring->searchBox(), SearchList::Schedules);
 }
 
 void TfmMain::edSearchCategoriesChange() {
@@ -51,7 +54,7 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
         box = edSearchTransactions;
         break;
     case PageRecurring:
-        box = edSearchSchedule;
+        box = m_pages->recurring->searchBox();
         break;
     case PageCategories:
         box = edSearchCategories;
@@ -71,7 +74,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     case PageTransactions:
         return under(grTransactions) ? grTransactions : nullptr;
     case PageRecurring:
-        return under(grSchedule) ? grSchedule : nullptr;
+        return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:
         if (under(grCategories))
             return grCategories;
@@ -83,7 +86,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
 
 bool TfmMain::FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel) {
     // The wheel never turns the calendar's month.
-    if (receiver == mcActivityCalendar || mcActivityCalendar->isAncestorOf(receiver))
+    if (receiver == m_pages->sideBar->calendar() || m_pages->sideBar->calendar()->isAncestorOf(receiver))
         return true;
     const int delta = wheel.angleDelta().y();
     if (delta == 0)

@@ -2,6 +2,9 @@
 // As) and the check of an opened budget on a worker thread.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
 #include "data/BudgetCheck.h"
 #include "data/Tdm.h"
 #include "db/DbError.h"
@@ -77,7 +80,7 @@ private:
 bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reconnect) {
     WaitCursor waiting;
     // The same budget comes back, so the add panel keeps the category the user was entering under.
-    const int addPanelCategory = cbCategory->CurrentCategoryId();
+    const int addPanelCategory = m_pages->sideBar->addTransactionSheet()->categoryBox()->CurrentCategoryId();
     SuspendViews();
     bool done = false;
     std::exception_ptr failure;
@@ -88,7 +91,7 @@ bool TfmMain::runFileOperation(const std::function<bool()>& operation, bool reco
     }
     reloadViews(reconnect);
     if (m_dm.IsConnected())
-        RefillCategoryBox(cbCategory, addPanelCategory);
+        RefillCategoryBox(m_pages->sideBar->addTransactionSheet()->categoryBox(), addPanelCategory);
     UpdateTitle();
     if (failure)
         std::rethrow_exception(failure);

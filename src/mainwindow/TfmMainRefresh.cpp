@@ -1,13 +1,13 @@
-// The refresh marks, the totals panels, the day summary and the title.
+// The refresh marks, the day summary and the title.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
+#include "mainwindow/OverviewPage.h"
 #include "model/Clock.h"
 #include "text/Formats.h"
-#include "widgets/BalanceColor.h"
 #include "widgets/DataGrid.h"
-#include "widgets/RoundedShape.h"
-#include "support/WaitCursor.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
@@ -56,48 +56,30 @@ void TfmMain::RefreshVisible(bool forced) {
     }
     // Forcing does not draw the overview chart: it is drawn when its page shows.
     if (IsMarkedForRefresh(RefreshOverview) && page == PageOverview) {
-        DrawOverviewChart();
+        m_pages->overview->DrawOverviewChart();
         recomputed(RefreshOverview, true);
     }
 }
 
 void TfmMain::UpdateActualTotals() {
     // Until the window has painted once, a running total that needs a pass over the whole history waits.
-    m_dm.ComputeMonthTotals(!m_painted);
-    laExpenses->setText(Formats::formatAmount(m_dm.MonthExpenses, AmountFormat::Total));
-    laIncome->setText(Formats::formatAmount(m_dm.MonthIncome, AmountFormat::Total));
-    laNetIncome->setText(Formats::formatAmount(m_dm.MonthNet, AmountFormat::Total));
-    ShapeNetIncome->setBrushColor(BalanceColor(m_dm.MonthIncome.toDouble(), m_dm.MonthExpenses.toDouble()));
-    UpdateExpectedNet();
-    UpdateRunningTotal();
+    m_pages->sideBar->UpdateActualTotals(!m_painted);
 }
 
 void TfmMain::UpdateRunningTotal() {
-    const Money shown = m_dm.RunningTotalPending ? Money() : m_dm.RunningTotal;
-    laRunningTotal->setText(m_dm.RunningTotalPending ? QString() : Formats::formatAmount(shown, AmountFormat::Total));
-    ShapeRunningTotal->setBrushColor(BalanceColor(shown.toDouble(), 0));
+    m_pages->sideBar->UpdateRunningTotal();
 }
 
 void TfmMain::CompleteRunningTotal() {
-    if (!m_dm.RunningTotalPending)
-        return;
-    const WaitCursor waiting;
-    m_dm.CompleteRunningTotal();
-    UpdateRunningTotal();
+    m_pages->sideBar->CompleteRunningTotal();
 }
 
 void TfmMain::UpdateExpectedTotals() {
-    m_dm.ComputeExpectedTotals();
-    laExpectedIncome->setText(Formats::formatAmount(m_dm.ExpectedIncome, AmountFormat::Total));
-    laExpectedExpense->setText(Formats::formatAmount(m_dm.ExpectedExpense, AmountFormat::Total));
-    UpdateExpectedNet();
+    m_pages->sideBar->UpdateExpectedTotals();
 }
 
 void TfmMain::UpdateExpectedNet() {
-    laExpectedTotal->setText(
-        Formats::formatAmount(m_dm.MonthNet + m_dm.ExpectedIncome - m_dm.ExpectedExpense, AmountFormat::Total));
-    ShapeExpectedTotal->setBrushColor(BalanceColor((m_dm.MonthIncome + m_dm.ExpectedIncome).toDouble(),
-                                                   (m_dm.MonthExpenses + m_dm.ExpectedExpense).toDouble()));
+    m_pages->sideBar->UpdateExpectedNet();
 }
 
 void TfmMain::dsTransactionsDataChange() {
@@ -114,7 +96,7 @@ void TfmMain::UpdateDaySummary() {
         if (list.isOpen() && list.currentRow() >= 0)
             day = list.value(QStringLiteral("tdate")).toDate();
         if (!day.isValid())
-            day = mcActivityCalendar->selectedDate();
+            day = CalendarDate();
     }
 
     Money income;

@@ -1,6 +1,8 @@
 // The two printed reports of the Transactions and Categories pages, and their CSV files.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
 #include "model/Dates.h"
 #include "report/CategorySummaryReport.h"
@@ -36,13 +38,12 @@ void TfmMain::connectReportCommands() {
 }
 
 QString TfmMain::ReportPeriodText() const {
-    return ::ReportPeriodText(DayMode, SelectedDay, mcActivityCalendar->selectedDate(),
-                              edSearchTransactions->searchText());
+    return ::ReportPeriodText(DayMode, SelectedDay, CalendarDate(), edSearchTransactions->searchText());
 }
 
 // The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
 QString TfmMain::SummaryPeriodText() const {
-    return ::ReportPeriodText(false, SelectedDay, mcActivityCalendar->selectedDate(), edSearchCategories->searchText());
+    return ::ReportPeriodText(false, SelectedDay, CalendarDate(), edSearchCategories->searchText());
 }
 
 void TfmMain::sbPrintTransactionsClick() {
@@ -70,8 +71,7 @@ void TfmMain::SaveTransactionsCsvClick() {
         MarkForRefresh(RefreshTransactions, true, true);
     const QString text = TransactionsReportCsv(TransactionsReportRows(m_dm.tmTransactions));
     SaveCsvFile(this, QStringLiteral("Save Transactions Report as CSV"),
-                csvName(QStringLiteral("Transactions"), DayMode, SelectedDay, mcActivityCalendar->selectedDate()),
-                text);
+                csvName(QStringLiteral("Transactions"), DayMode, SelectedDay, CalendarDate()), text);
 }
 
 void TfmMain::SaveCategoriesCsvClick() {
@@ -81,5 +81,5 @@ void TfmMain::SaveCategoriesCsvClick() {
         MarkForRefresh(RefreshCategories, true, true);
     const QString text = CategorySummaryCsv(CategorySummaryRows(m_dm.quCategories));
     SaveCsvFile(this, QStringLiteral("Save Monthly Summary by Categories as CSV"),
-                csvName(QStringLiteral("Summary"), false, SelectedDay, mcActivityCalendar->selectedDate()), text);
+                csvName(QStringLiteral("Summary"), false, SelectedDay, CalendarDate()), text);
 }

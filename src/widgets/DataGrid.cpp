@@ -29,7 +29,9 @@ bool isNameField(const QString& field) {
 DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent)
     , m_titleModel(new GridTitleModel(this))
-    , m_delegate(new DataGridDelegate(*this))
+    , m_delegate(new DataGridDelegate(
+          *this, [this](int row, int column, bool selected) { return cellParams(row, column, selected); },
+          [this](int row, int column) { return markerCategory(row, column); }))
     , m_popupMenu(new QMenu(this)) {
     setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -263,8 +265,12 @@ QVector<int> DataGrid::selectedRows() const {
     return result;
 }
 
+QColor DataGrid::alternateRowColor() const {
+    return m_delegate->alternateRowColor();
+}
+
 void DataGrid::setAlternateRowColor(const QColor& color) {
-    m_alternateRowColor = color;
+    m_delegate->setAlternateRowColor(color);
     viewport()->update();
 }
 
@@ -281,6 +287,10 @@ const TCategory* DataGrid::categoryOfRow(int row) const {
         return nullptr;
     const TCategory* category = m_categoryLookup(catid);
     return category && CategoryHasMarker(*category) ? category : nullptr;
+}
+
+const TCategory* DataGrid::markerCategory(int row, int column) const {
+    return isNameField(fieldOfColumn(column)) ? categoryOfRow(row) : nullptr;
 }
 
 void DataGrid::setCellParamsHandler(CellParamsHandler handler) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "dataset/Dataset.h"
+#include "widgets/GridCellParams.h"
 
 #include <QColor>
-#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -30,14 +30,6 @@ struct GridColumn {
 
 // A column of the field with its title and starting width; the rest as by default.
 GridColumn MakeGridColumn(const QString& field, const QString& title, int width);
-
-// How one cell is drawn; a cell-parameters handler may change any of it.
-struct GridCellParams {
-    QFont font;
-    QColor background;  // invalid: the grid's own (window or alternate row colour, highlight when selected)
-    QColor foreground;  // invalid: the grid's own, chosen to be readable on the background
-    bool muted = false; // the grid's own text colour drawn halfway to the background, as a placeholder
-};
 
 // The grid of the main window's four lists, showing a Dataset directly. The grid's current row and the dataset's
 // cursor follow each other. Whole rows are selected, nothing is edited in place. Columns are addressed by field
@@ -72,7 +64,7 @@ public:
     QVector<int> selectedRows() const; // ascending; a cursor move selects its row alone
 
     // The colour of every second row; text on it is drawn in black or white, whichever reads better.
-    QColor alternateRowColor() const { return m_alternateRowColor; }
+    QColor alternateRowColor() const;
     void setAlternateRowColor(const QColor& color);
 
     // Category colour marker in the `name` column, drawn when the row's catid finds a category with colours.
@@ -158,6 +150,8 @@ private:
     void modelChangeEnds();
     void columnsReset();
     const GridColumn* gridColumn(int column) const;
+    // The category whose colour marker the cell shows: the row's, in the `name` column only.
+    const TCategory* markerCategory(int row, int column) const;
     // The model columns of the grid's columns in their on-screen order, with or without the hidden ones.
     QVector<int> gridColumnsInOrder(bool shownOnly) const;
     int markerSize(int column) const;
@@ -194,7 +188,6 @@ private:
     bool m_transactionCellParams = false;
     QString m_highlightText;
     bool m_highlightNoCategory = false;
-    QColor m_alternateRowColor{204, 255, 204};
     int m_fitColumn = -1;
     struct SpareWidthShare {
         int own = 0;

@@ -1,16 +1,18 @@
 #include "widgets/DataGridDelegate.h"
 
 #include "widgets/CategoryMarker.h"
-#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
-DataGridDelegate::DataGridDelegate(DataGrid& grid)
-    : QStyledItemDelegate(&grid)
-    , m_grid(grid) {}
+DataGridDelegate::DataGridDelegate(QWidget& view, CellParamsSource cellParamsOf, MarkerSource markerOf)
+    : QStyledItemDelegate(&view)
+    , m_view(view)
+    , m_cellParamsOf(std::move(cellParamsOf))
+    , m_markerOf(std::move(markerOf)) {}
 
 QColor DataGridDelegate::readableTextColor(const QColor& background) {
     const int luminance = (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
@@ -29,7 +31,7 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
     if (selected)
         option->state |= QStyle::State_Active;
 
-    const GridCellParams params = m_grid.cellParams(index.row(), index.column(), selected);
+    const GridCellParams params = m_cellParamsOf(index.row(), index.column(), selected);
     option->font = params.font;
     option->fontMetrics = QFontMetrics(params.font);
 
@@ -52,7 +54,7 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
 
     QColor background = params.background;
     if (!background.isValid() && index.row() % 2 == 1)
-        background = m_grid.alternateRowColor();
+        background = m_alternateRowColor;
     if (background.isValid())
         option->backgroundBrush = background;
     QColor text = params.foreground;
@@ -73,13 +75,10 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
-    // The text is drawn by the grid, two pixels from the cell's sides, so a fitted column shows it whole. In the
-    // `name` column a category's colour marker takes the cell's right end; the text is elided one pixel before it
-    // (a fitted column, text + marker + 4, still shows the whole text).
-    const TCategory* markerCategory =
-        m_grid.fieldOfColumn(index.column()).compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0
-            ? m_grid.categoryOfRow(index.row())
-            : nullptr;
+    // The text is drawn here, two pixels from the cell's sides, so a fitted column shows it whole. A category's
+    // colour marker takes the cell's right end; the text is elided one pixel before it (a fitted column, text +
+    // marker + 4, still shows the whole text).
+    const TCategory* markerCategory = m_markerOf(index.row(), index.column());
     const QRect marker = markerCategory ? CategoryMarkerRect(opt.rect) : QRect();
     QRect textRect = opt.rect.adjusted(TextMargin, 0, -TextMargin, 0);
     if (!marker.isEmpty())
@@ -94,7 +93,7 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->restore();
 
     if (markerCategory)
-        DrawCategoryMarker(*painter, opt.rect, *markerCategory, m_grid.palette());
+        DrawCategoryMarker(*painter, opt.rect, *markerCategory, m_view.palette());
 }
 
 QSize DataGridDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

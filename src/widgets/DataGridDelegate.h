@@ -1,19 +1,34 @@
 #pragma once
 
+#include "widgets/GridCellParams.h"
+
+#include <QColor>
 #include <QStyledItemDelegate>
 
-class DataGrid;
+#include <functional>
+
+class TCategory;
 
 // Draws a grid's cells: the cell parameters (font, colours, muted text), text readable on whichever background
-// the cell has, the alternate row colour, and the category colour marker of the `name` column.
+// the cell has, the alternate row colour, and a category's colour marker at a cell's right end. The view says
+// what each cell shows through the two sources it hands in; the delegate knows no more of it than a widget.
 class DataGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    explicit DataGridDelegate(DataGrid& grid);
+    // How the cell at a model row and column is drawn, its row selected or not.
+    using CellParamsSource = std::function<GridCellParams(int row, int column, bool selected)>;
+    // The category whose colour marker the cell shows; null for none.
+    using MarkerSource = std::function<const TCategory*(int row, int column)>;
+
+    DataGridDelegate(QWidget& view, CellParamsSource cellParamsOf, MarkerSource markerOf);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The colour of every second row whose cell has no background of its own.
+    QColor alternateRowColor() const { return m_alternateRowColor; }
+    void setAlternateRowColor(const QColor& color) { m_alternateRowColor = color; }
 
     // Black or white, whichever stands out more against the background.
     static QColor readableTextColor(const QColor& background);
@@ -26,5 +41,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    DataGrid& m_grid;
+    QWidget& m_view;
+    CellParamsSource m_cellParamsOf;
+    MarkerSource m_markerOf;
+    QColor m_alternateRowColor{204, 255, 204};
 };

@@ -69,7 +69,7 @@ void DataGrid::restoreLayout(const SettingsStore& settings, const QString& stora
 
 void DataGrid::saveAlternateRowColor(SettingsStore& settings, const QString& storagePath) const {
     settings.WriteString(entryPath(storagePath, objectName() + QStringLiteral(".AlternateRowColor")),
-                         ColorToText(toColorValue(m_alternateRowColor)));
+                         ColorToText(toColorValue(alternateRowColor())));
 }
 
 void DataGrid::restoreAlternateRowColor(const SettingsStore& settings, const QString& storagePath) {

@@ -40,7 +40,6 @@ int DataGrid::cellWidthFor(int textWidth) const {
 int DataGrid::fittedWidth(int column) const {
     if (fieldOfColumn(column).isEmpty())
         return columnWidth(column);
-    const bool name = fieldOfColumn(column).compare(QStringLiteral("name"), Qt::CaseInsensitive) == 0;
     int textWidth = -1;
     int markerWidth = 0;
     const int rows = model()->rowCount();
@@ -48,7 +47,7 @@ int DataGrid::fittedWidth(int column) const {
         const QString text = model()->index(row, column).data(Qt::DisplayRole).toString();
         const QFontMetrics metrics(cellParams(row, column, false).font);
         textWidth = std::max(textWidth, metrics.horizontalAdvance(text));
-        if (name && categoryOfRow(row))
+        if (markerCategory(row, column))
             markerWidth = std::max(markerWidth, markerSize(column));
     }
 

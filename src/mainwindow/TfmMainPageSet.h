@@ -1,0 +1,15 @@
+#pragma once
+
+#include "mainwindow/TfmMain.h"
+
+class OverviewPage;
+class RecurringPage;
+class SideBar;
+
+// The pages of the main window. Kept out of TfmMain.h, so that a file that includes the window does not see the
+// page classes' names.
+struct TfmMain::Pages {
+    SideBar* sideBar = nullptr;
+    RecurringPage* recurring = nullptr;
+    OverviewPage* overview = nullptr;
+};
