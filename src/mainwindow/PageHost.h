@@ -24,6 +24,8 @@ public:
 
     // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
     virtual void MarkForRefresh(int sections, bool refreshNow, bool forced) = 0;
+    // Recomputes the marked sections that the visible page shows (all of them when forced).
+    virtual void RefreshVisible(bool forced) = 0;
     // Without a connected budget file, offers the budget file manager.
     virtual void EnsureConnected() = 0;
     // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
@@ -36,4 +38,11 @@ public:
     virtual QDate CalendarDate() const = 0;
     // Whether the day lies in the month last chosen on the calendar.
     virtual bool IsInShownMonth(const QDate& day) const = 0;
+    // The first day of the month last chosen on the calendar.
+    virtual QDate ShownMonthStart() const = 0;
+    // Day mode: the transactions list shows the single day SingleDay instead of the month.
+    virtual bool ShowsSingleDay() const = 0;
+    virtual QDate SingleDay() const = 0;
+    // Chooses the day on the calendar as a click on it does.
+    virtual void ClickCalendarDay(const QDate& day) = 0;
 };

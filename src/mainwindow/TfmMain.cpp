@@ -2,6 +2,7 @@
 
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/SideBar.h"
+#include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
@@ -59,7 +60,7 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (SearchBox* box : {edSearchTransactions, m_pages->recurring->searchBox(), edSearchCategories})
+    for (SearchBox* box : {m_pages->transactions->searchBox(), m_pages->recurring->searchBox(), edSearchCategories})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -92,39 +93,26 @@ void TfmMain::connectEvents() {
             GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
     connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
-    connect(edSearchTransactions, &SearchBox::searchChanged, this,
-            GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
     connect(m_pages->recurring->searchBox(), &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchScheduleChange));
     connect(edSearchCategories, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
-    const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
-    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
-    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
-    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
-
-    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), grCategories, grTransCat}) {
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->recurring->grid(), grCategories, grTransCat}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
     }
     // The transactions grid highlights the rows of the add panel's category.
     const AddTransactionSheet* addPanel = m_pages->sideBar->addTransactionSheet();
-    connect(addPanel, &AddTransactionSheet::categoryChanged, grTransactions, &DataGrid::setHighlightCategory);
-    connect(addPanel, &AddTransactionSheet::categoryChosen, grTransactions, [this] {
+    DataGrid* transactions = m_pages->transactions->grid();
+    connect(addPanel, &AddTransactionSheet::categoryChanged, transactions, &DataGrid::setHighlightCategory);
+    connect(addPanel, &AddTransactionSheet::categoryChosen, transactions, [this, transactions] {
         if (pcMain->currentIndex() == PageTransactions)
-            grTransactions->viewport()->update();
+            transactions->viewport()->update();
     });
-    connect(addPanel, &AddTransactionSheet::adding, grTransactions, &DataGrid::clearSelection);
-    connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
-    connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
-    connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
-    connect(sbImportTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbImportTransactionsClick));
-    connect(grTransactions, &QAbstractItemView::doubleClicked, this,
-            GuardedSlot(this, &TfmMain::grTransactionsDblClick));
-    for (DataGrid* grid : {grTransactions, grTransCat})
-        connect(grid, &DataGrid::deleteKeyReleased, this,
-                [this, grid] { Guarded([&] { grTransactionsKeyUp(grid); }); });
+    connect(addPanel, &AddTransactionSheet::adding, transactions, &DataGrid::clearSelection);
+    connect(grTransCat, &DataGrid::deleteKeyReleased, this,
+            [this] { Guarded([this] { grTransactionsKeyUp(grTransCat); }); });
     connectCategoryCommands();
     connectScheduleCommands();
     connectSetCategoryMenu();

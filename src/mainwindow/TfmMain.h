@@ -19,9 +19,7 @@ class Dataset;
 class QAction;
 class QChartView;
 class QRadioButton;
-class QFrame;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
@@ -54,7 +52,7 @@ public:
     void MarkForRefresh(int sections, bool refreshNow, bool forced) override;
     // Recomputes the marked sections that the visible page shows (all of them when forced, the overview
     // excepted); both totals panels are recomputed every time.
-    void RefreshVisible(bool forced);
+    void RefreshVisible(bool forced) override;
     bool IsMarkedForRefresh(int section) const { return (m_refreshMarks & section) != 0; }
 
     void UpdateActualTotals();
@@ -98,6 +96,10 @@ public:
     int CurrentPage() const override;
     QDate CalendarDate() const override;
     bool IsInShownMonth(const QDate& day) const override;
+    QDate ShownMonthStart() const override;
+    bool ShowsSingleDay() const override;
+    QDate SingleDay() const override;
+    void ClickCalendarDay(const QDate& day) override;
 
     // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
     // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
@@ -143,7 +145,6 @@ protected:
 private:
     // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
-    QWidget* createTransactionsPage();
     QWidget* createCategoriesPage();
     void setUpGrids();
     void createMenus();
@@ -166,17 +167,9 @@ private:
     // Refreshes what shows the transactions after a transaction command changed them.
     void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
-    void edSearchTransactionsChange();
     void edSearchScheduleChange();
     void edSearchCategoriesChange();
     void searchBoxChanged(const SearchBox* box, SearchList list);
-    void dsTransactionsDataChange();
-    void UpdateTransactionCommands();
-    void sbAddNewTransactionClick();
-    void btTransactionEditClick();
-    void btTransactionDeleteClick();
-    void grTransactionsDblClick();
-    void sbImportTransactionsClick();
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
@@ -218,11 +211,9 @@ private:
     // month.
     void DrawCategoryChart(int catid);
 
-    // The printed reports and the CSV files (TfmMainReports.cpp). Each report's subtitle names the period and the
-    // search of the list it prints: the transactions list, or the category totals.
-    QString ReportPeriodText() const;
+    // The Categories page's printed report and the CSV files (TfmMainReports.cpp). The report's subtitle names the
+    // period and the search of the category totals.
     QString SummaryPeriodText() const;
-    void sbPrintTransactionsClick();
     void sbPrintCategoriesClick();
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
@@ -258,15 +249,8 @@ private:
     int m_categoriesBottomHeight = 201;
 
     QTabWidget* pcMain = nullptr;
-    QToolBar* ToolBar2 = nullptr;
     QMenu* pmCategory = nullptr;
     QToolButton* ToolButton3 = nullptr;
-    QAction* sbAddNewTransaction = nullptr;
-    QAction* btTransactionEdit = nullptr;
-    QAction* btTransactionDelete = nullptr;
-    QAction* sbMakeRecurring = nullptr;
-    QAction* sbImportTransactions = nullptr;
-    QAction* sbPrintTransactions = nullptr;
     QAction* sbPrintCategories = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QToolBar* ToolBar3 = nullptr;
@@ -277,18 +261,13 @@ private:
     QAction* btCategoryDelete = nullptr;
     QAction* ToolButton2 = nullptr;
     QAction* ToolButton5 = nullptr;
-    SearchBox* edSearchTransactions = nullptr;
     SearchBox* edSearchCategories = nullptr;
-    DataGrid* grTransactions = nullptr;
     DataGrid* grCategories = nullptr;
     DataGrid* grTransCat = nullptr;
     QSplitter* splCategories = nullptr;
     QSplitter* splCategoriesBottom = nullptr;
     QWidget* paCategoriesBottom = nullptr;
     QChartView* Chart1 = nullptr;
-    QFrame* paDaySummary = nullptr;
-    QLabel* laDailyTotalLabel = nullptr;
-    QLabel* laDailyTotal = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Connect1 = nullptr;

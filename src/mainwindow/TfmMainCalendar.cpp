@@ -92,3 +92,20 @@ QDate TfmMain::CalendarDate() const {
 bool TfmMain::IsInShownMonth(const QDate& day) const {
     return day >= ShownMonthFirstDay && day <= ShownMonthLastDay;
 }
+
+QDate TfmMain::ShownMonthStart() const {
+    return ShownMonthFirstDay;
+}
+
+bool TfmMain::ShowsSingleDay() const {
+    return DayMode;
+}
+
+QDate TfmMain::SingleDay() const {
+    return SelectedDay;
+}
+
+void TfmMain::ClickCalendarDay(const QDate& day) {
+    m_pages->sideBar->calendar()->setSelectedDate(day);
+    mcActivityCalendarClick();
+}

@@ -1,6 +1,8 @@
 // The views around database file operations and the File menu's commands that open files.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TransactionsPage.h"
+
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
@@ -23,7 +25,7 @@ void TfmMain::SuspendViews() {
     if (m_viewsSuspended)
         return;
     m_viewsSuspended = true;
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
         grid->setUpdatesEnabled(false);
     for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
         dataset->suspend();
@@ -59,7 +61,7 @@ void TfmMain::reloadViews(bool reconnect) {
             m_viewsSuspended = false;
             for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
                 dataset->resume();
-            for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+            for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
                 grid->setUpdatesEnabled(true);
         }
         UpdateTitle();

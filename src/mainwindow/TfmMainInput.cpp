@@ -5,6 +5,7 @@
 #include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
+#include "mainwindow/TransactionsPage.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
 
@@ -30,10 +31,6 @@ void TfmMain::searchBoxChanged(const SearchBox* box, SearchList list) {
     m_dm.SetSearchFilter(list, box->text());
 }
 
-void TfmMain::edSearchTransactionsChange() {
-    searchBoxChanged(edSearchTransactions, SearchList::Transactions);
-}
-
 void TfmMain::edSearchScheduleChange() {
     searchBoxChanged(m_pages->recurring->searchBox(), SearchList::Schedules);
 }
@@ -51,7 +48,7 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
     SearchBox* box = nullptr;
     switch (pcMain->currentIndex()) {
     case PageTransactions:
-        box = edSearchTransactions;
+        box = m_pages->transactions->searchBox();
         break;
     case PageRecurring:
         box = m_pages->recurring->searchBox();
@@ -72,7 +69,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     };
     switch (pcMain->currentIndex()) {
     case PageTransactions:
-        return under(grTransactions) ? grTransactions : nullptr;
+        return under(m_pages->transactions->grid()) ? m_pages->transactions->grid() : nullptr;
     case PageRecurring:
         return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:

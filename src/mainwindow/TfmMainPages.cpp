@@ -1,4 +1,4 @@
-// The page control with its four pages, their toolbars, grids and the day summary bar.
+// The page control with its four pages; the Categories page's toolbars and grids.
 #include "mainwindow/TfmMain.h"
 
 #include "mainwindow/TfmMainPageSet.h"
@@ -7,13 +7,12 @@
 #include "mainwindow/OverviewPage.h"
 #include "mainwindow/PageToolBar.h"
 #include "mainwindow/RecurringPage.h"
+#include "mainwindow/TransactionsPage.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
 
 #include <QChartView>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QSplitter>
 #include <QStyle>
@@ -25,7 +24,8 @@
 void TfmMain::createPages() {
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->addTab(createTransactionsPage(), QStringLiteral("&Transactions"));
+    m_pages->transactions = new TransactionsPage(m_dm, *this, m_transactionCommands, this);
+    pcMain->addTab(m_pages->transactions, QStringLiteral("&Transactions"));
     m_pages->recurring = new RecurringPage(m_dm, *this, this);
     pcMain->addTab(m_pages->recurring, QStringLiteral("Rec&urring"));
     pcMain->addTab(createCategoriesPage(), QStringLiteral("Cate&gories"));
@@ -36,57 +36,8 @@ void TfmMain::createPages() {
     pcMain->setMinimumWidth(360);
     // An entered page gives the focus to its list rather than to the first box of its toolbar, whose "Search..."
     // hint would go; the transactions list comes last, so that it has the focus at start.
-    for (DataGrid* grid : {m_pages->recurring->grid(), grCategories, grTransactions})
+    for (DataGrid* grid : {m_pages->recurring->grid(), grCategories, m_pages->transactions->grid()})
         grid->setFocus(Qt::OtherFocusReason);
-}
-
-QWidget* TfmMain::createTransactionsPage() {
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsAllTransactions"));
-    auto* layout = CreatePageColumn(page);
-
-    ToolBar2 = CreatePageToolBar(QStringLiteral("ToolBar2"), page);
-    sbAddNewTransaction =
-        AddDisabledCommand(ToolBar2, QStringLiteral("sbAddNewTransaction"), QStringLiteral("New"), QStyle::SP_FileIcon);
-    btTransactionEdit = AddDisabledCommand(ToolBar2, QStringLiteral("btTransactionEdit"), QStringLiteral("Edit"),
-                                           QStyle::SP_FileDialogDetailedView);
-    btTransactionDelete = AddDisabledCommand(ToolBar2, QStringLiteral("btTransactionDelete"), QStringLiteral("Delete"),
-                                             QStyle::SP_TrashIcon);
-    sbMakeRecurring = AddDisabledCommand(ToolBar2, QStringLiteral("sbMakeRecurring"), QStringLiteral("Recur"),
-                                         QStyle::SP_BrowserReload);
-    edSearchTransactions = CreateSearchBox(QStringLiteral("edSearchTransactions"), 117, m_dm, this);
-    ToolBar2->addWidget(edSearchTransactions);
-    sbPrintTransactions = AddDisabledCommand(ToolBar2, QStringLiteral("sbPrintTransactions"), QStringLiteral("Print"),
-                                             QStyle::SP_FileDialogContentsView);
-    sbImportTransactions = AddDisabledCommand(ToolBar2, QStringLiteral("sbImportTransactions"),
-                                              QStringLiteral("Import"), QStyle::SP_DialogOpenButton);
-    layout->addWidget(ToolBar2);
-
-    grTransactions = new DataGrid(page);
-    grTransactions->setObjectName(QStringLiteral("grTransactions"));
-    layout->addWidget(grTransactions, 1);
-
-    paDaySummary = new QFrame(page);
-    paDaySummary->setObjectName(QStringLiteral("paDaySummary"));
-    paDaySummary->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    // One line of 24 pixels; in a narrow window the totals wrap onto a second line rather than being cut.
-    paDaySummary->setMinimumHeight(24);
-    paDaySummary->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    auto* summary = new QHBoxLayout(paDaySummary);
-    summary->setContentsMargins(2, 0, 2, 0);
-    summary->setSpacing(0);
-    laDailyTotalLabel = new QLabel(QStringLiteral(" Today: "), paDaySummary);
-    laDailyTotalLabel->setObjectName(QStringLiteral("laDailyTotalLabel"));
-    QFont bold = laDailyTotalLabel->font();
-    bold.setBold(true);
-    laDailyTotalLabel->setFont(bold);
-    laDailyTotal = new QLabel(QStringLiteral("0.00"), paDaySummary);
-    laDailyTotal->setObjectName(QStringLiteral("laDailyTotal"));
-    laDailyTotal->setWordWrap(true);
-    summary->addWidget(laDailyTotalLabel);
-    summary->addWidget(laDailyTotal, 1);
-    layout->addWidget(paDaySummary);
-    return page;
 }
 
 QWidget* TfmMain::createCategoriesPage() {
@@ -171,20 +122,6 @@ void TfmMain::applySplitterSizes() {
 
 void TfmMain::setUpGrids() {
     const auto category = [this](int catid) -> const TCategory* { return m_dm.CategoryById(0, catid); };
-
-    grTransactions->setDataset(&m_dm.tmTransactions);
-    grTransactions->setColumns({
-        MakeGridColumn(QStringLiteral("tdate"), QStringLiteral("Date"), 71),
-        MakeGridColumn(QStringLiteral("name"), QStringLiteral("Category"), 168),
-        MakeGridColumn(QStringLiteral("inflow"), QStringLiteral("In"), 55),
-        MakeGridColumn(QStringLiteral("outflow"), QStringLiteral("Out"), 56),
-        MakeGridColumn(QStringLiteral("notes"), QStringLiteral("Notes"), 109),
-    });
-    grTransactions->setCategoryLookup(category);
-    grTransactions->setTransactionCellParams(true);
-    // The period copy keeps its order across reloads, so the data module sorts it.
-    grTransactions->setSortHandler(
-        [this](const QString& field, bool descending) { m_dm.SortTransactions(field, descending); });
 
     const auto yearToDate = [](const QString& field, const QString& title, int width) {
         GridColumn shaded = MakeGridColumn(field, title, width);

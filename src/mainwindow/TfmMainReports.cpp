@@ -29,30 +29,15 @@ QString csvName(const QString& report, bool dayMode, const QDate& day, const QDa
 } // namespace
 
 void TfmMain::connectReportCommands() {
-    sbPrintTransactions->setEnabled(true);
     sbPrintCategories->setEnabled(true);
-    connect(sbPrintTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintTransactionsClick));
     connect(sbPrintCategories, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintCategoriesClick));
     connect(mnSaveTransactionsCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveTransactionsCsvClick));
     connect(mnSaveCategoriesCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveCategoriesCsvClick));
 }
 
-QString TfmMain::ReportPeriodText() const {
-    return ::ReportPeriodText(DayMode, SelectedDay, CalendarDate(), edSearchTransactions->searchText());
-}
-
 // The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
 QString TfmMain::SummaryPeriodText() const {
     return ::ReportPeriodText(false, SelectedDay, CalendarDate(), edSearchCategories->searchText());
-}
-
-void TfmMain::sbPrintTransactionsClick() {
-    if (!m_dm.IsConnected())
-        return;
-    // The report takes the list's rows as they stand, in their order and filter.
-    TransactionsReport report(TransactionsReportRows(m_dm.tmTransactions));
-    report.PeriodText = ReportPeriodText();
-    ShowReportPreview(report, this);
 }
 
 void TfmMain::sbPrintCategoriesClick() {

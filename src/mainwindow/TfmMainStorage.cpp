@@ -1,6 +1,8 @@
 // The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TransactionsPage.h"
+
 #include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
@@ -27,12 +29,12 @@ void TfmMain::RestorePlacement() {
         std::max(0, settings.ReadInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight));
     applySplitterSizes();
 
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
         grid->restoreLayout(settings, StoragePath);
     // grCategories keeps the colour it was built with.
-    for (DataGrid* grid : {m_pages->recurring->grid(), grTransactions, grTransCat})
+    for (DataGrid* grid : {m_pages->recurring->grid(), m_pages->transactions->grid(), grTransCat})
         grid->restoreAlternateRowColor(settings, StoragePath);
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
         grid->LoadGridSort(settings);
 
     // The first start opens in the middle of the screen, large enough to show every column of every page.
@@ -48,11 +50,11 @@ void TfmMain::SavePlacement() {
     settings.WriteInteger(storageKey("Chart1.Width"), m_chart1Width);
     settings.WriteInteger(storageKey("paCategoriesBottom.Height"), m_categoriesBottomHeight);
 
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
         grid->saveLayout(settings, StoragePath);
-    for (DataGrid* grid : {m_pages->recurring->grid(), grTransactions, grTransCat})
+    for (DataGrid* grid : {m_pages->recurring->grid(), m_pages->transactions->grid(), grTransCat})
         grid->saveAlternateRowColor(settings, StoragePath);
-    for (DataGrid* grid : {grTransactions, grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
         grid->SaveGridSort(settings);
     batch.commit();
 }
