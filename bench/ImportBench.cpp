@@ -73,7 +73,7 @@ double runMilliseconds(const QString& program, const QString& path, int limitMs)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-std::vector<std::unique_ptr<TTransaction>> readAll(const QString& path) {
+std::vector<std::unique_ptr<TTransaction>> readStatementEntries(const QString& path) {
     std::vector<std::unique_ptr<TTransaction>> entries;
     ReadStatementFile(path, [&entries](std::unique_ptr<TTransaction> entry) { entries.push_back(std::move(entry)); });
     return entries;
@@ -89,7 +89,7 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
     const QString ms = QStringLiteral("ms");
 
     int read = 0;
-    const double reader = medianMilliseconds(Repeats, [&] { read = int(readAll(statement).size()); });
+    const double reader = medianMilliseconds(Repeats, [&] { read = int(readStatementEntries(statement).size()); });
     if (read != entries)
         throw DbError(QStringLiteral("The reader found %1 of %2 entries.").arg(read).arg(entries));
     const double speed = megabytes / (reader / 1000);
@@ -121,7 +121,7 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
         Tdm& dm = budget.dm();
         QElapsedTimer timer;
         timer.start();
-        auto owned = readAll(statement);
+        auto owned = readStatementEntries(statement);
         std::vector<TTransaction*> fresh;
         for (const auto& entry : owned)
             fresh.push_back(entry.get());
@@ -134,7 +134,7 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
                     importSeconds <= MaxImportSeconds);
 
         timer.start();
-        auto again = readAll(statement);
+        auto again = readStatementEntries(statement);
         std::vector<TTransaction*> repeated;
         for (const auto& entry : again)
             repeated.push_back(entry.get());

@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace DemoBudgetParts;
@@ -59,9 +60,25 @@ void check(sqlite3* db, int rc, int expected) {
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), rc);
 }
 
-// The engine's own bulk insert: one prepared statement, parameters by position, values straight from the rows.
-void insertWithEngine(Connection& connection, const std::vector<PlannedRow>& rows) {
-    sqlite3* db = connection.handle();
+// The engine's own connection to a plain budget, with the options the program's connection sets when it opens one.
+struct EngineConnection {
+    explicit EngineConnection(const QString& path) {
+        check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        check(db,
+              sqlite3_exec(db,
+                           "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0; PRAGMA journal_mode = DELETE;"
+                           " PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    }
+    ~EngineConnection() { sqlite3_close_v2(db); }
+    EngineConnection(const EngineConnection&) = delete;
+    EngineConnection& operator=(const EngineConnection&) = delete;
+    sqlite3* db = nullptr;
+};
+
+// The engine's bare bulk insert: one prepared statement, parameters by position, values straight from the rows.
+void insertWithEngine(sqlite3* db, const std::vector<PlannedRow>& rows) {
     check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
     check(db,
@@ -104,23 +121,33 @@ void insertAsDemo(Connection& connection, const std::vector<PlannedRow>& rows) {
     guard.commit();
 }
 
-// A copy of the template opened the way the program opens a budget; only the insert and its commit are timed.
-double timedInsert(const QString& templatePath, const QString& path,
-                   void (*insert)(Connection&, const std::vector<PlannedRow>&), const std::vector<PlannedRow>& rows) {
+// A copy of the template at path, opened by open; only insert and its commit are timed.
+template <typename Open, typename Insert>
+double timedInsert(const QString& templatePath, const QString& path, Open open, Insert insert) {
     QFile::remove(path);
     if (!QFile::copy(templatePath, path))
         throw DbError(QStringLiteral("Cannot copy \"%1\" to \"%2\".").arg(templatePath, path));
     double milliseconds = 0;
     {
-        Connection connection;
-        connection.open(path, QString());
+        auto opened = open(path);
         QElapsedTimer timer;
         timer.start();
-        insert(connection, rows);
+        insert(*opened);
         milliseconds = double(timer.nsecsElapsed()) / 1e6;
     }
     QFile::remove(path);
     return milliseconds;
+}
+
+// The program's connection, opened the way the program opens a budget.
+std::unique_ptr<Connection> programConnection(const QString& path) {
+    auto connection = std::make_unique<Connection>();
+    connection->open(path, QString());
+    return connection;
+}
+
+std::unique_ptr<EngineConnection> engineConnection(const QString& path) {
+    return std::make_unique<EngineConnection>(path);
 }
 
 } // namespace
@@ -131,8 +158,15 @@ void runWriteBench(const QString& folder, int rows) {
     const CategoryIds ids = makeTemplate(templatePath);
     const std::vector<PlannedRow> planned = planRows(ids, rows);
     const PairedTimes times = pairedSelfTimed(
-        WritePairs, [&] { return timedInsert(templatePath, path, insertWithEngine, planned); },
-        [&] { return timedInsert(templatePath, path, insertAsDemo, planned); });
+        WritePairs,
+        [&] {
+            return timedInsert(templatePath, path, engineConnection,
+                               [&](EngineConnection& engine) { insertWithEngine(engine.db, planned); });
+        },
+        [&] {
+            return timedInsert(templatePath, path, programConnection,
+                               [&](Connection& connection) { insertAsDemo(connection, planned); });
+        });
     QFile::remove(templatePath);
     const QString label = sizeLabel(rows);
     printPairedFigures(QStringLiteral("write_engine_") + label, QStringLiteral("write_demo_") + label, times,

@@ -1,38 +1,23 @@
 #include "data/BudgetCheck.h"
 
 #include "db/Connection.h"
+#include "db/EngineFailure.h"
 #include "db/ReaderYield.h"
 #include "db/Statement.h"
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
 #include "schema/SchemaDifferences.h"
 
-#include <sqlite3.h>
-
-namespace {
-
-// The engine stops listing after this many findings; a hundred say enough.
-constexpr int MaxFindings = 100;
-
-} // namespace
-
 TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth depth, bool compareSchema) {
     Connection connection;
     connection.open(path, key, BudgetFileOwner(), false);
-    StopWhenAskedToYield(connection.handle());
+    StopWhenAskedToYield(connection);
     TBudgetCheck check;
     // Damage bad enough stops the engine's own check; that is a finding too.
     try {
-        const QString pragma =
-            depth == CheckDepth::Quick ? QStringLiteral("quick_check") : QStringLiteral("integrity_check");
-        Statement findings(connection, QStringLiteral("PRAGMA %1(%2)").arg(pragma).arg(MaxFindings));
-        while (findings.step()) {
-            const QString finding = findings.text(0);
-            if (finding != QLatin1String("ok"))
-                check.Problems << finding;
-        }
+        check.Problems = IntegrityFindings(connection, depth);
     } catch (const DbError& error) {
-        if ((error.code() & 0xff) == SQLITE_INTERRUPT)
+        if (IsInterruption(error))
             check.Interrupted = true;
         else
             check.Problems << error.message();

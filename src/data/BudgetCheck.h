@@ -1,11 +1,9 @@
 #pragma once
 
+#include "db/IntegrityCheck.h"
+
 #include <QString>
 #include <QStringList>
-
-// How deep the engine looks: quick_check reads every page and cell, integrity_check also matches every index
-// with its table.
-enum class CheckDepth { Quick, Full };
 
 // What a look at a budget file found.
 struct TBudgetCheck {

@@ -1,13 +1,13 @@
 #include "data/CheckedBackup.h"
 
 #include "db/Connection.h"
+#include "db/EngineFailure.h"
 #include "db/FileSteps.h"
-#include "db/Statement.h"
+#include "db/IntegrityCheck.h"
+#include "db/ProgressHandlerScope.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <cerrno>
@@ -24,8 +24,6 @@ constexpr int CopyShare = 90;
 // The engine's instructions between two looks at the copy's progress during the check.
 constexpr int CheckProgressStep = 100000;
 constexpr auto WaitStep = std::chrono::milliseconds(20);
-// The engine stops listing after this many findings; a hundred say enough.
-constexpr int MaxFindings = 100;
 
 // The plain copy of the file, on a worker thread: block by block into the empty file made for it, then both read
 // back and compared. Never touches the engine.
@@ -93,29 +91,15 @@ private:
     std::atomic<bool> m_stop{false};
 };
 
-// The engine's quick check of the connection's file; its findings, or its error when damage stopped it.
-QStringList quickCheck(Connection& connection) {
-    QStringList problems;
-    Statement findings(connection, QStringLiteral("PRAGMA quick_check(%1)").arg(MaxFindings));
-    while (findings.step()) {
-        if (findings.text(0) != QLatin1String("ok"))
-            problems << findings.text(0);
-    }
-    return problems;
-}
-
 // Calls progress with the copy's share while the engine checks, and stops the check when progress says so.
 class CheckProgress {
 public:
-    CheckProgress(sqlite3* db, const ProgressCallback& progress, const ByteCopy& copy, qint64 size)
-        : m_db(db)
-        , m_progress(progress)
+    CheckProgress(Connection& checked, const ProgressCallback& progress, const ByteCopy& copy, qint64 size)
+        : m_progress(progress)
         , m_copy(copy)
-        , m_size(qMax<qint64>(1, size)) {
-        if (m_progress)
-            sqlite3_progress_handler(m_db, CheckProgressStep, &CheckProgress::look, this);
-    }
-    ~CheckProgress() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+        , m_size(qMax<qint64>(1, size))
+        , m_watching(checked, CheckProgressStep,
+                     progress ? std::function<bool()>([this] { return report(); }) : std::function<bool()>()) {}
     CheckProgress(const CheckProgress&) = delete;
     CheckProgress& operator=(const CheckProgress&) = delete;
 
@@ -128,24 +112,22 @@ public:
     bool stopped() const { return m_stopped; }
 
 private:
-    static int look(void* self) { return static_cast<CheckProgress*>(self)->report() ? 0 : 1; }
-
-    sqlite3* m_db;
     const ProgressCallback& m_progress;
     const ByteCopy& m_copy;
     qint64 m_size;
     bool m_stopped = false;
+    ProgressHandlerScope m_watching;
 };
 
 // Copies while the source is checked; throws when either fails.
 void copyWhileChecking(Connection& locked, const QString& source, const QString& working,
                        const ProgressCallback& progress) {
     ByteCopy copy(source, working);
-    CheckProgress reporting(locked.handle(), progress, copy, QFileInfo(source).size());
+    CheckProgress reporting(locked, progress, copy, QFileInfo(source).size());
     auto copied = std::async(std::launch::async, [&copy] { return copy.run(); });
     QStringList problems;
     try {
-        problems = quickCheck(locked);
+        problems = IntegrityFindings(locked, CheckDepth::Quick);
     } catch (const DbError& error) {
         copy.stop();
         copied.wait();

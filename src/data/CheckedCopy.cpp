@@ -2,13 +2,12 @@
 
 #include "data/BudgetCheck.h"
 #include "db/Connection.h"
+#include "db/EngineFailure.h"
 #include "db/FileSteps.h"
 #include "db/Statement.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 #include <cerrno>
 
@@ -79,11 +78,6 @@ qint64 TransactionCount(Connection& connection) {
         return -1;
     Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
     return count.step() ? count.integer(0) : -1;
-}
-
-bool IsDamage(const DbError& error) {
-    const int code = error.code() & 0xff;
-    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 bool IsPlainDatabase(const QString& path) {

@@ -36,8 +36,6 @@ void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QSt
 // Parts of every checked copy.
 // Rows of the transactions table; -1 when the file has none.
 qint64 TransactionCount(Connection& connection);
-// True for the engine's errors that say a file is damaged.
-bool IsDamage(const DbError& error);
 // The file starts as an unencrypted database does.
 bool IsPlainDatabase(const QString& path);
 // The working name of a copy to target; throws FileStepError when a file (or a link) already has it, as it

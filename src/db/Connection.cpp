@@ -13,6 +13,23 @@ namespace {
 
 const QByteArray PlainHeader("SQLite format 3\0", 16);
 
+// A write that finds the file locked waits about four seconds in steps of ten milliseconds, asking this program's
+// readers to yield meanwhile.
+constexpr int kLockWaits = 400;
+constexpr int kLockWaitMs = 10;
+
+int waitForLock(void*, int count) {
+    AskReadersToYield();
+    if (count >= kLockWaits)
+        return 0;
+    sqlite3_sleep(kLockWaitMs);
+    return 1;
+}
+
+int callProgress(void* proceed) {
+    return (*static_cast<const std::function<bool()>*>(proceed))() ? 0 : 1;
+}
+
 QString shownName(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -183,7 +200,7 @@ void Connection::openChecked(const QString& path, const QString& key, const File
     if (rc == SQLITE_OK)
         rc = configure(db);
     if (rc == SQLITE_OK) {
-        WaitForLocks(db);
+        sqlite3_busy_handler(db, waitForLock, nullptr);
         m_db = db;
         m_path = path;
         return;
@@ -210,6 +227,7 @@ void Connection::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_progress = nullptr;
 }
 
 int Connection::execute(const QString& sql) {
@@ -255,6 +273,16 @@ qint64 Connection::lastInsertId() const {
 void Connection::notifyChanged(int rows) {
     if (m_changeListener)
         m_changeListener(rows);
+}
+
+void Connection::setProgressHandler(int steps, std::function<bool()> proceed) {
+    m_progress = std::move(proceed);
+    if (!m_db)
+        return;
+    if (m_progress)
+        sqlite3_progress_handler(m_db, steps, callProgress, &m_progress);
+    else
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
 }
 
 void Connection::begin() {

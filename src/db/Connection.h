@@ -60,6 +60,12 @@ public:
 
     // Called after every statement that changed rows, with the number of rows changed.
     void setChangeListener(std::function<void(int)> listener) { m_changeListener = std::move(listener); }
+    std::function<void(int)> changeListener() const { return m_changeListener; }
+
+    // Calls proceed every steps engine instructions of a running statement; once it returns false the statement
+    // stops with an interruption (IsInterruption). An empty proceed ends the calls. ProgressHandlerScope sets one
+    // for a while.
+    void setProgressHandler(int steps, std::function<bool()> proceed);
 
     void begin(); // BEGIN IMMEDIATE
     void commit();
@@ -92,13 +98,16 @@ public:
     // id. Fails when it exists. The file is written at once, so it is never zero-length.
     static void createEmpty(const QString& path, const QString& key = QString(), qint32 applicationId = 0);
 
+private:
+    // Statements run on the engine's handle and report the rows they changed.
+    friend class Statement;
     sqlite3* handle() const { return m_db; }
     void notifyChanged(int rows);
 
-private:
     void openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked);
 
     sqlite3* m_db = nullptr;
     QString m_path;
     std::function<void(int)> m_changeListener;
+    std::function<bool()> m_progress;
 };

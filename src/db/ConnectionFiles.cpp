@@ -1,12 +1,11 @@
 #include "db/Connection.h"
 #include "db/FileSteps.h"
+#include "db/ProgressHandlerScope.h"
 #include "db/Statement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -51,20 +50,11 @@ void Connection::exportTo(const QString& target, const QString& key, const std::
         // A copy that breaks off is thrown away whole, so it needs no journal; the caller syncs it once.
         execute(QStringLiteral("PRAGMA tv_export.journal_mode = OFF; PRAGMA tv_export.synchronous = OFF"));
         FileSteps::enter(FileSteps::Step::Export, target);
-        if (proceed) {
-            sqlite3_progress_handler(
-                m_db, ProgressStep,
-                [](void* callback) { return (*static_cast<const std::function<bool()>*>(callback))() ? 0 : 1; },
-                const_cast<std::function<bool()>*>(&proceed));
-        }
-        try {
+        {
+            const ProgressHandlerScope watching(*this, ProgressStep, proceed);
             Statement copy(*this, QStringLiteral("SELECT sqlcipher_export('tv_export')"));
             copy.exec();
-        } catch (const DbError&) {
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-            throw;
         }
-        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
         execute(QStringLiteral("PRAGMA tv_export.user_version = %1").arg(userVersion));
         execute(QStringLiteral("PRAGMA tv_export.application_id = %1").arg(owner));
         execute(QStringLiteral("DETACH DATABASE tv_export"));

@@ -13,3 +13,12 @@ void ThrowEngineFailure(const QString& message, int rc, const QString& path) {
                         .arg(file),
                     rc);
 }
+
+bool IsDamage(const DbError& error) {
+    const int code = error.code() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+}
+
+bool IsInterruption(const DbError& error) {
+    return (error.code() & 0xff) == SQLITE_INTERRUPT;
+}

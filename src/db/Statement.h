@@ -56,6 +56,9 @@ public:
     QDate date(const QString& name) const { return date(requireColumn(name)); }
 
 private:
+    // The running total's scan reads its rows' values as the engine holds them.
+    friend class RunningTotalScan;
+
     int requireColumn(const QString& name) const;    // throws DbError when absent
     int parameterIndex(const QString& name) const;   // 0 when absent
     int requireParameter(const QString& name) const; // throws DbError when absent

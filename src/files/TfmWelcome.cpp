@@ -144,7 +144,7 @@ TfmWelcome::TfmWelcome(Tdm& dm, QWidget* parent)
     connect(btExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfmWelcome::load(TBudgetFile& file, const QString& backupPath, int mode) {
+void TfmWelcome::fillFrom(TBudgetFile& file, const QString& backupPath, int mode) {
     EditedFile = &file;
     m_choice = 0;
     m_mode = mode;
@@ -293,7 +293,7 @@ void TfmWelcome::showBackupControls(bool visible) {
 int ShowBudgetFileDialog(Tdm& dm, TBudgetFile& file, QString& backupPath, int mode, QWidget* parent,
                          bool* starterCategories) {
     TfmWelcome dialog(dm, parent);
-    dialog.load(file, backupPath, mode);
+    dialog.fillFrom(file, backupPath, mode);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
     dialog.applyTo(file, backupPath);

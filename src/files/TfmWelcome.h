@@ -21,7 +21,7 @@ public:
     explicit TfmWelcome(Tdm& dm, QWidget* parent = nullptr);
 
     // Fills the dialog for the file and mode; the file is only changed by applyTo.
-    void load(TBudgetFile& file, const QString& backupPath, int mode);
+    void fillFrom(TBudgetFile& file, const QString& backupPath, int mode);
 
     // 0 none, 1 create, 2 use existing, 3 restore.
     int Choice() const { return m_choice; }

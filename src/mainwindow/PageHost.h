@@ -4,7 +4,8 @@ class CategoryBox;
 class QDate;
 
 // What a page of the main window may ask of the window around it: the refresh of sections, the budget file, the
-// add panel's category lists and the shown period. The pages know the window only through this.
+// add panel's category lists, the shown period and the transactions view. The pages know the window only through
+// this.
 class PageHost {
 public:
     // The refresh marks, one bit per section; 63 is everything, 61 everything but the recurring list.
@@ -31,6 +32,8 @@ public:
     // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
     // panel's current category; the panel's own box chooses catid.
     virtual void RefillCategoryBox(CategoryBox* box, int catid) = 0;
+    // Chooses the category for the next "Add Transaction" when the add panel shows its type.
+    virtual void PreselectEntryCategory(int type, int catid) = 0;
     virtual void UpdateExpectedTotals() = 0;
     // The index of the page shown.
     virtual int CurrentPage() const = 0;
@@ -45,4 +48,6 @@ public:
     virtual QDate SingleDay() const = 0;
     // Chooses the day on the calendar as a click on it does.
     virtual void ClickCalendarDay(const QDate& day) = 0;
+    // Shows the transactions view modally for from..to, both days included (selector as OpenTransactionsRange).
+    virtual void ShowTransactionsView(int selector, const QDate& from, const QDate& to) = 0;
 };

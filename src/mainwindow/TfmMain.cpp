@@ -1,11 +1,13 @@
 #include "mainwindow/TfmMain.h"
 
+#include "data/BackgroundBudgetCheck.h"
+#include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/CategoriesPage.h"
+#include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "data/Tdm.h"
-#include "mainwindow/RecurringPage.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
 #include "widgets/DataGrid.h"
@@ -32,6 +34,8 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     QFont windowFont(QStringLiteral("Tahoma"));
     windowFont.setPixelSize(11);
     setFont(windowFont);
+    m_budgetCheck = new BackgroundBudgetCheck(m_dm, this);
+    connect(m_budgetCheck, &BackgroundBudgetCheck::damageFound, this, GuardedSlot(this, &TfmMain::ReportBudgetDamage));
 
     m_pages->sideBar = new SideBar(m_dm, *this, this);
     createPages();
@@ -43,10 +47,9 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     layout->addWidget(pcMain, 1);
     setCentralWidget(client);
     createMenus();
-    setUpGrids();
     resize(742, 625 + menuBar()->sizeHint().height());
 
-    // Connected first, so that the day summary follows the first reload.
+    // Connected before the first reload.
     connectEvents();
     FormCreate();
     // Ctrl+F and the mouse wheel are seen before the focused control handles them.
@@ -60,7 +63,8 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (SearchBox* box : {m_pages->transactions->searchBox(), m_pages->recurring->searchBox(), edSearchCategories})
+    for (SearchBox* box :
+         {m_pages->transactions->searchBox(), m_pages->recurring->searchBox(), m_pages->categories->searchBox()})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -95,9 +99,11 @@ void TfmMain::connectEvents() {
 
     connect(m_pages->recurring->searchBox(), &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchScheduleChange));
-    connect(edSearchCategories, &SearchBox::searchChanged, this, GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
+    connect(m_pages->categories->searchBox(), &SearchBox::searchChanged, this,
+            GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
-    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->recurring->grid(), grCategories, grTransCat}) {
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->recurring->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid()}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
         connect(grid, &DataGrid::changeBackgroundRequested, this, [this, grid] { Change1Click(grid); });
@@ -111,15 +117,8 @@ void TfmMain::connectEvents() {
             transactions->viewport()->update();
     });
     connect(addPanel, &AddTransactionSheet::adding, transactions, &DataGrid::clearSelection);
-    connect(grTransCat, &DataGrid::deleteKeyReleased, this,
-            [this] { Guarded([this] { grTransactionsKeyUp(grTransCat); }); });
-    connectCategoryCommands();
     connectScheduleCommands();
-    connectSetCategoryMenu();
     connectReportCommands();
-    connect(splCategoriesBottom, &QSplitter::splitterMoved, this, [this] { m_chart1Width = Chart1->width(); });
-    connect(splCategories, &QSplitter::splitterMoved, this,
-            [this] { m_categoriesBottomHeight = paCategoriesBottom->height(); });
 }
 
 void TfmMain::FormActivate() {

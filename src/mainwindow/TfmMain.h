@@ -13,31 +13,28 @@
 #include <functional>
 #include <memory>
 
+class BackgroundBudgetCheck;
 class CategoryBox;
 class DataGrid;
 class Dataset;
 class QAction;
-class QChartView;
 class QRadioButton;
 class QKeyEvent;
 class QLineEdit;
 class QMenu;
-class QModelIndex;
-class QSplitter;
 class QTabWidget;
-class QThread;
 class QToolBar;
-class QToolButton;
 class QWheelEvent;
 class SearchBox;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
 
-// The program's main window: the month calendar that chooses the shown period, the four pages (transactions,
-// recurring, categories, overview), the totals panels, the day summary, the search boxes and the menus. It shows
-// the data module's datasets and never touches the database itself. Sections of the window are recomputed
-// through refresh marks: editing code marks what it changed and the visible sections are recomputed.
+// The program's main window: the side bar (SideBar: calendar, add panel, totals panels), the page control with its
+// four pages (transactions; RecurringPage, CategoriesPage, OverviewPage, which own their controls and handlers),
+// the shown period and the menus. It shows the data module's datasets and never touches the database itself.
+// Sections of the window are recomputed through refresh marks: editing code marks what it changed and the visible
+// sections are recomputed. The pages reach the window only through PageHost.
 class TfmMain : public QMainWindow, public PageHost {
     Q_OBJECT
 
@@ -100,13 +97,11 @@ public:
     bool ShowsSingleDay() const override;
     QDate SingleDay() const override;
     void ClickCalendarDay(const QDate& day) override;
+    void PreselectEntryCategory(int type, int catid) override;
 
-    // The transactions view of a category (selector as OpenTransactionsRange: above 0 that category, 0 none,
-    // below 0 all): mode 1 the date's month, mode 2 from 1 January to the end of the date's month, any other
-    // mode the date alone.
+    // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
-    // Shows the transactions view modally for from..to, both days included.
-    void ShowTransactionsView(int selector, const QDate& from, const QDate& to);
+    void ShowTransactionsView(int selector, const QDate& from, const QDate& to) override;
 
     // Raises and activates the window; a second start of the program asks for this.
     void BringToFront();
@@ -145,8 +140,6 @@ protected:
 private:
     // Building the window (TfmMainPages.cpp, TfmMainMenus.cpp).
     void createPages();
-    QWidget* createCategoriesPage();
-    void setUpGrids();
     void createMenus();
     void connectEvents();
 
@@ -163,7 +156,6 @@ private:
     void mnOpenManagerClick();
     void Connect1Click();
     void GridColor1Click();
-    void grTransactionsKeyUp(DataGrid* grid);
     // Refreshes what shows the transactions after a transaction command changed them.
     void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
@@ -173,17 +165,6 @@ private:
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
-
-    // The Categories page's commands (TfmMainCategories.cpp).
-    void connectCategoryCommands();
-    void Income1Click(int type);
-    void btCategoryEditClick();
-    void btCategoryDeleteClick();
-    void grCategoriesDblClick(const QModelIndex& index);
-    void dsCategoriesTotalDataChange();
-    void ToolButton2Click();
-    void grTransCatDblClick(const QModelIndex& index);
-    void ToolButton5Click();
 
     // The whole-file commands of the File and Settings menus (TfmMainMaintenance.cpp). runFileOperation runs
     // the operation with the views suspended and the wait cursor, then reloads the views (connecting again when
@@ -207,14 +188,7 @@ private:
     void connectScheduleCommands();
     void sbMakeRecurringClick();
 
-    // The category chart (TfmMainCharts.cpp): the category's net over the six months ending with the calendar's
-    // month.
-    void DrawCategoryChart(int catid);
-
-    // The Categories page's printed report and the CSV files (TfmMainReports.cpp). The report's subtitle names the
-    // period and the search of the category totals.
-    QString SummaryPeriodText() const;
-    void sbPrintCategoriesClick();
+    // The File menu's CSV files (TfmMainReports.cpp).
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
     void connectReportCommands();
@@ -222,13 +196,8 @@ private:
     // Stored placement and grid settings under "fmMain\" (TfmMainStorage.cpp).
     void RestorePlacement();
     void SavePlacement();
-    void applySplitterSizes();
 
     void SetShownMonth(const QDate& date);
-    // The "Set Category" menu of the category's transactions (TfmMainSetCategory.cpp).
-    void connectSetCategoryMenu();
-    void pmCategoryPopup();
-    void SetCategoryItemClick(int catid);
     // ReopenViews, with or without connecting to the current file again first.
     void reloadViews(bool reconnect);
     // Leaves the open file for file and shows it.
@@ -245,29 +214,8 @@ private:
     bool m_painted = false;
     bool m_viewsSuspended = false;
     DataGrid* WheelGrid = nullptr;
-    int m_chart1Width = 178;
-    int m_categoriesBottomHeight = 201;
 
     QTabWidget* pcMain = nullptr;
-    QMenu* pmCategory = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QAction* sbPrintCategories = nullptr;
-    QToolBar* ToolBar1 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolButton* sbNewCategory = nullptr;
-    QAction* Expense1 = nullptr;
-    QAction* Income1 = nullptr;
-    QAction* btCategoryEdit = nullptr;
-    QAction* btCategoryDelete = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* ToolButton5 = nullptr;
-    SearchBox* edSearchCategories = nullptr;
-    DataGrid* grCategories = nullptr;
-    DataGrid* grTransCat = nullptr;
-    QSplitter* splCategories = nullptr;
-    QSplitter* splCategoriesBottom = nullptr;
-    QWidget* paCategoriesBottom = nullptr;
-    QChartView* Chart1 = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Connect1 = nullptr;
@@ -279,5 +227,5 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
-    QThread* m_budgetCheck = nullptr;
+    BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };

@@ -1,10 +1,10 @@
 // The add panel's operations, done by the side bar's "Add Transaction" sheet.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 
 int TfmMain::EntryType() const {
     return m_pages->sideBar->addTransactionSheet()->EntryType();

@@ -1,10 +1,10 @@
 // The month calendar that chooses the shown period, and the change of page.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
+#include "data/Tdm.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/SideBar.h"
-#include "data/Tdm.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
 
 #include <QCalendarWidget>

@@ -3,11 +3,6 @@
 
 #include "data/Tdm.h"
 
-void TfmMain::grTransactionsKeyUp(DataGrid* grid) {
-    if (m_dm.IsConnected())
-        DeleteSelectedTransactions(grid);
-}
-
 bool TfmMain::DeleteSelectedTransactions(DataGrid* grid) {
     return m_transactionCommands.DeleteSelected(grid);
 }

@@ -1,18 +1,18 @@
 // The views around database file operations and the File menu's commands that open files.
 #include "mainwindow/TfmMain.h"
 
+#include "data/Tdm.h"
+#include "files/TfmBudgetFileManager.h"
 #include "mainwindow/TransactionsPage.h"
-
 #include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/CategoriesPage.h"
+#include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "data/Tdm.h"
-#include "mainwindow/RecurringPage.h"
-#include "files/TfmBudgetFileManager.h"
 #include "support/BudgetFileArgument.h"
 #include "support/MessageBox.h"
-#include "widgets/DataGrid.h"
 #include "support/WaitCursor.h"
+#include "widgets/DataGrid.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -25,7 +25,8 @@ void TfmMain::SuspendViews() {
     if (m_viewsSuspended)
         return;
     m_viewsSuspended = true;
-    for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->setUpdatesEnabled(false);
     for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
         dataset->suspend();
@@ -61,7 +62,8 @@ void TfmMain::reloadViews(bool reconnect) {
             m_viewsSuspended = false;
             for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
                 dataset->resume();
-            for (DataGrid* grid : {m_pages->transactions->grid(), grCategories, grTransCat, m_pages->recurring->grid()})
+            for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                                   m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
                 grid->setUpdatesEnabled(true);
         }
         UpdateTitle();

@@ -1,10 +1,11 @@
 // The search boxes, Ctrl+F and the mouse wheel over the grids.
 #include "mainwindow/TfmMain.h"
 
+#include "data/Tdm.h"
+#include "mainwindow/CategoriesPage.h"
+#include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "data/Tdm.h"
-#include "mainwindow/RecurringPage.h"
 #include "mainwindow/TransactionsPage.h"
 #include "widgets/DataGrid.h"
 #include "widgets/SearchBox.h"
@@ -36,7 +37,7 @@ void TfmMain::edSearchScheduleChange() {
 }
 
 void TfmMain::edSearchCategoriesChange() {
-    searchBoxChanged(edSearchCategories, SearchList::CategoryTotals);
+    searchBoxChanged(m_pages->categories->searchBox(), SearchList::CategoryTotals);
 }
 
 bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
@@ -54,7 +55,7 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
         box = m_pages->recurring->searchBox();
         break;
     case PageCategories:
-        box = edSearchCategories;
+        box = m_pages->categories->searchBox();
         break;
     default:
         return false;
@@ -73,9 +74,9 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     case PageRecurring:
         return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:
-        if (under(grCategories))
-            return grCategories;
-        return under(grTransCat) ? grTransCat : nullptr;
+        if (under(m_pages->categories->totalsGrid()))
+            return m_pages->categories->totalsGrid();
+        return under(m_pages->categories->transactionsGrid()) ? m_pages->categories->transactionsGrid() : nullptr;
     default:
         return nullptr;
     }

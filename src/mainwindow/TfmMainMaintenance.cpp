@@ -2,28 +2,23 @@
 // As) and the check of an opened budget on a worker thread.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/AddTransactionSheet.h"
-#include "mainwindow/SideBar.h"
-#include "data/BudgetCheck.h"
+#include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
-#include "db/DbError.h"
-#include "db/ReaderYield.h"
 #include "files/TfmBackupSetup.h"
 #include "files/TfmSetDBPassword.h"
+#include "mainwindow/AddTransactionSheet.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "support/Guarded.h"
 #include "support/MessageBox.h"
-#include "widgets/CategoryBox.h"
 #include "support/WaitCursor.h"
+#include "widgets/CategoryBox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -32,8 +27,6 @@
 namespace {
 
 const QString kFileFilter = QStringLiteral("Tallyvine Files (*.tvdb *.mdb)");
-// A check stopped by the user's changes starts again this long after.
-constexpr int BudgetCheckRetryMs = 30000;
 
 void tell(const QString& text) {
     ShowMessageBox(text, QStringLiteral("Tallyvine"));
@@ -196,48 +189,7 @@ void TfmMain::SaveAs1Click() {
 }
 
 void TfmMain::StartBudgetCheck() {
-    if (!m_dm.IsConnected() || m_budgetCheck)
-        return;
-    const QString path = m_dm.CurrentFileName();
-    const QString key = m_dm.FilePassword;
-    QPointer<TfmMain> window(this);
-    ClearReadersYield();
-    // The engine reads the whole file on a connection of its own; the window goes on meanwhile, and a change
-    // the user makes stops the check, which starts again a while later.
-    m_budgetCheck = QThread::create([window, path, key] {
-        QString damage;
-        bool interrupted = false;
-        try {
-            const TBudgetCheck found = CheckBudgetFile(path, key, CheckDepth::Quick);
-            damage = found.Problems.join(QStringLiteral("; "));
-            interrupted = found.Interrupted;
-        } catch (const DamagedFile& error) {
-            damage = error.message();
-        } catch (...) {
-            // A file that does not open now (moved, or its password changed meanwhile) is not called damaged.
-        }
-        if (damage.isEmpty() && !interrupted)
-            return;
-        QMetaObject::invokeMethod(
-            qApp,
-            [window, path, damage, interrupted] {
-                if (!window)
-                    return;
-                if (interrupted)
-                    QTimer::singleShot(BudgetCheckRetryMs, window,
-                                       [window] { Guarded([&] { window->StartBudgetCheck(); }); });
-                else
-                    window->ReportBudgetDamage(path, damage);
-            },
-            Qt::QueuedConnection);
-    });
-    QThread* thread = m_budgetCheck;
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (m_budgetCheck == thread)
-            m_budgetCheck = nullptr;
-        thread->deleteLater();
-    });
-    m_budgetCheck->start(QThread::LowPriority);
+    m_budgetCheck->start();
 }
 
 void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
@@ -247,14 +199,9 @@ void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
 }
 
 void TfmMain::WaitForBudgetCheck() {
-    if (m_budgetCheck)
-        m_budgetCheck->wait();
+    m_budgetCheck->wait();
 }
 
 void TfmMain::EndBudgetCheck() {
-    // The window goes: the check is waited for and its thread released here, since the window will not hear
-    // that it finished.
-    WaitForBudgetCheck();
-    delete m_budgetCheck;
-    m_budgetCheck = nullptr;
+    m_budgetCheck->end();
 }

@@ -2,6 +2,7 @@
 
 #include "mainwindow/TfmMain.h"
 
+class CategoriesPage;
 class OverviewPage;
 class RecurringPage;
 class SideBar;
@@ -13,5 +14,6 @@ struct TfmMain::Pages {
     SideBar* sideBar = nullptr;
     TransactionsPage* transactions = nullptr;
     RecurringPage* recurring = nullptr;
+    CategoriesPage* categories = nullptr;
     OverviewPage* overview = nullptr;
 };

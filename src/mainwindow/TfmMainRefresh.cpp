@@ -1,19 +1,18 @@
 // The refresh marks, the day summary and the title.
 #include "mainwindow/TfmMain.h"
 
+#include "data/Tdm.h"
+#include "mainwindow/CategoriesPage.h"
+#include "mainwindow/OverviewPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "data/Tdm.h"
-#include "mainwindow/OverviewPage.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QTabWidget>
-
-#include <utility>
 
 using Formats::AmountFormat;
 
@@ -49,9 +48,7 @@ void TfmMain::RefreshVisible(bool forced) {
         recomputed(RefreshExpectedTotals, false);
     }
     if (IsMarkedForRefresh(RefreshCategories) && (page == PageCategories || forced)) {
-        grTransCat->clearSelection();
-        // The category of the last change is chosen once; later refreshes stay on the row the user is on.
-        m_dm.RefreshCategoryTotals(std::exchange(m_dm.ReselectCatid, -1));
+        m_pages->categories->RefreshTotals();
         recomputed(RefreshCategories, true);
     }
     // Forcing does not draw the overview chart: it is drawn when its page shows.

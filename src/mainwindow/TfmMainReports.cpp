@@ -1,18 +1,15 @@
-// The two printed reports of the Transactions and Categories pages, and their CSV files.
+// The CSV files of the File menu.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/SideBar.h"
 #include "data/Tdm.h"
+#include "mainwindow/SideBar.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
-#include "report/CategorySummaryReport.h"
 #include "report/ReportCsv.h"
-#include "report/ReportPeriod.h"
+#include "report/ReportRows.h"
 #include "report/TransactionsReport.h"
 #include "support/Guarded.h"
 #include "widgets/CsvSave.h"
-#include "widgets/ReportPreview.h"
-#include "widgets/SearchBox.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -29,23 +26,8 @@ QString csvName(const QString& report, bool dayMode, const QDate& day, const QDa
 } // namespace
 
 void TfmMain::connectReportCommands() {
-    sbPrintCategories->setEnabled(true);
-    connect(sbPrintCategories, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintCategoriesClick));
     connect(mnSaveTransactionsCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveTransactionsCsvClick));
     connect(mnSaveCategoriesCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveCategoriesCsvClick));
-}
-
-// The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
-QString TfmMain::SummaryPeriodText() const {
-    return ::ReportPeriodText(false, SelectedDay, CalendarDate(), edSearchCategories->searchText());
-}
-
-void TfmMain::sbPrintCategoriesClick() {
-    if (!m_dm.IsConnected())
-        return;
-    CategorySummaryReport report(CategorySummaryRows(m_dm.quCategories));
-    report.PeriodText = SummaryPeriodText();
-    ShowReportPreview(report, this);
 }
 
 void TfmMain::SaveTransactionsCsvClick() {

@@ -1,11 +1,11 @@
 // The side bar's "Add Recurring" and "Recur" on the transactions toolbar, both handed to the Recurring page.
 #include "mainwindow/TfmMain.h"
 
-#include "mainwindow/TfmMainPageSet.h"
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TransactionsPage.h"
+#include "mainwindow/TfmMainPageSet.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
 

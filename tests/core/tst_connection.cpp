@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/EngineFailure.h"
 #include "db/ReaderYield.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
@@ -14,8 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -87,17 +86,25 @@ QString failureKind(const std::function<void()>& action, QString* message = null
     return QStringLiteral("none");
 }
 
-// Writes a keyed file with the engine directly, as another tool would, with the given iteration count.
+// Writes a keyed file with the given iteration count as another tool would: attached to a connection of its
+// own, so that the count applies to the new file alone.
 void makeForeignKeyedFile(const QString& path, const QByteArray& key, int kdfIter) {
-    sqlite3* db = nullptr;
-    QCOMPARE(
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-        SQLITE_OK);
-    QCOMPARE(sqlite3_key(db, key.constData(), int(key.size())), SQLITE_OK);
-    const QByteArray sql = "PRAGMA kdf_iter = " + QByteArray::number(kdfIter) +
-                           "; CREATE TABLE Notes (note TEXT(200)); INSERT INTO Notes VALUES ('from elsewhere')";
-    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    QCOMPARE(sqlite3_close(db), SQLITE_OK);
+    const QString scratch = path + QStringLiteral(".scratch");
+    Connection::createEmpty(scratch);
+    Connection tool;
+    tool.open(scratch, QString());
+    // The connection does not create files; an empty file is taken for a new database.
+    QFile target(path);
+    QVERIFY(target.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    target.close();
+    Statement attach(tool, QStringLiteral("ATTACH DATABASE :file AS foreign_file KEY :key"));
+    attach.bindText(QStringLiteral("file"), path);
+    attach.bindText(QStringLiteral("key"), QString::fromUtf8(key));
+    attach.exec();
+    tool.execute(
+        QStringLiteral("PRAGMA foreign_file.kdf_iter = %1; CREATE TABLE foreign_file.Notes (note TEXT(200));"
+                       " INSERT INTO foreign_file.Notes VALUES ('from elsewhere'); DETACH DATABASE foreign_file")
+            .arg(kdfIter));
 }
 
 enum class BadFile { Text, Empty, Truncated, PlainHeaderOverNoise, Folder, ReadOnly, TextOfWholePages };
@@ -128,9 +135,9 @@ private Q_SLOTS:
         ClearReadersYield();
         Connection reader;
         reader.open(m_path, QString());
-        StopWhenAskedToYield(reader.handle());
+        StopWhenAskedToYield(reader);
         std::atomic<bool> reading{false};
-        int readResult = SQLITE_OK;
+        bool interrupted = false;
         std::thread readThread([&] {
             // Endless unless stopped: counts rows of t again and again.
             Statement endless(reader, QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c) "
@@ -139,7 +146,7 @@ private Q_SLOTS:
             try {
                 endless.step();
             } catch (const DbError& error) {
-                readResult = error.code() & 0xff;
+                interrupted = IsInterruption(error);
             }
         });
         while (!reading)
@@ -150,7 +157,7 @@ private Q_SLOTS:
         writer.open(m_path, QString());
         writer.execute(QStringLiteral("INSERT INTO t VALUES (2)"));
         readThread.join();
-        QCOMPARE(readResult, SQLITE_INTERRUPT);
+        QVERIFY(interrupted);
         Statement count(writer, QStringLiteral("SELECT count(*) FROM t"));
         QVERIFY(count.step());
         QCOMPARE(count.integer(0), qint64(2));
@@ -345,10 +352,9 @@ private Q_SLOTS:
         if (action != QLatin1String("open"))
             db.open(m_path, QString());
         // Another program holds the file as a writer does while it commits.
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
-                 SQLITE_OK);
-        QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Connection other;
+        other.open(m_path, QString());
+        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
         QString message;
         const QString kind = failureKind(
             [&] {
@@ -360,8 +366,8 @@ private Q_SLOTS:
                     db.execute(QStringLiteral("DELETE FROM Notes"));
             },
             &message);
-        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
+        other.rollback();
+        other.close();
         QCOMPARE(kind, QStringLiteral("FileInUse"));
         QCOMPARE(message, QStringLiteral("The budget file \"%1\" is in use by another program. Please try again when "
                                          "that program has finished with it.")

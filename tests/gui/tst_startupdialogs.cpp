@@ -190,7 +190,7 @@ private Q_SLOTS:
         TBudgetFile fresh;
 
         TfmWelcome dialog(budget.dm);
-        dialog.load(mode == 3 ? *edited : fresh, QStringLiteral("/backups/old.tvdb"), mode);
+        dialog.fillFrom(mode == 3 ? *edited : fresh, QStringLiteral("/backups/old.tvdb"), mode);
 
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(child<QPushButton>(&dialog, "btExit")->text(), exitText);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         Budget budget;
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
-        dialog.load(file, QString(), 2);
+        dialog.fillFrom(file, QString(), 2);
         child<QRadioButton>(&dialog, "rbUse")->click();
         QCOMPARE(dialog.Choice(), 2);
         child<QRadioButton>(&dialog, "rbCreate")->click();
@@ -233,7 +233,7 @@ private Q_SLOTS:
         Budget budget;
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
-        dialog.load(file, QString(), mode);
+        dialog.fillFrom(file, QString(), mode);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QFile(budget.path(QStringLiteral("old.tvdb"))).open(QIODevice::WriteOnly);
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
-        dialog.load(file, backup.isEmpty() ? QString() : budget.path(backup), 2);
+        dialog.fillFrom(file, backup.isEmpty() ? QString() : budget.path(backup), 2);
         child<QRadioButton>(&dialog, "rbRestore")->click();
         child<QPushButton>(&dialog, "btProceed")->click();
         QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(budget.path(QStringLiteral("folder"))));
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
-        dialog.load(file, QString(), mode);
+        dialog.fillFrom(file, QString(), mode);
         child<QLineEdit>(&dialog, "edDatabase")->setText(budget.path(fileName));
         child<QRadioButton>(&dialog, "rbUse")->click();
         child<QPushButton>(&dialog, "btProceed")->click();
@@ -342,7 +342,7 @@ private Q_SLOTS:
                               {QStringLiteral("ÉPARGNE"), budget.path(QStringLiteral("c.tvdb"))}});
         TBudgetFile* edited = budget.dm.BudgetFiles.Objects(0);
         TfmWelcome dialog(budget.dm);
-        dialog.load(*edited, QString(), 3);
+        dialog.fillFrom(*edited, QString(), 3);
         const QString typedPath = fileName.isEmpty() ? QString() : budget.path(fileName);
         child<QLineEdit>(&dialog, "edAlias")->setText(alias);
         child<QLineEdit>(&dialog, "edDatabase")->setText(QStringLiteral(" ") + typedPath + QStringLiteral(" "));
@@ -441,7 +441,7 @@ private Q_SLOTS:
         Budget budget;
         TBudgetFile file;
         TfmWelcome dialog(budget.dm);
-        dialog.load(file, QString(), 2);
+        dialog.fillFrom(file, QString(), 2);
         child<QRadioButton>(&dialog, qPrintable(option))->click();
         auto* box = child<QCheckBox>(&dialog, "ckStarterCategories");
         QCOMPARE(box->isVisibleTo(&dialog), offered);

@@ -1,17 +1,12 @@
-// The category chart of the Categories page.
-#include "mainwindow/TfmMain.h"
+#include "mainwindow/CategoryChart.h"
 
-#include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/SideBar.h"
 #include "data/ChartSeries.h"
 #include "data/Tdm.h"
 #include "mainwindow/ChartParts.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
-#include <QCalendarWidget>
 #include <QChart>
-#include <QChartView>
 #include <QLineSeries>
 #include <QPalette>
 #include <QValueAxis>
@@ -39,17 +34,16 @@ QLineSeries* categoryLine(const QString& name, const QColor& color, int width, i
 
 } // namespace
 
-void TfmMain::DrawCategoryChart(int catid) {
-    QChart& chart = *Chart1->chart();
+void DrawCategoryChart(QChart& chart, Tdm& dm, const QDate& calendarDate, int catid) {
     ClearChart(chart);
-    if (!m_dm.IsConnected())
+    if (!dm.IsConnected())
         return;
-    const bool expense = m_dm.CategoryType(0, catid) == 1;
-    const MonthSpan span = MonthsEndingWith(CalendarDate(), CategoryChartMonths);
-    const QVector<CategoryPoint> points = CategorySeries(span, m_dm.CategoriesReport(catid, span), expense);
+    const bool expense = dm.CategoryType(0, catid) == 1;
+    const MonthSpan span = MonthsEndingWith(calendarDate, CategoryChartMonths);
+    const QVector<CategoryPoint> points = CategorySeries(span, dm.CategoriesReport(catid, span), expense);
 
     const QPalette palette = QApplication::palette();
-    const Rgb rgb = CategoryLineColor(m_dm.CategoryBackColor(0, catid), rgbOf(palette.color(QPalette::Base)),
+    const Rgb rgb = CategoryLineColor(dm.CategoryBackColor(0, catid), rgbOf(palette.color(QPalette::Base)),
                                       rgbOf(palette.color(QPalette::Text)));
     QLineSeries* series = categoryLine(QStringLiteral("CategoryLine"), QColor(rgb.r, rgb.g, rgb.b), 3, 7);
     // A pale line is drawn over a darker one two pixels wider, which edges the line and its points.
