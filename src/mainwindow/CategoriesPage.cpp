@@ -18,11 +18,11 @@
 #include "widgets/CategoryMarker.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ReportPreview.h"
+#include "widgets/SearchBox.h"
 
 #include <QAction>
 #include <QChartView>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -83,7 +83,7 @@ void CategoriesPage::createTotalsToolBar() {
                                         QStyle::SP_FileDialogDetailedView);
     btCategoryDelete = AddDisabledCommand(ToolBar1, QStringLiteral("btCategoryDelete"), QStringLiteral("Delete"),
                                           QStyle::SP_TrashIcon);
-    edSearchCategories = CreateSearchBox(QStringLiteral("edSearchCategories"), 121, this);
+    edSearchCategories = CreateSearchBox(QStringLiteral("edSearchCategories"), 121, m_dm, this);
     ToolBar1->addWidget(edSearchCategories);
     sbPrintCategories = AddDisabledCommand(ToolBar1, QStringLiteral("sbPrintCategories"), QStringLiteral("Print"),
                                            QStyle::SP_FileDialogContentsView);
@@ -357,7 +357,7 @@ void CategoriesPage::ShowCategoryTransactions(int mode, int selector, const QDat
 
 // The category totals cover the whole month in day mode too, and only the Categories page's search filters them.
 QString CategoriesPage::SummaryPeriodText() const {
-    return ReportPeriodText(false, QDate(), m_host.calendarDate(), m_host.searchBoxText(edSearchCategories));
+    return ReportPeriodText(false, QDate(), m_host.calendarDate(), edSearchCategories->searchText());
 }
 
 void CategoriesPage::sbPrintCategoriesClick() {

@@ -7,12 +7,12 @@ struct PageHost;
 class QAction;
 class QChartView;
 class QDate;
-class QLineEdit;
 class QMenu;
 class QModelIndex;
 class QSplitter;
 class QToolBar;
 class QToolButton;
+class SearchBox;
 class Tdm;
 class TransactionCommands;
 
@@ -28,7 +28,7 @@ public:
 
     DataGrid* totalsGrid() const { return grCategories; }
     DataGrid* transactionsGrid() const { return grTransCat; }
-    QLineEdit* searchBox() const { return edSearchCategories; }
+    SearchBox* searchBox() const { return edSearchCategories; }
 
     // The totals are read again: the category of the last change is chosen once, later refreshes stay on the row
     // the user is on.
@@ -77,7 +77,7 @@ private:
     QAction* Income1 = nullptr;
     QAction* btCategoryEdit = nullptr;
     QAction* btCategoryDelete = nullptr;
-    QLineEdit* edSearchCategories = nullptr;
+    SearchBox* edSearchCategories = nullptr;
     QAction* sbPrintCategories = nullptr;
     QSplitter* splCategories = nullptr;
     DataGrid* grCategories = nullptr;

@@ -8,7 +8,6 @@
 #include <functional>
 
 class CategoryBox;
-class QLineEdit;
 
 // What a page of the main window may ask of the window around it: the refresh of sections, the budget file, the
 // add panel's category lists, the shown period and the transactions view. The window hands these callbacks to the
@@ -16,6 +15,8 @@ class QLineEdit;
 struct PageHost {
     // Sets the marks of the sections; with refreshNow the visible ones are recomputed at once.
     std::function<void(int sections, bool refreshNow, bool forced)> markForRefresh;
+    // Recomputes the marked sections that the visible page shows (all of them when forced).
+    std::function<void(bool forced)> refreshVisible;
     // Without a connected budget file, offers the budget file manager.
     std::function<void()> ensureConnected;
     // Rebuilds the category lists and refills the add panel's category box. Another box (or none) keeps the
@@ -30,8 +31,13 @@ struct PageHost {
     std::function<QDate()> calendarDate;
     // Whether the day lies in the month last chosen on the calendar.
     std::function<bool(const QDate& day)> isInShownMonth;
-    // The search box's text, or empty text while the box shows its placeholder.
-    std::function<QString(const QLineEdit* box)> searchBoxText;
+    // The first day of the month last chosen on the calendar.
+    std::function<QDate()> shownMonthStart;
+    // Day mode: the transactions list shows the single day singleDay instead of the month.
+    std::function<bool()> showsSingleDay;
+    std::function<QDate()> singleDay;
+    // Chooses the day on the calendar as a click on it does.
+    std::function<void(const QDate& day)> clickCalendarDay;
     // Shows the transactions view modally for from..to, both days included (selector as OpenTransactionsRange).
     std::function<void(int selector, const QDate& from, const QDate& to)> showTransactionsView;
 };

@@ -1,10 +1,10 @@
 #include "mainwindow/PageToolBar.h"
 
+#include "data/Tdm.h"
+#include "widgets/SearchBox.h"
 #include "widgets/ToolIcon.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QLineEdit>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,15 +48,9 @@ QVBoxLayout* CreatePageColumn(QWidget* page) {
     return layout;
 }
 
-QLineEdit* CreateSearchBox(const QString& objectName, int width, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
+SearchBox* CreateSearchBox(const QString& objectName, int width, const Tdm& dm, QWidget* parent) {
+    auto* box = new SearchBox([&dm] { return dm.IsConnected(); }, parent);
     box->setObjectName(objectName);
     box->setFixedWidth(width);
-    QFont italic = box->font();
-    italic.setItalic(true);
-    box->setFont(italic);
-    QPalette grey = box->palette();
-    grey.setColor(QPalette::Text, QApplication::palette().color(QPalette::PlaceholderText));
-    box->setPalette(grey);
     return box;
 }

@@ -12,9 +12,9 @@
 #include "support/HelpTopics.h"
 #include "support/MessageBox.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchBox.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -41,7 +41,7 @@ RecurringPage::RecurringPage(Tdm& dm, const PageHost& host, QWidget* parent)
                                      QStyle::SP_FileDialogDetailedView);
     ToolButton4 =
         AddDisabledCommand(ToolBar4, QStringLiteral("ToolButton4"), QStringLiteral("Delete"), QStyle::SP_TrashIcon);
-    edSearchSchedule = CreateSearchBox(QStringLiteral("edSearchSchedule"), 121, this);
+    edSearchSchedule = CreateSearchBox(QStringLiteral("edSearchSchedule"), 121, m_dm, this);
     ToolBar4->addWidget(edSearchSchedule);
     layout->addWidget(ToolBar4);
 

@@ -6,10 +6,10 @@ class DataGrid;
 class Dataset;
 struct PageHost;
 class QAction;
-class QLineEdit;
 class QModelIndex;
 class QString;
 class QToolBar;
+class SearchBox;
 class Tdm;
 class TBaseTransaction;
 struct GridCellParams;
@@ -23,7 +23,7 @@ public:
     RecurringPage(Tdm& dm, const PageHost& host, QWidget* parent);
 
     DataGrid* grid() const { return grSchedule; }
-    QLineEdit* searchBox() const { return edSearchSchedule; }
+    SearchBox* searchBox() const { return edSearchSchedule; }
 
     // The schedule dialog on the dataset's current schedule, or on a new one (made from source when given); what
     // the dialog answers is stored, and "Save & Process" makes the schedule's due transactions.
@@ -50,6 +50,6 @@ private:
     QAction* sbAddNewSchedule = nullptr;
     QAction* ToolButton1 = nullptr;
     QAction* ToolButton4 = nullptr;
-    QLineEdit* edSearchSchedule = nullptr;
+    SearchBox* edSearchSchedule = nullptr;
     DataGrid* grSchedule = nullptr;
 };

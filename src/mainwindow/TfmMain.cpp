@@ -6,20 +6,20 @@
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
+#include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "model/Clock.h"
 #include "support/Guarded.h"
 #include "support/HelpTopics.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QChartView>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -50,13 +50,12 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     layout->addWidget(pcMain, 1);
     setCentralWidget(client);
     createMenus();
-    setUpGrids();
     resize(742, 625 + menuBar()->sizeHint().height());
 
-    // Connected first, so that the day summary follows the first reload.
+    // Connected before the first reload.
     connectEvents();
     FormCreate();
-    // Ctrl+F, the mouse wheel and the search boxes' focus are seen before the focused control handles them.
+    // Ctrl+F and the mouse wheel are seen before the focused control handles them.
     qApp->installEventFilter(this);
 }
 
@@ -67,7 +66,8 @@ TfmMain::~TfmMain() {
 
 void TfmMain::FormCreate() {
     FirstActivation = true;
-    for (QLineEdit* box : {edSearchTransactions, m_pages->recurring->searchBox(), m_pages->categories->searchBox()})
+    for (SearchBox* box :
+         {m_pages->transactions->searchBox(), m_pages->recurring->searchBox(), m_pages->categories->searchBox()})
         edSearchTransactionsExit(box);
 
     const QDate today = Clock::today();
@@ -100,19 +100,12 @@ void TfmMain::connectEvents() {
             GuardedSlot(this, &TfmMain::mcActivityCalendarPageChange), Qt::QueuedConnection);
     connect(pcMain, &QTabWidget::currentChanged, this, GuardedSlot(this, &TfmMain::pcMainChange));
 
-    connect(edSearchTransactions, &QLineEdit::textChanged, this,
-            GuardedSlot(this, &TfmMain::edSearchTransactionsChange));
-    connect(m_pages->recurring->searchBox(), &QLineEdit::textChanged, this,
+    connect(m_pages->recurring->searchBox(), &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchScheduleChange));
-    connect(m_pages->categories->searchBox(), &QLineEdit::textChanged, this,
+    connect(m_pages->categories->searchBox(), &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmMain::edSearchCategoriesChange));
 
-    const auto dataChange = GuardedSlot(this, &TfmMain::dsTransactionsDataChange);
-    connect(&m_dm.tmTransactions, &Dataset::currentRowChanged, this, dataChange);
-    connect(&m_dm.tmTransactions, &Dataset::dataReset, this, dataChange);
-    connect(&m_dm.tmTransactions, &QAbstractItemModel::dataChanged, this, dataChange);
-
-    for (DataGrid* grid : {grTransactions, m_pages->recurring->grid(), m_pages->categories->totalsGrid(),
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->recurring->grid(), m_pages->categories->totalsGrid(),
                            m_pages->categories->transactionsGrid()}) {
         connect(grid, &DataGrid::pointerEntered, this, [this, grid] { WheelGrid = grid; });
         connect(grid, &DataGrid::pointerLeft, this, [this] { WheelGrid = nullptr; });
@@ -120,20 +113,13 @@ void TfmMain::connectEvents() {
     }
     // The transactions grid highlights the rows of the add panel's category.
     const AddTransactionSheet* addPanel = m_pages->sideBar->addTransactionSheet();
-    connect(addPanel, &AddTransactionSheet::categoryChanged, grTransactions, &DataGrid::setHighlightCategory);
-    connect(addPanel, &AddTransactionSheet::categoryChosen, grTransactions, [this] {
+    DataGrid* transactions = m_pages->transactions->grid();
+    connect(addPanel, &AddTransactionSheet::categoryChanged, transactions, &DataGrid::setHighlightCategory);
+    connect(addPanel, &AddTransactionSheet::categoryChosen, transactions, [this, transactions] {
         if (pcMain->currentIndex() == PageTransactions)
-            grTransactions->viewport()->update();
+            transactions->viewport()->update();
     });
-    connect(addPanel, &AddTransactionSheet::adding, grTransactions, &DataGrid::clearSelection);
-    connect(sbAddNewTransaction, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbAddNewTransactionClick));
-    connect(btTransactionEdit, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionEditClick));
-    connect(btTransactionDelete, &QAction::triggered, this, GuardedSlot(this, &TfmMain::btTransactionDeleteClick));
-    connect(sbImportTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbImportTransactionsClick));
-    connect(grTransactions, &QAbstractItemView::doubleClicked, this,
-            GuardedSlot(this, &TfmMain::grTransactionsDblClick));
-    connect(grTransactions, &DataGrid::deleteKeyReleased, this,
-            [this] { Guarded([this] { grTransactionsKeyUp(grTransactions); }); });
+    connect(addPanel, &AddTransactionSheet::adding, transactions, &DataGrid::clearSelection);
     connectScheduleCommands();
     connectReportCommands();
 }
@@ -196,25 +182,6 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* receiver = qobject_cast<QWidget*>(watched);
         if (receiver && receiver->window() == this && FormMouseWheel(receiver, *static_cast<QWheelEvent*>(event)))
             return true;
-        break;
-    }
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: {
-        // Switching to another window or opening a menu does not enter or leave a box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            break;
-        for (QLineEdit* box :
-             {edSearchTransactions, m_pages->recurring->searchBox(), m_pages->categories->searchBox()}) {
-            if (watched != box)
-                continue;
-            Guarded([&] {
-                if (event->type() == QEvent::FocusIn)
-                    edSearchTransactionsEnter(box);
-                else
-                    edSearchTransactionsExit(box);
-            });
-        }
         break;
     }
     default:

@@ -20,14 +20,13 @@ class DataGrid;
 class Dataset;
 class QAction;
 class QRadioButton;
-class QFrame;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QToolBar;
 class QWheelEvent;
+class SearchBox;
 class Tdm;
 class TBaseTransaction;
 class TBudgetFile;
@@ -70,13 +69,12 @@ public:
     void SuspendViews();
     void ReopenViews();
 
-    // The box's text, or empty text while the box shows its placeholder "Search...".
+    // The box's text, or empty text while the box shows its placeholder "Search..." (SearchBox::searchText).
     static QString SearchText(const QLineEdit* box);
-    // The placeholder rule of the search boxes, also for the search boxes of other windows: entering a box
-    // that shows "Search..." empties it, leaving an empty box shows "Search..." again in grey italics.
-    void edSearchTransactionsEnter(QLineEdit* box);
-    void edSearchTransactionsExit(QLineEdit* box);
-    bool isPlaceholderShown(const QLineEdit* box) const;
+    // The placeholder rule of the search boxes (SearchBox): entering a box that shows "Search..." empties it,
+    // leaving an empty box shows "Search..." again in grey italics.
+    void edSearchTransactionsEnter(SearchBox* box);
+    void edSearchTransactionsExit(SearchBox* box);
 
     // The transaction commands of the window's lists and its transactions views (TransactionCommands); the window
     // refreshes after each change.
@@ -97,6 +95,8 @@ public:
     void RefillCategoryBox(CategoryBox* box, int catid);
     // Without a connected budget file, offers the budget file manager.
     void EnsureConnected();
+    // Chooses the day on the calendar as a click on it does.
+    void ClickCalendarDay(const QDate& day);
 
     // The transactions view of a category (CategoriesPage).
     void ShowCategoryTransactions(int mode, int selector, const QDate& date);
@@ -142,8 +142,6 @@ private:
     // reach the window through.
     PageHost makePageHost();
     void createPages();
-    QWidget* createTransactionsPage();
-    void setUpGrids();
     void createMenus();
     void connectEvents();
 
@@ -160,21 +158,12 @@ private:
     void mnOpenManagerClick();
     void Connect1Click();
     void GridColor1Click();
-    void grTransactionsKeyUp(DataGrid* grid);
     // Refreshes what shows the transactions after a transaction command changed them.
     void TransactionsChanged(TransactionCommands::Change change);
     void Change1Click(DataGrid* grid);
-    void edSearchTransactionsChange();
     void edSearchScheduleChange();
     void edSearchCategoriesChange();
-    void searchBoxChanged(QLineEdit* box, SearchList list);
-    void dsTransactionsDataChange();
-    void UpdateTransactionCommands();
-    void sbAddNewTransactionClick();
-    void btTransactionEditClick();
-    void btTransactionDeleteClick();
-    void grTransactionsDblClick();
-    void sbImportTransactionsClick();
+    void searchBoxChanged(const SearchBox* box, SearchList list);
     bool ApplicationEvents1ShortCut(const QKeyEvent& key);
     bool FormMouseWheel(QWidget* receiver, const QWheelEvent& wheel);
     DataGrid* PickWheelGrid(const QPoint& globalPosition) const;
@@ -201,10 +190,7 @@ private:
     void connectScheduleCommands();
     void sbMakeRecurringClick();
 
-    // The Transactions page's printed report and the File menu's CSV files (TfmMainReports.cpp). The report's
-    // subtitle names the period and the search of the transactions list.
-    QString ReportPeriodText() const;
-    void sbPrintTransactionsClick();
+    // The File menu's CSV files (TfmMainReports.cpp).
     void SaveTransactionsCsvClick();
     void SaveCategoriesCsvClick();
     void connectReportCommands();
@@ -235,18 +221,6 @@ private:
     DataGrid* WheelGrid = nullptr;
 
     QTabWidget* pcMain = nullptr;
-    QToolBar* ToolBar2 = nullptr;
-    QAction* sbAddNewTransaction = nullptr;
-    QAction* btTransactionEdit = nullptr;
-    QAction* btTransactionDelete = nullptr;
-    QAction* sbMakeRecurring = nullptr;
-    QAction* sbImportTransactions = nullptr;
-    QAction* sbPrintTransactions = nullptr;
-    QLineEdit* edSearchTransactions = nullptr;
-    DataGrid* grTransactions = nullptr;
-    QFrame* paDaySummary = nullptr;
-    QLabel* laDailyTotalLabel = nullptr;
-    QLabel* laDailyTotal = nullptr;
 
     QMenu* File1 = nullptr;
     QAction* Connect1 = nullptr;

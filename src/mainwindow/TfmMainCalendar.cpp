@@ -84,3 +84,8 @@ void TfmMain::pcMainChange() {
 QDate TfmMain::CalendarDate() const {
     return m_pages->sideBar->calendar()->selectedDate();
 }
+
+void TfmMain::ClickCalendarDay(const QDate& day) {
+    m_pages->sideBar->calendar()->setSelectedDate(day);
+    mcActivityCalendarClick();
+}

@@ -4,7 +4,7 @@
 #include "data/Tdm.h"
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ void TfmMain::ShowTransactionsView(int selector, const QDate& from, const QDate&
     std::unique_ptr<Dataset> transactions = m_dm.OpenTransactionsRange(selector, from, to);
     if (!transactions->isOpen())
         return;
-    TfmTransactionView view(*this, m_transactionCommands, m_dm, std::move(transactions), this);
+    TfmTransactionView view(m_transactionCommands, m_dm, std::move(transactions), this);
     view.setWindowTitle(TfmTransactionView::ViewCaption(m_dm, selector, from, to));
     view.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "data/Tdm.h"
 #include "files/TfmBudgetFileManager.h"
+#include "mainwindow/TransactionsPage.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/RecurringPage.h"
@@ -24,8 +25,8 @@ void TfmMain::SuspendViews() {
     if (m_viewsSuspended)
         return;
     m_viewsSuspended = true;
-    for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(), m_pages->categories->transactionsGrid(),
-                           m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->setUpdatesEnabled(false);
     for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
         dataset->suspend();
@@ -61,7 +62,7 @@ void TfmMain::reloadViews(bool reconnect) {
             m_viewsSuspended = false;
             for (Dataset* dataset : {&m_dm.tmTransactions, &m_dm.quCategories, &m_dm.quTransCat, &m_dm.quSchedule})
                 dataset->resume();
-            for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(),
+            for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
                                    m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
                 grid->setUpdatesEnabled(true);
         }

@@ -6,71 +6,30 @@
 #include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/TransactionsPage.h"
 #include "widgets/DataGrid.h"
+#include "widgets/SearchBox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QWheelEvent>
 
-namespace {
-
-const QString& placeholderText() {
-    static const QString text = QStringLiteral("Search...");
-    return text;
-}
-
-QColor greyTextColor() {
-    return QApplication::palette().color(QPalette::PlaceholderText);
-}
-
-// The box's look says whether it shows the placeholder: grey italic, or window text upright.
-void setSearchLook(QLineEdit* box, bool placeholder) {
-    QPalette colours = box->palette();
-    colours.setColor(QPalette::Text, placeholder ? greyTextColor() : QApplication::palette().color(QPalette::Text));
-    box->setPalette(colours);
-    QFont font = box->font();
-    font.setItalic(placeholder);
-    box->setFont(font);
-}
-
-} // namespace
-
 QString TfmMain::SearchText(const QLineEdit* box) {
-    const QString text = box->text();
-    return text == placeholderText() ? QString() : text;
+    return qobject_cast<const SearchBox*>(box)->searchText();
 }
 
-bool TfmMain::isPlaceholderShown(const QLineEdit* box) const {
-    return box->palette().color(QPalette::Text) == greyTextColor();
+void TfmMain::edSearchTransactionsExit(SearchBox* box) {
+    box->leave();
 }
 
-void TfmMain::edSearchTransactionsExit(QLineEdit* box) {
-    if (!m_dm.IsConnected() || !box->text().isEmpty())
-        return;
-    // The look changes first, so that the placeholder text does not reach the filter.
-    setSearchLook(box, true);
-    box->setText(placeholderText());
+void TfmMain::edSearchTransactionsEnter(SearchBox* box) {
+    box->enter();
 }
 
-void TfmMain::edSearchTransactionsEnter(QLineEdit* box) {
-    if (!m_dm.IsConnected())
-        return;
-    if (box->text() == placeholderText())
-        box->clear();
-    setSearchLook(box, false);
-}
-
-void TfmMain::searchBoxChanged(QLineEdit* box, SearchList list) {
-    if (isPlaceholderShown(box) || !m_dm.IsConnected())
-        return;
+void TfmMain::searchBoxChanged(const SearchBox* box, SearchList list) {
     m_dm.SetSearchFilter(list, box->text());
-}
-
-void TfmMain::edSearchTransactionsChange() {
-    searchBoxChanged(edSearchTransactions, SearchList::Transactions);
 }
 
 void TfmMain::edSearchScheduleChange() {
@@ -87,10 +46,10 @@ bool TfmMain::ApplicationEvents1ShortCut(const QKeyEvent& key) {
     // A dialog in front is the active window; the key is then its own.
     if (QApplication::activeWindow() != this || QApplication::activeModalWidget())
         return false;
-    QLineEdit* box = nullptr;
+    SearchBox* box = nullptr;
     switch (pcMain->currentIndex()) {
     case PageTransactions:
-        box = edSearchTransactions;
+        box = m_pages->transactions->searchBox();
         break;
     case PageRecurring:
         box = m_pages->recurring->searchBox();
@@ -111,7 +70,7 @@ DataGrid* TfmMain::PickWheelGrid(const QPoint& globalPosition) const {
     };
     switch (pcMain->currentIndex()) {
     case PageTransactions:
-        return under(grTransactions) ? grTransactions : nullptr;
+        return under(m_pages->transactions->grid()) ? m_pages->transactions->grid() : nullptr;
     case PageRecurring:
         return under(m_pages->recurring->grid()) ? m_pages->recurring->grid() : nullptr;
     case PageCategories:

@@ -1,6 +1,9 @@
 // The main menu: File, View, Settings and Help.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TfmMainPageSet.h"
+#include "mainwindow/TransactionsPage.h"
+
 #include "data/Tdm.h"
 #include "support/Guarded.h"
 #include "widgets/DataGrid.h"
@@ -109,7 +112,7 @@ void TfmMain::Overview1Click(int page) {
 }
 
 void TfmMain::GridColor1Click() {
-    Change1Click(grTransactions);
+    Change1Click(m_pages->transactions->grid());
 }
 
 void TfmMain::Change1Click(DataGrid* grid) {

@@ -5,8 +5,8 @@
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/OverviewPage.h"
 #include "mainwindow/SideBar.h"
+#include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
-#include "model/Clock.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 
@@ -79,44 +79,8 @@ void TfmMain::UpdateExpectedNet() {
     m_pages->sideBar->UpdateExpectedNet();
 }
 
-void TfmMain::dsTransactionsDataChange() {
-    UpdateDaySummary();
-    UpdateTransactionCommands();
-}
-
 void TfmMain::UpdateDaySummary() {
-    QDate day;
-    if (DayMode) {
-        day = SelectedDay;
-    } else {
-        const Dataset& list = m_dm.tmTransactions;
-        if (list.isOpen() && list.currentRow() >= 0)
-            day = list.value(QStringLiteral("tdate")).toDate();
-        if (!day.isValid())
-            day = CalendarDate();
-    }
-
-    Money income;
-    Money expenses;
-    Money refunds;
-    if (const TDailyTotal* totals = day.isValid() ? m_dm.DailyTotals.Find(day.day()) : nullptr) {
-        income = totals->income;
-        expenses = totals->expenses;
-        refunds = totals->refunds;
-    }
-
-    const QDate today = Clock::today();
-    QString label;
-    if (day == today)
-        label = QStringLiteral("Today");
-    else if (day == today.addDays(-1))
-        label = QStringLiteral("Yesterday");
-    else
-        label = Formats::formatDate(day);
-    laDailyTotalLabel->setText(QStringLiteral(" ") + label + QStringLiteral(": "));
-    laDailyTotal->setText(QStringLiteral("Income: ") + Formats::formatAmount(income, AmountFormat::DaySummary) +
-                          QStringLiteral(", Expenses: ") + Formats::formatAmount(expenses, AmountFormat::DaySummary) +
-                          QStringLiteral(", Refunds: ") + Formats::formatAmount(refunds, AmountFormat::DaySummary));
+    m_pages->transactions->UpdateDaySummary();
 }
 
 void TfmMain::UpdateTitle() {

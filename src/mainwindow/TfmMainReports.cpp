@@ -1,4 +1,4 @@
-// The printed report of the Transactions page, and the CSV files of the File menu.
+// The CSV files of the File menu.
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
@@ -6,16 +6,13 @@
 #include "mainwindow/TfmMainPageSet.h"
 #include "model/Dates.h"
 #include "report/ReportCsv.h"
-#include "report/ReportPeriod.h"
 #include "report/ReportRows.h"
 #include "report/TransactionsReport.h"
 #include "support/Guarded.h"
 #include "widgets/CsvSave.h"
-#include "widgets/ReportPreview.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QLineEdit>
 #include <QMenu>
 
 namespace {
@@ -29,23 +26,8 @@ QString csvName(const QString& report, bool dayMode, const QDate& day, const QDa
 } // namespace
 
 void TfmMain::connectReportCommands() {
-    sbPrintTransactions->setEnabled(true);
-    connect(sbPrintTransactions, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbPrintTransactionsClick));
     connect(mnSaveTransactionsCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveTransactionsCsvClick));
     connect(mnSaveCategoriesCsv, &QAction::triggered, this, GuardedSlot(this, &TfmMain::SaveCategoriesCsvClick));
-}
-
-QString TfmMain::ReportPeriodText() const {
-    return ::ReportPeriodText(DayMode, SelectedDay, CalendarDate(), SearchText(edSearchTransactions));
-}
-
-void TfmMain::sbPrintTransactionsClick() {
-    if (!m_dm.IsConnected())
-        return;
-    // The report takes the list's rows as they stand, in their order and filter.
-    TransactionsReport report(TransactionsReportRows(m_dm.tmTransactions));
-    report.PeriodText = ReportPeriodText();
-    ShowReportPreview(report, this);
 }
 
 void TfmMain::SaveTransactionsCsvClick() {

@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "mainwindow/RecurringPage.h"
 #include "mainwindow/SideBar.h"
+#include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
 #include "model/Records.h"
 #include "support/Guarded.h"
@@ -13,7 +14,8 @@
 void TfmMain::connectScheduleCommands() {
     connect(m_pages->sideBar, &SideBar::addScheduleClicked, m_pages->recurring,
             GuardedSlot(m_pages->recurring, &RecurringPage::sbAddNewScheduleClick));
-    connect(sbMakeRecurring, &QAction::triggered, this, GuardedSlot(this, &TfmMain::sbMakeRecurringClick));
+    connect(m_pages->transactions->makeRecurringCommand(), &QAction::triggered, this,
+            GuardedSlot(this, &TfmMain::sbMakeRecurringClick));
 }
 
 void TfmMain::sbMakeRecurringClick() {

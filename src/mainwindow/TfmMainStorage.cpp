@@ -1,6 +1,7 @@
 // The window's placement and the grids' settings, kept under "fmMain\" in the settings file.
 #include "mainwindow/TfmMain.h"
 
+#include "mainwindow/TransactionsPage.h"
 #include "data/Tdm.h"
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/RecurringPage.h"
@@ -28,14 +29,15 @@ void TfmMain::RestorePlacement() {
         std::max(50, settings.ReadInteger(storageKey("Chart1.Width"), categories.chartWidth())),
         std::max(0, settings.ReadInteger(storageKey("paCategoriesBottom.Height"), categories.lowerPanelHeight())));
 
-    for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(), m_pages->categories->transactionsGrid(),
-                           m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->restoreLayout(settings, StoragePath);
     // grCategories keeps the colour it was built with.
-    for (DataGrid* grid : {m_pages->recurring->grid(), grTransactions, m_pages->categories->transactionsGrid()})
+    for (DataGrid* grid :
+         {m_pages->recurring->grid(), m_pages->transactions->grid(), m_pages->categories->transactionsGrid()})
         grid->restoreAlternateRowColor(settings, StoragePath);
-    for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(), m_pages->categories->transactionsGrid(),
-                           m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->LoadGridSort(settings);
 
     // The first start opens in the middle of the screen, large enough to show every column of every page.
@@ -51,13 +53,14 @@ void TfmMain::SavePlacement() {
     settings.WriteInteger(storageKey("Chart1.Width"), m_pages->categories->chartWidth());
     settings.WriteInteger(storageKey("paCategoriesBottom.Height"), m_pages->categories->lowerPanelHeight());
 
-    for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(), m_pages->categories->transactionsGrid(),
-                           m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->saveLayout(settings, StoragePath);
-    for (DataGrid* grid : {m_pages->recurring->grid(), grTransactions, m_pages->categories->transactionsGrid()})
+    for (DataGrid* grid :
+         {m_pages->recurring->grid(), m_pages->transactions->grid(), m_pages->categories->transactionsGrid()})
         grid->saveAlternateRowColor(settings, StoragePath);
-    for (DataGrid* grid : {grTransactions, m_pages->categories->totalsGrid(), m_pages->categories->transactionsGrid(),
-                           m_pages->recurring->grid()})
+    for (DataGrid* grid : {m_pages->transactions->grid(), m_pages->categories->totalsGrid(),
+                           m_pages->categories->transactionsGrid(), m_pages->recurring->grid()})
         grid->SaveGridSort(settings);
     batch.commit();
 }

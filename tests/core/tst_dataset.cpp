@@ -169,7 +169,7 @@ private Q_SLOTS:
         ds.setFields(transactionFields());
         QCOMPARE(ds.currentRow(), -1);
         QVERIFY(ds.eof());
-        QVERIFY(ds.isEmpty());
+        QVERIFY(ds.hasNoRows());
         QVERIFY(!ds.first());
 
         fillSample(ds);
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(currentTid(ds), qint64(6));
         QCOMPARE(visibleTids(ds), (QList<qint64>{2, 4, 5, 6}));
         QVERIFY(!ds.removeRowAt(4));
-        ds.clear();
+        ds.removeAllRows();
         QCOMPARE(ds.rowCount(), 0);
         QCOMPARE(ds.currentRow(), -1);
         QVERIFY(ds.isOpen());
@@ -258,7 +258,7 @@ private Q_SLOTS:
         ds.setFilter([](const Dataset& d, int sourceRow) { return d.sourceValue(sourceRow, str("name")).isNull(); });
         QCOMPARE(visibleTids(ds), (QList<qint64>{5}));
         ds.setFilter([](const Dataset&, int) { return false; });
-        QVERIFY(ds.isEmpty());
+        QVERIFY(ds.hasNoRows());
         QCOMPARE(ds.currentRow(), -1);
         QVERIFY(ds.eof());
     }
@@ -382,11 +382,11 @@ private Q_SLOTS:
     void bookmarksSurviveSortAndFilter() {
         CheckedDataset checked;
         Dataset& ds = checked.dataset;
-        QVERIFY(!ds.bookmark().isValid());
+        QVERIFY(!ds.bookmark().isSet());
         fillSample(ds);
         QVERIFY(ds.locate(str("tid"), 6));
         const Dataset::Bookmark mark = ds.bookmark();
-        QVERIFY(mark.isValid());
+        QVERIFY(mark.isSet());
 
         ds.sortBy({{str("notes"), false}}, Qt::CaseSensitive);
         ds.first();
@@ -405,7 +405,7 @@ private Q_SLOTS:
 
         QVERIFY(ds.removeRowAt(ds.currentRow()));
         QVERIFY(!ds.gotoBookmark(mark));
-        ds.clear();
+        ds.removeAllRows();
         QVERIFY(!ds.gotoBookmark(mark));
     }
 
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QSignalSpy resets(&ds, &QAbstractItemModel::modelReset);
         try {
             DatasetSuspender scope(ds);
-            ds.clear();
+            ds.removeAllRows();
             throw std::runtime_error("failed");
         } catch (const std::runtime_error&) {
         }
@@ -631,11 +631,11 @@ private Q_SLOTS:
 
         master.close();
         QCOMPARE(detail.parameter(str("catid")), QVariant());
-        QVERIFY(detail.isEmpty());
+        QVERIFY(detail.hasNoRows());
 
         detail.setMaster(nullptr, QString(), QString());
         master.open();
-        QVERIFY(detail.isEmpty());
+        QVERIFY(detail.hasNoRows());
     }
 
     void init() {

@@ -698,7 +698,7 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT count(*) FROM schedule")), qint64(0));
         QCOMPARE(madeFrom(again.id).size(), 1);
         dm().RefreshScheduleList(0);
-        QVERIFY(dm().quSchedule.isEmpty());
+        QVERIFY(dm().quSchedule.hasNoRows());
         QVERIFY(!dm().ReadSchedule(read));
 
         TSchedule gone = again;

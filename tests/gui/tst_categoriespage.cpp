@@ -16,7 +16,7 @@
 #include "dialogs/TfmCategory.h"
 #include "mainwindow/TfmMain.h"
 #include "dialogs/TfmTransaction.h"
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -215,7 +215,7 @@ void TestDataGrid::passesTheModelTester() {
     f.dataset->setFiltered(true);
     f.dataset->removeRowAt(0);
     f.dataset->appendRow(QVariantMap{{"tid", 9}, {"catid", 2}});
-    f.dataset->clear();
+    f.dataset->removeAllRows();
 }
 
 void TestDataGrid::cursorFollowsDatasetAfterChange_data() {

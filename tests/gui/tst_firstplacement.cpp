@@ -3,7 +3,7 @@
 #include "support/TvApplication.h"
 #include "widgets/DataGrid.h"
 #include "mainwindow/TfmMain.h"
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 #include "BudgetFixture.h"
 #include "ModalHelper.h"
 #include "TestSupport.h"

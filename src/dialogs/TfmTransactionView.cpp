@@ -1,4 +1,4 @@
-#include "mainwindow/TfmTransactionView.h"
+#include "dialogs/TfmTransactionView.h"
 
 #include "data/Tdm.h"
 #include "dialogs/TransactionCommands.h"
@@ -8,13 +8,11 @@
 #include "support/HelpTopics.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
-#include "mainwindow/TfmMain.h"
+#include "widgets/SearchBox.h"
 #include "widgets/ToolIcon.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolBar>
@@ -27,10 +25,9 @@ const QString StoragePath = QStringLiteral("fmTransactionView");
 
 } // namespace
 
-TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm,
-                                       std::unique_ptr<Dataset> transactions, QWidget* parent)
+TfmTransactionView::TfmTransactionView(TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
+                                       QWidget* parent)
     : QDialog(parent)
-    , m_main(main)
     , m_commands(commands)
     , m_dm(dm)
     , m_transactions(std::move(transactions)) {
@@ -55,7 +52,7 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& comma
     btTransactionEdit->setObjectName(QStringLiteral("btTransactionEdit"));
     btTransactionDelete = ToolBar2->addAction(ToolIcon(*style(), QStyle::SP_TrashIcon), QStringLiteral("Delete"));
     btTransactionDelete->setObjectName(QStringLiteral("btTransactionDelete"));
-    edSearchTransactions = new QLineEdit(ToolBar2);
+    edSearchTransactions = new SearchBox([this] { return m_dm.IsConnected(); }, ToolBar2);
     edSearchTransactions->setObjectName(QStringLiteral("edSearchTransactions"));
     edSearchTransactions->setFixedWidth(117);
     ToolBar2->addWidget(edSearchTransactions);
@@ -87,19 +84,18 @@ TfmTransactionView::TfmTransactionView(TfmMain& main, TransactionCommands& comma
     layout->addWidget(Panel1);
 
     // The search box starts showing its placeholder.
-    m_main.edSearchTransactionsExit(edSearchTransactions);
+    edSearchTransactions->leave();
     m_transactions->last();
 
     connect(btTransactionEdit, &QAction::triggered, this,
             GuardedSlot(this, &TfmTransactionView::btTransactionEditClick));
     connect(btTransactionDelete, &QAction::triggered, this,
             GuardedSlot(this, &TfmTransactionView::btTransactionDeleteClick));
-    connect(edSearchTransactions, &QLineEdit::textChanged, this,
+    connect(edSearchTransactions, &SearchBox::searchChanged, this,
             GuardedSlot(this, &TfmTransactionView::edSearchTransactionsChange));
     connect(grTransactionsView, &DataGrid::doubleClicked, this,
             GuardedSlot(this, &TfmTransactionView::grTransactionsViewDblClick));
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    edSearchTransactions->installEventFilter(this);
     grTransactionsView->viewport()->installEventFilter(this);
 }
 
@@ -150,18 +146,7 @@ void TfmTransactionView::SavePlacement() {
 }
 
 bool TfmTransactionView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edSearchTransactions && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        // Switching to another window or opening a menu does not enter or leave the box.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            Guarded([&] {
-                if (event->type() == QEvent::FocusIn)
-                    m_main.edSearchTransactionsEnter(edSearchTransactions);
-                else
-                    m_main.edSearchTransactionsExit(edSearchTransactions);
-            });
-        }
-    } else if (watched == grTransactionsView->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == grTransactionsView->viewport() && event->type() == QEvent::Wheel) {
         // Turning the wheel down moves one line more than the grid's own scrolling, which still follows.
         if (static_cast<QWheelEvent*>(event)->angleDelta().y() < 0)
             grTransactionsView->scrollOneLine(true);
@@ -170,8 +155,6 @@ bool TfmTransactionView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmTransactionView::edSearchTransactionsChange() {
-    if (!m_dm.IsConnected() || m_main.isPlaceholderShown(edSearchTransactions))
-        return;
     ViewSearchText = m_dm.ApplyOwnSearchFilter(*m_transactions, edSearchTransactions->text());
 }
 

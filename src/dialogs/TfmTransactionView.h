@@ -9,12 +9,11 @@
 class Dataset;
 class DataGrid;
 class QAction;
-class QLineEdit;
 class QModelIndex;
 class QPushButton;
 class QToolBar;
+class SearchBox;
 class Tdm;
-class TfmMain;
 class TransactionCommands;
 
 // The transactions of one category, of no category or of all categories over a range of days, with a search
@@ -25,7 +24,7 @@ class TfmTransactionView : public QDialog {
 
 public:
     // Shows the list, its last (latest) row current.
-    TfmTransactionView(TfmMain& main, TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
+    TfmTransactionView(TransactionCommands& commands, Tdm& dm, std::unique_ptr<Dataset> transactions,
                        QWidget* parent = nullptr);
     ~TfmTransactionView() override;
 
@@ -49,7 +48,6 @@ private:
     void RestorePlacement();
     void SavePlacement();
 
-    TfmMain& m_main;
     TransactionCommands& m_commands;
     Tdm& m_dm;
     std::unique_ptr<Dataset> m_transactions;
@@ -58,7 +56,7 @@ private:
     QToolBar* ToolBar2 = nullptr;
     QAction* btTransactionEdit = nullptr;
     QAction* btTransactionDelete = nullptr;
-    QLineEdit* edSearchTransactions = nullptr;
+    SearchBox* edSearchTransactions = nullptr;
     DataGrid* grTransactionsView = nullptr;
     QPushButton* Button1 = nullptr;
 };
