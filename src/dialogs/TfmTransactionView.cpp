@@ -52,7 +52,8 @@ TfmTransactionView::TfmTransactionView(TransactionCommands& commands, Tdm& dm, s
     btTransactionEdit->setObjectName(QStringLiteral("btTransactionEdit"));
     btTransactionDelete = ToolBar2->addAction(ToolIcon(*style(), QStyle::SP_TrashIcon), QStringLiteral("Delete"));
     btTransactionDelete->setObjectName(QStringLiteral("btTransactionDelete"));
-    edSearchTransactions = new SearchBox([this] { return m_dm.IsConnected(); }, ToolBar2);
+    // The box asks the data module, which outlives the view: it can lose the focus while the view is destroyed.
+    edSearchTransactions = new SearchBox([&dm] { return dm.IsConnected(); }, ToolBar2);
     edSearchTransactions->setObjectName(QStringLiteral("edSearchTransactions"));
     edSearchTransactions->setFixedWidth(117);
     ToolBar2->addWidget(edSearchTransactions);
