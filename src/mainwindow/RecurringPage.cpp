@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "dataset/Dataset.h"
 #include "dialogs/TfmSchedule.h"
+#include "dialogs/TransactionCommands.h"
 #include "mainwindow/PageHost.h"
 #include "mainwindow/PageToolBar.h"
 #include "model/Clock.h"
@@ -160,17 +161,12 @@ void RecurringPage::DeleteSelectedSchedules(DataGrid* grid) {
     if (!dataset)
         return;
     const QString key = QStringLiteral("atid");
-    QVector<int> atids;
-    for (int row : grid->selectedRows())
-        atids.append(dataset->value(row, key).toInt());
-    const int current = dataset->currentRow() >= 0 ? dataset->value(dataset->currentRow(), key).toInt() : 0;
-    if (atids.isEmpty() && current <= 0)
+    const QVector<int> atids = TransactionCommands::SelectedOrCurrentIds(*grid, key);
+    if (atids.isEmpty())
         return;
     if (ShowMessageBox(QStringLiteral("Delete selected item(s)?"), QStringLiteral("Tallyvine"),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) != QMessageBox::Yes)
         return;
-    if (atids.isEmpty())
-        atids.append(current);
 
     const DatasetSuspender suspended(*dataset);
     const int neighbour = m_dm.NeighbourKey(*dataset, key);
