@@ -1,0 +1,248 @@
+#include "CsvValues.h"
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The length of a blank at at: a space or tab, or a no-break space in UTF-8 (U+00A0, U+202F) or Windows-1252 (A0).
+int blankLength(QByteArrayView text, qsizetype at) {
+    const char c = text[at];
+    if (c == ' ' || c == '\t')
+        return 1;
+    if (c == '\xA0')
+        return 1;
+    if (c == '\xC2' && at + 1 < text.size() && text[at + 1] == '\xA0')
+        return 2;
+    if (c == '\xE2' && at + 2 < text.size() && text[at + 1] == '\x80' && text[at + 2] == '\xAF')
+        return 3;
+    return 0;
+}
+
+// The text around a number: blanks, one sign or a pair of brackets, and one currency symbol or code. Tells whether
+// the text is only that and what sign it gives.
+struct Surroundings {
+    bool minus = false;
+    bool open = false;  // "("
+    bool close = false; // ")"
+    bool sign = false;
+    bool currency = false;
+
+    // Takes the text; false when it holds anything else.
+    bool take(QByteArrayView text) {
+        qsizetype i = 0;
+        while (i < text.size()) {
+            const char c = text[i];
+            if (const int blank = blankLength(text, i)) {
+                i += blank;
+            } else if (c == '-' || c == '+') {
+                if (sign)
+                    return false;
+                sign = true;
+                minus = c == '-';
+                ++i;
+            } else if (c == '(' || c == ')') {
+                bool& bracket = c == '(' ? open : close;
+                if (bracket)
+                    return false;
+                bracket = true;
+                ++i;
+            } else if (!currency && (c == '$' || static_cast<unsigned char>(c) >= 0x80 || isLetter(c))) {
+                // A symbol (any non-ASCII character, as "€" or "£", or "$") or a code of two or three letters with
+                // an optional point ("EUR", "kr", "Fr.").
+                currency = true;
+                qsizetype end = i;
+                if (isLetter(c)) {
+                    while (end < text.size() && isLetter(text[end]))
+                        ++end;
+                    if (end - i < 2 || end - i > 3)
+                        return false;
+                    if (end < text.size() && text[end] == '.')
+                        ++end;
+                } else if (c == '$') {
+                    ++end;
+                } else {
+                    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80 &&
+                           blankLength(text, end) == 0)
+                        ++end;
+                }
+                i = end;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+QString CsvNumberFormatName(CsvNumberFormat format) {
+    QString name = QStringLiteral("1");
+    if (format.thousands == ' ')
+        name += QChar(0x2009);
+    else if (format.thousands != '\0')
+        name += QLatin1Char(format.thousands);
+    return name + QStringLiteral("234") + QLatin1Char(format.decimal) + QStringLiteral("56");
+}
+
+std::optional<Money> ReadCsvAmount(QByteArrayView text, CsvNumberFormat format) {
+    qsizetype first = 0;
+    while (first < text.size() && !isDigit(text[first]))
+        ++first;
+    if (first == text.size())
+        return std::nullopt;
+    qsizetype last = text.size() - 1;
+    while (!isDigit(text[last]))
+        --last;
+    // A number may start with its decimal separator (".50").
+    if (first > 0 && text[first - 1] == format.decimal)
+        --first;
+
+    Surroundings around;
+    if (!around.take(text.first(first)) || !around.take(text.sliced(last + 1)) || around.open != around.close ||
+        (around.open && around.sign))
+        return std::nullopt;
+
+    // Eighteen digits of ten-thousandths fit in 64 bits; no statement holds a larger amount.
+    constexpr int MaxWholeDigits = 14;
+    qint64 units = 0;
+    int wholeDigits = 0;
+    int groupDigits = -1; // digits since the last thousands separator, -1 before the first one
+    int decimals = 0;
+    bool separator = false;
+    bool roundUp = false;
+    for (qsizetype i = first; i <= last;) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            if (!separator) {
+                if (++wholeDigits > MaxWholeDigits)
+                    return std::nullopt;
+                if (groupDigits >= 0)
+                    ++groupDigits;
+                units = units * 10 + (c - '0');
+            } else if (decimals < 4) {
+                units = units * 10 + (c - '0');
+                ++decimals;
+            } else if (decimals++ == 4) {
+                roundUp = c >= '5';
+            }
+            ++i;
+        } else if (c == format.decimal) {
+            if (separator || (groupDigits >= 0 && groupDigits != 3))
+                return std::nullopt;
+            separator = true;
+            ++i;
+        } else {
+            const int blank = format.thousands == ' ' ? blankLength(text, i) : 0;
+            const bool badGroup = groupDigits >= 0 ? groupDigits != 3 : wholeDigits > 3;
+            if ((blank == 0 && c != format.thousands) || format.thousands == '\0' || separator || wholeDigits == 0 ||
+                badGroup)
+                return std::nullopt;
+            groupDigits = 0;
+            i += blank > 0 ? blank : 1;
+        }
+    }
+    if (groupDigits >= 0 && !separator && groupDigits != 3)
+        return std::nullopt;
+    for (int d = decimals; d < 4; ++d)
+        units *= 10;
+    if (roundUp)
+        ++units;
+    const bool negative = around.minus || around.open;
+    return Money::fromUnits(negative ? -units : units);
+}
+
+QString CsvDateOrderName(CsvDateOrder order) {
+    switch (order) {
+    case CsvDateOrder::DayMonthYear:
+        return QStringLiteral("day-month-year");
+    case CsvDateOrder::MonthDayYear:
+        return QStringLiteral("month-day-year");
+    case CsvDateOrder::YearMonthDay:
+        return QStringLiteral("year-month-day (ISO)");
+    }
+    return QString();
+}
+
+QString CsvDateOrderKey(CsvDateOrder order) {
+    switch (order) {
+    case CsvDateOrder::DayMonthYear:
+        return QStringLiteral("dmy");
+    case CsvDateOrder::MonthDayYear:
+        return QStringLiteral("mdy");
+    case CsvDateOrder::YearMonthDay:
+        return QStringLiteral("ymd");
+    }
+    return QString();
+}
+
+std::optional<CsvDateOrder> CsvDateOrderOfKey(const QString& key) {
+    for (const CsvDateOrder order : CsvDateOrders) {
+        if (key.compare(CsvDateOrderKey(order), Qt::CaseInsensitive) == 0)
+            return order;
+    }
+    return std::nullopt;
+}
+
+QDate ReadCsvDate(QByteArrayView text, CsvDateOrder order) {
+    text = text.trimmed();
+    // The numbers of the date and how many digits each has; a blank after the third ends the date.
+    int numbers[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            if (++digits[part] > 8)
+                return QDate();
+            numbers[part] = numbers[part] * 10 + (c - '0');
+        } else if ((c == '.' || c == '/' || c == '-' || c == ' ') && digits[part] > 0 && part < 2) {
+            ++part;
+        } else {
+            break;
+        }
+    }
+    // Whatever follows the date is a time: "31.12.2024 14:30", "2024-12-31T14:30:00".
+    if (i < text.size() && text[i] != ' ' && text[i] != 'T')
+        return QDate();
+    if (part == 0 && digits[0] == 8) {
+        const int all = numbers[0];
+        if (order == CsvDateOrder::YearMonthDay)
+            return QDate(all / 10000, all / 100 % 100, all % 100);
+        const int first = all / 1000000;
+        const int second = all / 10000 % 100;
+        const int year = all % 10000;
+        return order == CsvDateOrder::DayMonthYear ? QDate(year, second, first) : QDate(year, first, second);
+    }
+    if (part != 2 || digits[2] == 0 || digits[0] > 4 || digits[1] > 2)
+        return QDate();
+    if (order == CsvDateOrder::YearMonthDay)
+        return digits[0] == 4 && digits[2] <= 2 ? QDate(numbers[0], numbers[1], numbers[2]) : QDate();
+    if (digits[0] > 2 || (digits[2] != 2 && digits[2] != 4))
+        return QDate();
+    const int year = digits[2] == 4 ? numbers[2] : numbers[2] < 70 ? 2000 + numbers[2] : 1900 + numbers[2];
+    return order == CsvDateOrder::DayMonthYear ? QDate(year, numbers[1], numbers[0])
+                                               : QDate(year, numbers[0], numbers[1]);
+}
+
+std::optional<bool> ReadCsvDebit(QByteArrayView text) {
+    static const char* const debits[] = {"D", "DR", "DB", "DBIT", "DEBIT", "S", "SOLL", "AF", "-", "OUT"};
+    static const char* const credits[] = {"C", "CR", "CRDT", "CREDIT", "H", "HABEN", "BIJ", "+", "IN"};
+    const QByteArray word = text.trimmed().toByteArray().toUpper();
+    for (const char* debit : debits) {
+        if (word == debit)
+            return true;
+    }
+    for (const char* credit : credits) {
+        if (word == credit)
+            return false;
+    }
+    return std::nullopt;
+}
