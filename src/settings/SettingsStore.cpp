@@ -239,6 +239,24 @@ QList<int> SettingsStore::NumberedSections(const QString& path, int limit) const
     return numbers;
 }
 
+QStringList SettingsStore::SubSections(const QString& path) const {
+    const QByteArray prefix = listSection(path).toLower() + '\\';
+    CSimpleIniA::TNamesDepend sections;
+    m_ini->GetAllSections(sections);
+    QStringList names;
+    for (const CSimpleIniA::Entry& section : inLoadOrder(sections)) {
+        const QByteArray name(section.pItem);
+        if (name.size() > prefix.size() && name.toLower().startsWith(prefix) && !name.mid(prefix.size()).contains('\\'))
+            names << QString::fromUtf8(name.mid(prefix.size()));
+    }
+    return names;
+}
+
+void SettingsStore::DeleteSection(const QString& path) {
+    if (m_ini->Delete(listSection(path).constData(), nullptr, false))
+        changed();
+}
+
 SettingsStore::Batch::Batch(SettingsStore& store)
     : m_store(store) {
     ++m_store.m_openBatches;

@@ -74,6 +74,11 @@ public:
     // stored count that may be far beyond them.
     QList<int> NumberedSections(const QString& path, int limit) const;
 
+    // The names of the sections one level below path ("A" and "B" for "path\A" and "path\B"), as stored.
+    QStringList SubSections(const QString& path) const;
+    // Deletes the section named by the whole path with every key in it.
+    void DeleteSection(const QString& path);
+
 private:
     class Ini;
     // Saves at once unless a batch is open.
