@@ -2,7 +2,7 @@
 
 #include "CsvColumns.h"
 #include "CsvRecords.h"
-#include "StatementFile.h"
+#include "StatementBytes.h"
 
 #include <QStringList>
 
@@ -138,6 +138,6 @@ int ReadCsvText(QByteArrayView file, const CsvMapping& mapping, const QString& s
 }
 
 int ReadCsvFile(const QString& fileName, const CsvMapping& mapping, const StatementEntrySink& sink) {
-    const StatementFile file(fileName);
+    const StatementBytes file(fileName);
     return ReadCsvText(file.bytes(), mapping, file.name(), sink);
 }

@@ -1,6 +1,6 @@
 #include "StatementReader.h"
 
-#include "StatementFile.h"
+#include "StatementBytes.h"
 #include "StatementTags.h"
 #include "StatementText.h"
 #include "StatementValues.h"
@@ -183,7 +183,7 @@ int ReadStatementText(QByteArrayView bytes, const QString& source, const Stateme
 }
 
 int ReadStatementFile(const QString& fileName, const StatementEntrySink& sink) {
-    const StatementFile file(fileName);
+    const StatementBytes file(fileName);
     return ReadStatementText(file.bytes(), file.name(), sink);
 }
 
