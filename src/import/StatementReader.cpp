@@ -1,11 +1,10 @@
 #include "StatementReader.h"
 
+#include "StatementBytes.h"
 #include "StatementTags.h"
 #include "StatementText.h"
 #include "StatementValues.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -184,21 +183,8 @@ int ReadStatementText(QByteArrayView bytes, const QString& source, const Stateme
 }
 
 int ReadStatementFile(const QString& fileName, const StatementEntrySink& sink) {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        throw StatementError(QStringLiteral("The statement file \"%1\" does not exist.").arg(fileName));
-    if (!info.isFile())
-        throw StatementError(QStringLiteral("\"%1\" is not a file.").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));
-    // Mapped, the file is read once, by the parser; an empty file or one that cannot be mapped is read whole.
-    if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
-        return ReadStatementText(QByteArrayView(mapped, file.size()), info.fileName(), sink);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, file.errorString()));
-    return ReadStatementText(bytes, info.fileName(), sink);
+    const StatementBytes file(fileName);
+    return ReadStatementText(file.bytes(), file.name(), sink);
 }
 
 int ImportStatementFile(const QString& fileName, int format, const StatementEntrySink& sink) {
