@@ -1,7 +1,7 @@
 #include "dialogs/TfmImportTransactions.h"
 
 #include "data/Tdm.h"
-#include "import/StatementReader.h"
+#include "import/StatementFile.h"
 #include "model/Records.h"
 #include "model/UserCancel.h"
 #include "settings/SettingsStore.h"
@@ -251,7 +251,7 @@ std::vector<std::unique_ptr<TfmImportTransactions::Entry>>
 TfmImportTransactions::readEntries(const QString& fileName) const {
     const WaitCursor waiting;
     std::vector<std::unique_ptr<Entry>> read;
-    ImportStatementFile(fileName, 1, [&read](std::unique_ptr<TTransaction> entry) {
+    ReadStatement(fileName, {}, [&read](std::unique_ptr<TTransaction> entry) {
         auto listed = std::make_unique<Entry>();
         listed->transaction = std::move(entry);
         read.push_back(std::move(listed));

@@ -1,7 +1,7 @@
 #include "CliCommands.h"
 
 #include "CliBudget.h"
-#include "import/StatementReader.h"
+#include "import/StatementFile.h"
 #include "model/Money.h"
 #include "NewBudgetFile.h"
 #include "text/CsvText.h"
@@ -72,7 +72,7 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
     Entries unreadable;
     try {
-        ReadStatementFile(paths.first(), [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
+        ReadStatement(paths.first(), {}, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
             if (!entry->unreadable.isEmpty()) {
                 unreadable.push_back(std::move(entry));
                 return;
@@ -109,8 +109,8 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
     // unless the user lets those entries be left out.
     Entries owned;
     try {
-        ReadStatementFile(statementPath,
-                          [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
+        ReadStatement(statementPath, {},
+                      [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
     } catch (const StatementError& error) {
         streams.err << "tallyvine-cli import: " << error.message() << "\nNothing was imported.\n";
         return ExitFailed;
