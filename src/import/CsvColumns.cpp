@@ -33,7 +33,7 @@ QStringList CsvTable::names() const {
     return list;
 }
 
-CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const QList<int>& columns) {
+CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const std::optional<QList<int>>& analysed) {
     const CsvDocument document(file, dialect.encoding);
     CsvRecords records(document.bytes(), dialect.delimiter);
     for (int skipped = 0; skipped < dialect.skipRows && records.next(); ++skipped) {
@@ -53,7 +53,7 @@ CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const QLis
             table.columns.resize(size_t(records.count()));
         for (int i = 0; i < records.count(); ++i) {
             const QByteArrayView value = records.field(i).trimmed();
-            if (value.isEmpty() || (!columns.isEmpty() && !columns.contains(i)))
+            if (value.isEmpty() || (analysed && !analysed->contains(i)))
                 continue;
             CsvColumn& column = table.columns[size_t(i)];
             if (column.values == 0)

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // How the values of one column of a CSV table read.
@@ -30,9 +31,10 @@ struct CsvTable {
 };
 
 // Scans the table of the file in the dialect: the names of the columns (the header's fields trimmed, "Column N"
-// where the header names none or there is no header) and how the values of the columns asked for (all when none
-// is) read.
-CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const QList<int>& columns = {});
+// where the header names none or there is no header) and how the values of the columns asked for (all when the
+// list is not given) read.
+CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect,
+                      const std::optional<QList<int>>& analysed = std::nullopt);
 
 // The orders in which every value of the column reads as a day (where none reads them all, those reading the most);
 // empty when no value reads as a day. More than one order means the column is ambiguous: the user chooses.

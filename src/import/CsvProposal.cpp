@@ -1,5 +1,7 @@
 #include "CsvProposal.h"
 
+#include "StatementReader.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -95,4 +97,35 @@ QList<CsvDateOrder> DetectCsvFormats(const CsvTable& table, CsvMapping& mapping)
     else if (mapping.dateOrder && !orders.contains(*mapping.dateOrder))
         mapping.dateOrder.reset();
     return orders;
+}
+
+CsvMapping CsvMappingFromText(QByteArrayView file, const QString& text) {
+    CsvMapping mapping;
+    mapping.dialect = DetectCsvDialect(file);
+    ApplyCsvMapText(text, ScanCsvTable(file, mapping.dialect, QList<int>()).names(), mapping);
+    const CsvTable table = ScanCsvTable(file, mapping.dialect, mapping.amountColumns() << mapping.dateColumn);
+    const std::optional<CsvDateOrder> given = mapping.dateOrder;
+    const QList<CsvDateOrder> orders = DetectCsvFormats(table, mapping);
+    if (given)
+        mapping.dateOrder = given;
+    if (!mapping.dateOrder && table.rows == 0)
+        mapping.dateOrder = CsvDateOrder::YearMonthDay; // no row to read: any order will do
+    if (!mapping.dateOrder && mapping.dateColumn >= 0 && orders.isEmpty())
+        throw StatementError(
+            QStringLiteral("The column \"%1\" holds no dates (as \"%2\").")
+                .arg(table.columns[size_t(mapping.dateColumn)].name, table.columns[size_t(mapping.dateColumn)].sample));
+    if (!mapping.dateOrder && mapping.dateColumn >= 0) {
+        QStringList names;
+        QStringList keys;
+        for (const CsvDateOrder order : orders) {
+            names << CsvDateOrderName(order);
+            keys << QStringLiteral("dates=") + CsvDateOrderKey(order);
+        }
+        const CsvColumn& column = table.columns[size_t(mapping.dateColumn)];
+        throw StatementError(QStringLiteral("The dates of the column \"%1\" (as \"%2\") read as %3: give %4 in the "
+                                            "mapping.")
+                                 .arg(column.name, column.sample, names.join(QStringLiteral(" or ")),
+                                      keys.join(QStringLiteral(" or "))));
+    }
+    return mapping;
 }

@@ -14,3 +14,8 @@ CsvMapping ProposeCsvMapping(const CsvTable& table, const CsvDialect& dialect);
 // only, that order; a date column that fits several keeps the order chosen before if it is one of them, else has
 // none, for the user to choose. Returns the orders the date column fits.
 QList<CsvDateOrder> DetectCsvFormats(const CsvTable& table, CsvMapping& mapping);
+
+// The mapping of a CSV file from the form --map takes (ApplyCsvMapText), with the dialect and the formats detected as
+// for a proposal. Throws StatementError when the text cannot be taken, and when the dates read in more than one order
+// and the text chooses none (naming the orders and a date of the file).
+CsvMapping CsvMappingFromText(QByteArrayView file, const QString& text);

@@ -1,5 +1,7 @@
 #include "StatementFile.h"
 
+#include "CsvColumns.h"
+#include "CsvReader.h"
 #include "StatementBytes.h"
 #include "StatementText.h"
 
@@ -64,12 +66,16 @@ int ReadStatementBytes(QByteArrayView bytes, const QString& fileName, const Stat
     switch (StatementKindOf(bytes, fileName)) {
     case StatementFileKind::Ofx:
         return ReadStatementText(bytes, source, sink);
+    case StatementFileKind::Csv:
+        if (options.csvMapping)
+            return ReadCsvText(bytes, *options.csvMapping, source, sink);
+        throw StatementError(
+            QStringLiteral("\"%1\" is a CSV file with the columns %2; it is read once they are mapped.")
+                .arg(source, CsvColumnList(ScanCsvTable(bytes, DetectCsvDialect(bytes), QList<int>()).names())));
     case StatementFileKind::Qif:
     case StatementFileKind::Camt:
-    case StatementFileKind::Csv:
         break;
     }
-    Q_UNUSED(options);
     throw StatementError(QStringLiteral("\"%1\" is no OFX, QIF or CAMT.053 statement; a CSV file needs its columns "
                                         "mapped.")
                              .arg(source));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "import/CsvMapping.h"
 #include "import/DayMonthOrder.h"
 #include "import/StatementReader.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // The kinds of statement file the program reads.
 enum class StatementFileKind { Ofx, Qif, Camt, Csv };
@@ -17,12 +20,15 @@ StatementFileKind StatementKindOf(QByteArrayView bytes, const QString& fileName)
 // How a statement is read where its own text leaves a choice.
 struct StatementReadOptions {
     DayMonthOrder dayMonthOrder = DayMonthOrder::Detect;
+    // How the columns of a CSV file become entries; a CSV file is read only with one.
+    std::optional<CsvMapping> csvMapping;
 };
 
 // Reads a statement of any kind the program knows, told by its content, and hands each entry to the sink as
 // ReadStatementFile does for OFX. Returns the number of entries handed over.
 //
-// Throws StatementError when the file cannot be read or holds no statement of its kind, and AmbiguousDayMonthOrder
+// Throws StatementError when the file cannot be read or holds no statement of its kind, for a CSV file without a
+// mapping (naming its columns), and AmbiguousDayMonthOrder
 // when options leave the order of day and month to the file and its dates can be read either way.
 int ReadStatement(const QString& fileName, const StatementReadOptions& options, const StatementEntrySink& sink);
 

@@ -1,5 +1,8 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "import/CsvMapping.h"
+#include "settings/ImportPresets.h"
+#include "settings/SettingsStore.h"
 
 #include "BudgetFixtures.h"
 #include "CliRun.h"
@@ -42,6 +45,155 @@ private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        // The command line reads its presets from the settings file of this test alone.
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(str("config")).toUtf8());
+    }
+
+    // The giro files' mapping saved as a preset, as the import window saves it.
+    void saveGiroPreset(const QString& name) {
+        SettingsStore settings(m_dir->filePath(str("config/tallyvine/tallyvine.ini")));
+        CsvMapping mapping;
+        mapping.dialect = {CsvEncoding::Utf8, ';', 3, true};
+        mapping.dateColumn = 0;
+        mapping.dateOrder = CsvDateOrder::DayMonthYear;
+        mapping.amountColumn = 3;
+        mapping.numbers = {',', '.'};
+        mapping.notesColumns = {1, 2};
+        mapping.account = str("Giro");
+        ImportPresets(settings).Save(
+            name, mapping,
+            {str("Buchungstag"), str("Empfänger"), str("Verwendungszweck"), str("Betrag"), str("Saldo")});
+    }
+
+    void readStatementReadsACsvFileWithItsMapping_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("csv");
+        const QString header = str("account,kind,date,inflow,outflow,notes,reference\n");
+        const QString march = header + str(",bank,2024-03-01,0.00,12.50,REWE Markt: Kartenzahlung,\n"
+                                           ",bank,2024-03-15,2500.00,0.00,ACME GmbH: Gehalt März Personalnr. 4711,\n"
+                                           ",bank,2024-03-28,0.00,80.00,Stadtwerke: Strom,\n");
+        QTest::newRow("--map with header names; the lines before the table, semicolons and decimal commas detected")
+            << str("giro-march.csv")
+            << QStringList{str("--map"), str("date=Buchungstag,amount=Betrag,notes=Empfänger+Verwendungszweck")}
+            << march;
+        QTest::newRow("--map with numbers")
+            << str("giro-march.csv") << QStringList{str("--map"), str("date=1,amount=4,notes=2+3")} << march;
+        QTest::newRow("in and out columns, an id column, and the order of ambiguous dates")
+            << str("card-ambiguous.csv")
+            << QStringList{str("--map"), str("date=1,in=Paid in,out=Paid out,notes=2,id=5,dates=mdy")}
+            << header + str(",bank,2024-03-04,0.00,4.20,CORNER SHOP,A100\n,bank,2024-03-04,1.00,0.00,REFUND,A101\n");
+    }
+    void readStatementReadsACsvFileWithItsMapping() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, options);
+        QFETCH(QString, csv);
+        const CliRun run = runCli(m_dir->path(), QStringList{str("read-statement"), fixture(file)} + options);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, csv);
+    }
+
+    void aCsvFileFindsThePresetSavedForItsHeader() {
+        saveGiroPreset(str("Sparkasse"));
+        const CliRun april = runCli(m_dir->path(), {str("read-statement"), fixture(str("giro-april.csv"))});
+        QCOMPARE(april.err, QString());
+        QCOMPARE(april.exitCode, 0);
+        QCOMPARE(april.out, str("account,kind,date,inflow,outflow,notes,reference\n"
+                                "Giro,bank,2024-04-02,0.00,700.00,Hausverwaltung: Miete April,\n"
+                                "Giro,bank,2024-04-15,2500.00,0.00,ACME GmbH: Gehalt April,\n"));
+        const CliRun named = runCli(
+            m_dir->path(), {str("read-statement"), fixture(str("giro-april.csv")), str("--preset"), str("sparkasse")});
+        QCOMPARE(named.exitCode, 0);
+        QCOMPARE(named.out, april.out);
+    }
+
+    void aCsvFileWithoutMappingIsRefused_data() {
+        QTest::addColumn<bool>("preset");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no preset fits its header: the columns found are named")
+            << false << QStringList()
+            << str("\"card-ambiguous.csv\" is a CSV file with the columns \"Date\", \"Description\", \"Paid out\", "
+                   "\"Paid in\", \"Reference\", and no preset is saved for them: give --map date=COLUMN,"
+                   "amount=COLUMN,notes=COLUMN+COLUMN (or in=COLUMN,out=COLUMN instead of amount), or --preset NAME.");
+        QTest::newRow("a preset that does not exist, with the presets there are")
+            << true << QStringList{str("--preset"), str("Postbank")}
+            << str("There is no preset named \"Postbank\"; the presets are \"Sparkasse\".");
+        QTest::newRow("dates that read either way")
+            << false << QStringList{str("--map"), str("date=1,in=4,out=3")}
+            << str("The dates of the column \"Date\" (as \"03/04/2024\") read as day-month-year or month-day-year: "
+                   "give dates=dmy or dates=mdy in the mapping.");
+        QTest::newRow("a column that is not there")
+            << false << QStringList{str("--map"), str("date=1,amount=Amount")}
+            << str("The mapping \"amount=Amount\" names no column of the file; the columns are \"Date\", "
+                   "\"Description\", \"Paid out\", \"Paid in\", \"Reference\".");
+    }
+    void aCsvFileWithoutMappingIsRefused() {
+        QFETCH(bool, preset);
+        QFETCH(QStringList, options);
+        QFETCH(QString, message);
+        if (preset)
+            saveGiroPreset(str("Sparkasse"));
+        const CliRun read =
+            runCli(m_dir->path(), QStringList{str("read-statement"), fixture(str("card-ambiguous.csv"))} + options);
+        QCOMPARE(read.exitCode, 1);
+        QCOMPARE(read.err, str("tallyvine-cli read-statement: ") + message + u'\n');
+
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+        const CliRun import =
+            runCli(m_dir->path(), QStringList{str("import"), budget, fixture(str("card-ambiguous.csv"))} + options);
+        QCOMPARE(import.exitCode, 1);
+        QCOMPARE(import.err, str("tallyvine-cli import: ") + message + str("\nNothing was imported.\n"));
+        QCOMPARE(scalar(budget, QString(), str("SELECT count(*) FROM transactions")), 0);
+    }
+
+    void mappingOptionsAreChecked_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both --preset and --map") << QStringList{str("--preset"), str("A"), str("--map"), str("date=1")}
+                                                 << str("give --preset or --map, not both");
+        QTest::newRow("--map without its value") << QStringList{str("--map")} << str("--map needs a value");
+    }
+    void mappingOptionsAreChecked() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CliRun run =
+            runCli(m_dir->path(), QStringList{str("read-statement"), fixture(str("giro-march.csv"))} + arguments);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void importStoresTheEntriesOfACsvFileOnce() {
+        saveGiroPreset(str("Sparkasse"));
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+        const QStringList arguments{str("import"), budget, fixture(str("giro-march.csv"))};
+        const CliRun first = runCli(m_dir->path(), arguments);
+        QCOMPARE(first.err, QString());
+        QCOMPARE(first.exitCode, 0);
+        QCOMPARE(first.out, str("3 new, 0 already imported, 0 categorised\n"));
+        QCOMPARE(scalar(budget, QString(), str("SELECT inflow FROM transactions WHERE tdate='2024-03-15'")), 25000000);
+
+        const CliRun second = runCli(m_dir->path(), arguments);
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.out, str("0 new, 3 already imported, 0 categorised\n"));
+        QCOMPARE(scalar(budget, QString(), str("SELECT count(*) FROM transactions")), 3);
+    }
+
+    void aCsvRowThatCannotBeReadIsReportedByItsLine() {
+        const QString statement = m_dir->filePath(str("bad.csv"));
+        QFile file(statement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Date,Text,Amount\n2024-03-01,Fine,1.00\n2024-03-02,Broken,1.0O\n");
+        file.close();
+        const CliRun run =
+            runCli(m_dir->path(), {str("read-statement"), statement, str("--map"), str("date=1,amount=3,notes=2")});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, str("account,kind,date,inflow,outflow,notes,reference\n,bank,2024-03-01,1.00,0.00,Fine,\n"));
+        QCOMPARE(run.err, str("tallyvine-cli read-statement: line 3: the entry cannot be read: unreadable amount "
+                              "\"1.0O\"\n"));
     }
 
     void readStatementPrintsTheEntriesAsCsv_data() {

@@ -35,17 +35,6 @@ QString describe(const TTransaction& entry) {
            why;
 }
 
-// The mapping of the file as the command line makes it: the dialect and the formats detected, the columns from the
-// map text.
-CsvMapping mappingOf(const QByteArray& file, const QString& map) {
-    const CsvDialect dialect = DetectCsvDialect(file);
-    CsvMapping mapping;
-    mapping.dialect = dialect;
-    ApplyCsvMapText(map, ScanCsvTable(file, dialect, {}).names(), mapping);
-    DetectCsvFormats(ScanCsvTable(file, dialect, mapping.amountColumns() << mapping.dateColumn), mapping);
-    return mapping;
-}
-
 QStringList readEntries(const QByteArray& file, const CsvMapping& mapping) {
     QStringList entries;
     ReadCsvText(file, mapping, str("statement.csv"), [&entries](std::unique_ptr<TTransaction> entry) {
@@ -149,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         QFETCH(QString, map);
         QFETCH(QStringList, expected);
-        QCOMPARE(readEntries(file, mappingOf(file, map)), expected);
+        QCOMPARE(readEntries(file, CsvMappingFromText(file, map)), expected);
     }
 
     void detectsTheDialect_data() {
@@ -302,7 +291,7 @@ private Q_SLOTS:
     void rowsThatCannotBeReadAreHandedOverWithTheirLine() {
         const QByteArray file("Date;Text;Amount;DC\n01.03.2024;Good;1,00;C\n32.03.2024;Bad day;1,00;C\n"
                               "02.03.2024;Bad amount;1x;D\n\n03.03.2024;Bad mark;2,00;?\n;Total;;\n");
-        CsvMapping mapping = mappingOf(file, str("date=1,amount=3,dc=4,notes=2,dates=dmy"));
+        CsvMapping mapping = CsvMappingFromText(file, str("date=1,amount=3,dc=4,notes=2,dates=dmy"));
         QCOMPARE(readEntries(file, mapping),
                  (QStringList{str("|2024-03-01|1.00|0.00|Good|"),
                               str("||1.00|0.00|Bad day||line 3: unreadable date \"32.03.2024\""),
@@ -313,7 +302,7 @@ private Q_SLOTS:
 
     void aQuoteNeverClosedRefusesTheWholeFile() {
         const QByteArray file("Date,Text,Amount\n2024-03-01,Fine,1.00\n2024-03-02,\"Open\n2024-03-03,x,2.00\n");
-        const CsvMapping mapping = mappingOf(file, str("date=1,amount=3,notes=2"));
+        const CsvMapping mapping = CsvMappingFromText(file, str("date=1,amount=3,notes=2"));
         try {
             readEntries(file, mapping);
             QFAIL("no error");

@@ -36,10 +36,10 @@ int runCreate(const QStringList& arguments, CliStreams& streams);
 // "tallyvine-cli demo BUDGET [--transactions N] [--years Y] [--seed S] [--password-stdin]".
 int runDemo(const QStringList& arguments, CliStreams& streams);
 
-// "tallyvine-cli read-statement FILE".
+// "tallyvine-cli read-statement FILE [--preset NAME | --map MAP]".
 int runReadStatement(const QStringList& arguments, CliStreams& streams);
 
-// "tallyvine-cli import BUDGET FILE [--password-stdin]".
+// "tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable] [--preset NAME | --map MAP]".
 int runImport(const QStringList& arguments, CliStreams& streams);
 
 // "tallyvine-cli backup BUDGET [--password-stdin]".

@@ -1,7 +1,7 @@
 #include "CliCommands.h"
 
 #include "CliBudget.h"
-#include "import/StatementFile.h"
+#include "CliStatementFile.h"
 #include "model/Money.h"
 #include "NewBudgetFile.h"
 #include "text/CsvText.h"
@@ -17,27 +17,38 @@ QString kindText(quint8 statementKind) {
     return statementKind == 2 ? QStringLiteral("credit card") : QStringLiteral("bank");
 }
 
-// The options an import takes.
+// The options of the two commands: both take the mapping of a CSV file, only an import the others.
 struct ImportOptions {
     bool passwordFromStdin = false;
     bool skipUnreadable = false;
+    CsvMappingChoice csv;
 };
 
-// The arguments that are not options, and the options given; false after a usage message. Only an import takes
-// options.
+// The arguments that are not options, and the options given; false after a usage message.
 bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool allowOptions,
                     QStringList& paths, ImportOptions& options, CliStreams& streams) {
-    for (const QString& argument : arguments) {
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
         if (allowOptions && argument == QLatin1String("--password-stdin")) {
             options.passwordFromStdin = true;
         } else if (allowOptions && argument == QLatin1String("--skip-unreadable")) {
             options.skipUnreadable = true;
+        } else if (argument == QLatin1String("--preset") || argument == QLatin1String("--map")) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
+                streams.err << "tallyvine-cli " << command << ": " << argument << " needs a value; " << usage << '\n';
+                return false;
+            }
+            (argument == QLatin1String("--preset") ? options.csv.preset : options.csv.map) = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--"))) {
             streams.err << "tallyvine-cli " << command << ": unknown option \"" << argument << "\"; " << usage << '\n';
             return false;
         } else {
             paths << argument;
         }
+    }
+    if (!options.csv.preset.isEmpty() && !options.csv.map.isEmpty()) {
+        streams.err << "tallyvine-cli " << command << ": give --preset or --map, not both; " << usage << '\n';
+        return false;
     }
     return true;
 }
@@ -51,8 +62,10 @@ int reportUnreadable(const QString& command, const Entries& entries, CliStreams&
         if (entry->unreadable.isEmpty())
             continue;
         ++unreadable;
-        streams.err << "tallyvine-cli " << command << ": line " << entry->statementLine << ": the entry \""
-                    << entry->reference << "\" cannot be read: " << entry->unreadable << '\n';
+        // An entry without an id (as in most CSV files) is told by its line alone.
+        const QString name = entry->reference.isEmpty() ? QString() : QLatin1Char('"') + entry->reference + u'"';
+        streams.err << "tallyvine-cli " << command << ": line " << entry->statementLine << ": the entry "
+                    << (name.isEmpty() ? QString() : name + u' ') << "cannot be read: " << entry->unreadable << '\n';
     }
     return unreadable;
 }
@@ -60,10 +73,10 @@ int reportUnreadable(const QString& command, const Entries& entries, CliStreams&
 } // namespace
 
 int runReadStatement(const QStringList& arguments, CliStreams& streams) {
-    const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE");
+    const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE [--preset NAME | --map MAP]");
     QStringList paths;
-    ImportOptions unused;
-    if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, unused, streams))
+    ImportOptions options;
+    if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, options, streams))
         return ExitUsage;
     if (paths.size() != 1) {
         streams.err << "tallyvine-cli read-statement: give exactly one FILE; " << usage << '\n';
@@ -72,7 +85,7 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
     Entries unreadable;
     try {
-        ReadStatement(paths.first(), {}, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
+        ReadCliStatement(paths.first(), options.csv, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
             if (!entry->unreadable.isEmpty()) {
                 unreadable.push_back(std::move(entry));
                 return;
@@ -93,7 +106,8 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
 
 int runImport(const QStringList& arguments, CliStreams& streams) {
     const QString usage =
-        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable]");
+        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable] [--preset NAME "
+                       "| --map MAP]");
     QStringList paths;
     ImportOptions options;
     if (!splitArguments(QStringLiteral("import"), usage, arguments, true, paths, options, streams))
@@ -109,8 +123,8 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
     // unless the user lets those entries be left out.
     Entries owned;
     try {
-        ReadStatement(statementPath, {},
-                      [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
+        ReadCliStatement(statementPath, options.csv,
+                         [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
     } catch (const StatementError& error) {
         streams.err << "tallyvine-cli import: " << error.message() << "\nNothing was imported.\n";
         return ExitFailed;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "import/CsvMapping.h"
+#include "import/StatementReader.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+// What the command line says about the columns of a CSV statement: --preset NAME and --map KEY=COLUMN,...
+struct CsvMappingChoice {
+    QString preset;
+    QString map;
+};
+
+// The mapping of a CSV file: from --map (the dialect and the formats detected), the preset --preset names, or else
+// the preset saved for the file's header in the settings file. Throws StatementError when there is no such preset,
+// when the map cannot be taken, and when neither is given and no preset fits, naming the columns found.
+CsvMapping CsvMappingForFile(QByteArrayView bytes, const QString& source, const CsvMappingChoice& choice);
+
+// Reads a statement of any kind, a CSV file with the mapping chosen as CsvMappingForFile says, and hands its entries
+// to the sink. Throws StatementError when it cannot.
+int ReadCliStatement(const QString& fileName, const CsvMappingChoice& choice, const StatementEntrySink& sink);
