@@ -1,6 +1,7 @@
 #include "dialogs/TfmImportTransactions.h"
 
 #include "data/Tdm.h"
+#include "dialogs/CsvMappingStep.h"
 #include "import/StatementFile.h"
 #include "model/Records.h"
 #include "model/UserCancel.h"
@@ -248,10 +249,10 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
 }
 
 std::vector<std::unique_ptr<TfmImportTransactions::Entry>>
-TfmImportTransactions::readEntries(const QString& fileName) const {
+TfmImportTransactions::readEntries(const QString& fileName, const StatementReadOptions& options) const {
     const WaitCursor waiting;
     std::vector<std::unique_ptr<Entry>> read;
-    ReadStatement(fileName, {}, [&read](std::unique_ptr<TTransaction> entry) {
+    ReadStatement(fileName, options, [&read](std::unique_ptr<TTransaction> entry) {
         auto listed = std::make_unique<Entry>();
         listed->transaction = std::move(entry);
         read.push_back(std::move(listed));
@@ -280,7 +281,10 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
 
     std::vector<std::unique_ptr<Entry>> read;
     try {
-        read = readEntries(fileName);
+        StatementReadOptions options;
+        if (!ChooseCsvMapping(fileName, m_dm.settings(), this, options))
+            return;
+        read = readEntries(fileName, options);
     } catch (const StatementError& error) {
         ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
         return;

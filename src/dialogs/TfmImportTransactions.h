@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/ImportOutcome.h"
+#include "import/StatementFile.h"
 
 #include <QDate>
 #include <QDialog>
@@ -35,7 +36,8 @@ public:
 
     // Reads the statement into the list (emptied first) with progress that can be cancelled, every entry
     // including those that cannot be read; a file the reader refuses is said in a message and leaves the list empty. A
-    // file that does not exist only empties it.
+    // file that does not exist only empties it. A CSV file is read after the mapping step (ChooseCsvMapping);
+    // cancelling that step leaves the list empty.
     void LoadStatement(const QString& fileName);
     // The row's texts: account, date, category, in, out and notes.
     void ShowEntry(QTreeWidgetItem* item, const TTransaction& entry) const;
@@ -74,7 +76,7 @@ private:
     void addNewCategory();
     Entry* entryOf(const QTreeWidgetItem* item) const;
     // The entries of the statement file, sorted by account, each with its earlier import. Throws StatementError.
-    std::vector<std::unique_ptr<Entry>> readEntries(const QString& fileName) const;
+    std::vector<std::unique_ptr<Entry>> readEntries(const QString& fileName, const StatementReadOptions& options) const;
     void paintRow(QTreeWidgetItem* item, int row) const;
     void restoreState();
     void saveState() const;

@@ -13,7 +13,7 @@ bool named(const CsvColumn& column, const QRegularExpression& words) {
 }
 
 QRegularExpression wordsPattern(const char* pattern) {
-    return QRegularExpression(QLatin1String(pattern), QRegularExpression::CaseInsensitiveOption);
+    return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption);
 }
 
 bool isMarkColumn(const CsvColumn& column) {
@@ -31,7 +31,7 @@ CsvMapping ProposeCsvMapping(const CsvTable& table, const CsvDialect& dialect) {
         wordsPattern("amount|betrag|montant|importe|bedrag|importo|value|wert|umsatz|sum");
     static const QRegularExpression balanceWords = wordsPattern("balance|saldo|solde|kontostand");
     static const QRegularExpression textWords =
-        wordsPattern("description|payee|name|text|memo|purpose|details|narrative|reference|verwendungszweck|"
+        wordsPattern("description|payee|name|text|memo|purpose|details|narrative|verwendungszweck|"
                      "empfänger|auftraggeber|beguenstigter|begünstigter|libell|bénéficiaire|concepto|omschrijving|"
                      "mededeling|causale|particulars|transaction");
 
