@@ -38,6 +38,12 @@ void ChangeHistory::Clear() {
     m_undo.clear();
     m_redo.clear();
     m_depth = 0;
+    notifyChanged();
+}
+
+void ChangeHistory::notifyChanged() const {
+    if (m_changed)
+        m_changed();
 }
 
 void ChangeHistory::BeginStep(const QString& name) {
@@ -46,6 +52,7 @@ void ChangeHistory::BeginStep(const QString& name) {
     m_open.id = m_nextId++;
     m_open.name = name;
     m_open.bytes = 0;
+    notifyChanged();
 }
 
 void ChangeHistory::RenameStep(const QString& name) {
@@ -54,19 +61,26 @@ void ChangeHistory::RenameStep(const QString& name) {
 }
 
 void ChangeHistory::EndStep() {
-    if (m_depth == 0 || --m_depth > 0 || m_tables.empty())
+    if (m_depth == 0 || --m_depth > 0)
         return;
+    if (m_tables.empty()) {
+        notifyChanged();
+        return;
+    }
     // Runs while a failed change unwinds too: a history that cannot be kept in step is given up, never the change.
     try {
         const RecordedTable::Footprint recorded = footprint(m_open.id);
-        if (recorded.rows == 0)
+        if (recorded.rows == 0) {
+            notifyChanged();
             return;
+        }
         m_open.bytes = recorded.bytes;
         for (const Step& step : m_redo)
             forget(step);
         m_redo.clear();
         m_undo.push_back(m_open);
         keepWithinLimits();
+        notifyChanged();
     } catch (...) {
         Clear();
     }
@@ -80,6 +94,7 @@ void ChangeHistory::Undo() {
     m_undo.pop_back();
     m_redo.push_back(step);
     keepWithinLimits();
+    notifyChanged();
 }
 
 void ChangeHistory::Redo() {
@@ -90,6 +105,7 @@ void ChangeHistory::Redo() {
     m_redo.pop_back();
     m_undo.push_back(step);
     keepWithinLimits();
+    notifyChanged();
 }
 
 void ChangeHistory::swap(Step& step) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     ChangeHistory& operator=(const ChangeHistory&) = delete;
 
     void SetLimits(const Limits& limits) { m_limits = limits; }
+    // Called whenever what Undo or Redo would do changes (a step made, undone, redone, forgotten). It must not
+    // throw.
+    void SetChangedListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
     // Starts recording the tables of the open file with an empty history. Database errors reach the caller, and
     // the history then stays off.
@@ -74,12 +78,14 @@ private:
     void swap(Step& step);
     void forget(const Step& step);
     void keepWithinLimits();
+    void notifyChanged() const;
 
     Connection& m_connection;
     Limits m_limits;
     std::vector<RecordedTable> m_tables;
     std::deque<Step> m_undo;
     std::vector<Step> m_redo;
+    std::function<void()> m_changed;
     int m_depth = 0;
     Step m_open;
     qint64 m_nextId = 1;
