@@ -156,6 +156,7 @@ void TfmCsvMapping::buildControls() {
     lvNotes = new QListWidget(this);
     lvNotes->setObjectName(QStringLiteral("lvNotes"));
     lvNotes->setToolTip(QStringLiteral("The checked columns are joined into the notes"));
+    lvNotes->setFixedWidth(240);
     cbIdColumn = comboBox("cbIdColumn", this);
     cbAccountColumn = comboBox("cbAccountColumn", this);
     edAccount = new QLineEdit(this);
@@ -209,8 +210,7 @@ void TfmCsvMapping::buildControls() {
     notesLabel->setBuddy(lvNotes);
     grid->addWidget(notesLabel, 0, 1);
     grid->addWidget(lvNotes, 1, 1, 7, 1);
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(0, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(laProblem, 1);
@@ -515,6 +515,7 @@ void TfmCsvMapping::btRenamePresetClick() {
         return;
     }
     fillPresets(name);
+    laPresetNote->setText(QStringLiteral("Renamed to \"%1\".").arg(name));
 }
 
 void TfmCsvMapping::btDeletePresetClick() {

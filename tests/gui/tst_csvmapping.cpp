@@ -212,6 +212,7 @@ private Q_SLOTS:
         answerText(str("Sparkasse Giro"));
         QTest::mouseClick(rename, Qt::LeftButton);
         QCOMPARE(current(window, "cbPreset"), str("Sparkasse Giro"));
+        QCOMPARE(child<QLabel>(&window, str("laPresetNote"))->text(), str("Renamed to \"Sparkasse Giro\"."));
         QCOMPARE(ImportPresets(*m_settings).Names(), QStringList{str("Sparkasse Giro")});
 
         MessageAnswers answers;
