@@ -1,6 +1,7 @@
 #include "BenchFigures.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTextStream>
 
 #include <algorithm>
@@ -40,6 +41,23 @@ void printPairedFigures(const QString& referenceName, const QString& name, const
     printFigure(name + QStringLiteral("_ratio_lowest"), times.lowestRatio, ratio, 1, QStringLiteral("info"));
     printFigure(name + QStringLiteral("_ratio_highest"), times.highestRatio, ratio, 1, QStringLiteral("info"));
     printFigure(name + QStringLiteral("_pairs"), times.pairs, QStringLiteral("count"), 1, QStringLiteral("info"));
+}
+
+double runMilliseconds(const QString& program, const QString& path, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {path});
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return limitMs;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 QString sizeLabel(int count) {

@@ -22,5 +22,9 @@ void printRatioFigure(const QString& name, double value, const QString& unit, do
 void printPairedFigures(const QString& referenceName, const QString& name, const PairedTimes& times,
                         const QString& unit, double maxRatio);
 
+// The milliseconds of one run of the program on the file, its output thrown away; negative when it fails. A run
+// longer than limitMs is stopped and gives limitMs.
+double runMilliseconds(const QString& program, const QString& path, int limitMs);
+
 // "10k", "100k", "1m" for transaction counts in the figure names.
 QString sizeLabel(int count);

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -52,25 +51,6 @@ void writeStatement(const QString& path, int entries) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
-}
-
-// The milliseconds of one run of the program on the file, its output thrown away; negative when it fails. A run
-// longer than limitMs is stopped and gives limitMs.
-double runMilliseconds(const QString& program, const QString& path, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {path});
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return limitMs;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 std::vector<std::unique_ptr<TTransaction>> readStatementEntries(const QString& path) {

@@ -2,6 +2,7 @@
 #include "BenchFigures.h"
 #include "BenchPairs.h"
 #include "BenchSettings.h"
+#include "CsvBench.h"
 #include "ImportBench.h"
 #include "PeerBench.h"
 #include "ReportBench.h"
@@ -219,6 +220,7 @@ int run(bool quick) {
     printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
                      MaxClaimedCountRatio);
     runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
+    runCsvBench(folder.path(), quick ? 10000 : 100000);
     return 0;
 }
 

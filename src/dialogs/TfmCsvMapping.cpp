@@ -89,8 +89,9 @@ TfmCsvMapping::TfmCsvMapping(QByteArrayView file, const QString& fileName, Setti
 
     m_mapping.dialect = DetectCsvDialect(m_file);
     scanTable();
-    const QString preset =
-        m_mapping.dialect.header ? ImportPresets(m_settings).NameForHeader(m_table.names()) : QString();
+    const QString preset = m_mapping.dialect.header
+                               ? ImportPresets(m_settings).NameForHeader(CsvColumnNames(m_file, m_mapping.dialect))
+                               : QString();
     if (preset.isEmpty()) {
         m_mapping = ProposeCsvMapping(m_table, m_mapping.dialect);
         fillPresets(QString());
@@ -486,7 +487,7 @@ void TfmCsvMapping::btSavePresetClick() {
         ShowMessageBox(QStringLiteral("Replace the preset \"%1\"?").arg(name), QStringLiteral("Save as Preset"),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No) != QMessageBox::Yes)
         return;
-    presets.Save(name, m_mapping, m_table.names());
+    presets.Save(name, m_mapping, CsvColumnNames(m_file, m_mapping.dialect));
     fillPresets(name);
     laPresetNote->setText(
         m_mapping.dialect.header

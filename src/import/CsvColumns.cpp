@@ -8,32 +8,35 @@ namespace {
 
 void scanValue(CsvColumn& column, QByteArrayView value) {
     ++column.values;
-    for (size_t order = 0; order < CsvDateOrders.size(); ++order) {
-        if (ReadCsvDate(value, CsvDateOrders[order]).isValid())
+    const std::array<QDate, CsvDateOrders.size()> dates = ReadCsvDates(value);
+    for (size_t order = 0; order < dates.size(); ++order) {
+        if (dates[order].isValid())
             ++column.dates[order];
     }
-    for (size_t format = 0; format < CsvNumberFormats.size(); ++format) {
-        if (ReadCsvAmount(value, CsvNumberFormats[format]))
+    const std::array<bool, CsvNumberFormats.size()> reads = CsvAmountFormatsOf(value);
+    for (size_t format = 0; format < reads.size(); ++format) {
+        if (reads[format])
             ++column.amounts[format];
     }
     if (ReadCsvDebit(value))
         ++column.marks;
 }
 
+// The names of the columns: the header's fields, "Column N" where there is none.
+void nameColumns(std::vector<CsvColumn>& columns, const QStringList& header) {
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString name = int(i) < header.size() ? header[int(i)] : QString();
+        columns[i].name = name.isEmpty() ? QStringLiteral("Column %1").arg(i + 1) : name;
+    }
+}
+
 template <class Counts> int mostOf(const Counts& counts) {
     return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
 }
 
-} // namespace
-
-QStringList CsvTable::names() const {
-    QStringList list;
-    for (const CsvColumn& column : columns)
-        list << column.name;
-    return list;
-}
-
-CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const std::optional<QList<int>>& analysed) {
+// ScanCsvTable over the first maxRows rows, or all when it is negative.
+CsvTable scanRows(QByteArrayView file, const CsvDialect& dialect, const std::optional<QList<int>>& analysed,
+                  int maxRows) {
     const CsvDocument document(file, dialect.encoding);
     CsvRecords records(document.bytes(), dialect.delimiter);
     for (int skipped = 0; skipped < dialect.skipRows && records.next(); ++skipped) {
@@ -45,7 +48,7 @@ CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const std:
             header << document.text(records.field(i)).trimmed();
     }
     table.columns.resize(size_t(header.size()));
-    while (records.next()) {
+    while ((maxRows < 0 || table.rows < maxRows) && records.next()) {
         if (records.blank())
             continue;
         ++table.rows;
@@ -61,11 +64,28 @@ CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const std:
             scanValue(column, value);
         }
     }
-    for (size_t i = 0; i < table.columns.size(); ++i) {
-        const QString name = int(i) < header.size() ? header[int(i)] : QString();
-        table.columns[i].name = name.isEmpty() ? QStringLiteral("Column %1").arg(i + 1) : name;
-    }
+    nameColumns(table.columns, header);
     return table;
+}
+
+// The rows that name the columns of a table without a header, and the width of one with a header.
+constexpr int NamedRows = 200;
+
+} // namespace
+
+QStringList CsvTable::names() const {
+    QStringList list;
+    for (const CsvColumn& column : columns)
+        list << column.name;
+    return list;
+}
+
+CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect, const std::optional<QList<int>>& analysed) {
+    return scanRows(file, dialect, analysed, -1);
+}
+
+QStringList CsvColumnNames(QByteArrayView file, const CsvDialect& dialect) {
+    return scanRows(file, dialect, QList<int>(), NamedRows).names();
 }
 
 QList<CsvDateOrder> CsvDateOrdersOf(const CsvColumn& column) {

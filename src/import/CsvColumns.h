@@ -36,6 +36,9 @@ struct CsvTable {
 CsvTable ScanCsvTable(QByteArrayView file, const CsvDialect& dialect,
                       const std::optional<QList<int>>& analysed = std::nullopt);
 
+// The names of the columns as ScanCsvTable gives them, from the header and the first rows only.
+QStringList CsvColumnNames(QByteArrayView file, const CsvDialect& dialect);
+
 // The orders in which every value of the column reads as a day (where none reads them all, those reading the most);
 // empty when no value reads as a day. More than one order means the column is ambiguous: the user chooses.
 QList<CsvDateOrder> CsvDateOrdersOf(const CsvColumn& column);

@@ -93,8 +93,8 @@ bool IsCsvDate(QByteArrayView field) {
 }
 
 bool IsCsvAmount(QByteArrayView field) {
-    return std::any_of(CsvNumberFormats.begin(), CsvNumberFormats.end(),
-                       [field](CsvNumberFormat format) { return ReadCsvAmount(field, format).has_value(); });
+    const std::array<bool, CsvNumberFormats.size()> reads = CsvAmountFormatsOf(field);
+    return std::any_of(reads.begin(), reads.end(), [](bool read) { return read; });
 }
 
 CsvDialect DetectCsvDialect(QByteArrayView file) {

@@ -102,7 +102,7 @@ QList<CsvDateOrder> DetectCsvFormats(const CsvTable& table, CsvMapping& mapping)
 CsvMapping CsvMappingFromText(QByteArrayView file, const QString& text) {
     CsvMapping mapping;
     mapping.dialect = DetectCsvDialect(file);
-    ApplyCsvMapText(text, ScanCsvTable(file, mapping.dialect, QList<int>()).names(), mapping);
+    ApplyCsvMapText(text, CsvColumnNames(file, mapping.dialect), mapping);
     const CsvTable table = ScanCsvTable(file, mapping.dialect, mapping.amountColumns() << mapping.dateColumn);
     const std::optional<CsvDateOrder> given = mapping.dateOrder;
     const QList<CsvDateOrder> orders = DetectCsvFormats(table, mapping);

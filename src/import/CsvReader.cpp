@@ -32,15 +32,18 @@ public:
             else
                 entry->outflow = -*amount;
         }
-        entry->unreadable = unreadable.join(QStringLiteral(" and "));
-        QStringList notes;
+        if (!unreadable.isEmpty())
+            entry->unreadable = unreadable.join(QStringLiteral(" and "));
         for (const int column : m_mapping.notesColumns) {
-            const QString note = text(row.field(column)).simplified();
-            if (!note.isEmpty())
-                notes << note;
+            const QByteArrayView note = row.field(column).trimmed();
+            if (note.isEmpty())
+                continue;
+            if (!entry->notes.isEmpty())
+                entry->notes += QStringLiteral(": ");
+            entry->notes += oneLine(note);
         }
-        entry->notes = notes.join(QStringLiteral(": "));
-        entry->reference = text(row.field(m_mapping.idColumn).trimmed());
+        if (m_mapping.idColumn >= 0)
+            entry->reference = text(row.field(m_mapping.idColumn).trimmed());
         entry->account =
             m_mapping.accountColumn >= 0 ? text(row.field(m_mapping.accountColumn).trimmed()) : m_mapping.account;
         m_sink(std::move(entry));
@@ -48,6 +51,19 @@ public:
 
 private:
     QString text(QByteArrayView field) const { return m_document.text(field); }
+
+    // The text of a trimmed field with its line breaks, tabs and runs of blanks made single blanks.
+    QString oneLine(QByteArrayView field) const {
+        const auto plain = [field] {
+            for (qsizetype i = 0; i < field.size(); ++i) {
+                if (field[i] == '\n' || field[i] == '\r' || field[i] == '\t' ||
+                    (field[i] == ' ' && i > 0 && field[i - 1] == ' '))
+                    return false;
+            }
+            return true;
+        };
+        return plain() ? text(field) : text(field).simplified();
+    }
 
     // The amount of a field, or nothing with the reason added; an empty field gives nothing and no reason.
     std::optional<Money> amountOf(QByteArrayView field, QStringList& unreadable) const {

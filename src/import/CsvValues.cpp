@@ -1,5 +1,8 @@
 #include "CsvValues.h"
 
+#include <QLatin1StringView>
+#include <QVarLengthArray>
+
 namespace {
 
 bool isDigit(char c) {
@@ -80,6 +83,131 @@ struct Surroundings {
     }
 };
 
+// The numbers of a date field and how many digits each has, before the order is known.
+struct DateParts {
+    bool read = false; // three numbers, or eight digits together
+    int numbers[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+};
+
+DateParts dateParts(QByteArrayView text) {
+    text = text.trimmed();
+    DateParts parts;
+    int part = 0;
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            if (++parts.digits[part] > 8)
+                return parts;
+            parts.numbers[part] = parts.numbers[part] * 10 + (c - '0');
+        } else if ((c == '.' || c == '/' || c == '-' || c == ' ') && parts.digits[part] > 0 && part < 2) {
+            ++part;
+        } else {
+            break;
+        }
+    }
+    // Whatever follows the date is a time: "31.12.2024 14:30", "2024-12-31T14:30:00".
+    if (i < text.size() && text[i] != ' ' && text[i] != 'T')
+        return parts;
+    if (part == 0 && parts.digits[0] == 8) {
+        parts.read = true;
+        return parts;
+    }
+    parts.read = part == 2 && parts.digits[2] > 0 && parts.digits[0] <= 4 && parts.digits[1] <= 2;
+    return parts;
+}
+
+QDate dateInOrder(const DateParts& parts, CsvDateOrder order) {
+    if (!parts.read)
+        return QDate();
+    const int* numbers = parts.numbers;
+    const int* digits = parts.digits;
+    if (digits[1] == 0) {
+        // Eight digits together.
+        const int all = numbers[0];
+        if (order == CsvDateOrder::YearMonthDay)
+            return QDate(all / 10000, all / 100 % 100, all % 100);
+        const int first = all / 1000000;
+        const int second = all / 10000 % 100;
+        const int year = all % 10000;
+        return order == CsvDateOrder::DayMonthYear ? QDate(year, second, first) : QDate(year, first, second);
+    }
+    if (order == CsvDateOrder::YearMonthDay)
+        return digits[0] == 4 && digits[2] <= 2 ? QDate(numbers[0], numbers[1], numbers[2]) : QDate();
+    if (digits[0] > 2 || (digits[2] != 2 && digits[2] != 4))
+        return QDate();
+    const int year = digits[2] == 4 ? numbers[2] : numbers[2] < 70 ? 2000 + numbers[2] : 1900 + numbers[2];
+    return order == CsvDateOrder::DayMonthYear ? QDate(year, numbers[1], numbers[0])
+                                               : QDate(year, numbers[0], numbers[1]);
+}
+
+// The bytes from the first to the last digit of a field, as runs of digits and the separators between them: '.',
+// ',', '\'', ' ' for a blank (no-break ones too, of any length) and 'x' for anything else. A run of digits is 'd'.
+struct AmountTokens {
+    QVarLengthArray<char, 16> kinds;
+    QVarLengthArray<int, 16> digits;
+
+    explicit AmountTokens(QByteArrayView body) {
+        for (qsizetype i = 0; i < body.size();) {
+            if (isDigit(body[i])) {
+                qsizetype end = i;
+                while (end < body.size() && isDigit(body[end]))
+                    ++end;
+                add('d', int(end - i));
+                i = end;
+            } else if (const int blank = blankLength(body, i)) {
+                add(' ', 0);
+                i += blank;
+            } else {
+                const char c = body[i];
+                add(c == '.' || c == ',' || c == '\'' ? c : 'x', 0);
+                ++i;
+            }
+        }
+    }
+    void add(char kind, int count) {
+        kinds.append(kind);
+        digits.append(count);
+    }
+
+    // ReadCsvAmount's reading of the digits and separators in the format, told without computing the amount.
+    bool readIn(CsvNumberFormat format, bool leadingDecimal) const {
+        constexpr int MaxWholeDigits = 14;
+        int wholeDigits = 0;
+        int groupDigits = -1;
+        bool separator = leadingDecimal;
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            const char kind = kinds[i];
+            if (kind == 'd') {
+                if (!separator) {
+                    wholeDigits += digits[i];
+                    if (wholeDigits > MaxWholeDigits)
+                        return false;
+                    if (groupDigits >= 0)
+                        groupDigits += digits[i];
+                }
+            } else if (kind == format.decimal) {
+                if (separator || (groupDigits >= 0 && groupDigits != 3))
+                    return false;
+                separator = true;
+            } else {
+                const bool badGroup = groupDigits >= 0 ? groupDigits != 3 : wholeDigits > 3;
+                if (kind == 'x' || kind != format.thousands || separator || wholeDigits == 0 || badGroup)
+                    return false;
+                groupDigits = 0;
+            }
+        }
+        return groupDigits < 0 || separator || groupDigits == 3;
+    }
+};
+
+// The text before the first digit and after the last one reads as surroundings of a number.
+bool surrounds(QByteArrayView before, QByteArrayView after) {
+    Surroundings around;
+    return around.take(before) && around.take(after) && around.open == around.close && !(around.open && around.sign);
+}
+
 } // namespace
 
 QString CsvNumberFormatName(CsvNumberFormat format) {
@@ -158,6 +286,30 @@ std::optional<Money> ReadCsvAmount(QByteArrayView text, CsvNumberFormat format) 
     return Money::fromUnits(negative ? -units : units);
 }
 
+std::array<bool, CsvNumberFormats.size()> CsvAmountFormatsOf(QByteArrayView text) {
+    std::array<bool, CsvNumberFormats.size()> reads{};
+    qsizetype first = 0;
+    while (first < text.size() && !isDigit(text[first]))
+        ++first;
+    if (first == text.size())
+        return reads;
+    qsizetype last = text.size() - 1;
+    while (!isDigit(text[last]))
+        --last;
+    const AmountTokens tokens(text.sliced(first, last + 1 - first));
+    const QByteArrayView after = text.sliced(last + 1);
+    const bool around = surrounds(text.first(first), after);
+    // A separator just before the first digit is the decimal separator of the formats that have it (".50").
+    const char lead = first > 0 ? text[first - 1] : '\0';
+    const bool aroundLead = first > 0 && surrounds(text.first(first - 1), after);
+    for (size_t i = 0; i < CsvNumberFormats.size(); ++i) {
+        const CsvNumberFormat format = CsvNumberFormats[i];
+        const bool leadingDecimal = lead == format.decimal;
+        reads[i] = (leadingDecimal ? aroundLead : around) && tokens.readIn(format, leadingDecimal);
+    }
+    return reads;
+}
+
 QString CsvDateOrderName(CsvDateOrder order) {
     switch (order) {
     case CsvDateOrder::DayMonthYear:
@@ -191,57 +343,31 @@ std::optional<CsvDateOrder> CsvDateOrderOfKey(const QString& key) {
 }
 
 QDate ReadCsvDate(QByteArrayView text, CsvDateOrder order) {
-    text = text.trimmed();
-    // The numbers of the date and how many digits each has; a blank after the third ends the date.
-    int numbers[3] = {0, 0, 0};
-    int digits[3] = {0, 0, 0};
-    int part = 0;
-    qsizetype i = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (isDigit(c)) {
-            if (++digits[part] > 8)
-                return QDate();
-            numbers[part] = numbers[part] * 10 + (c - '0');
-        } else if ((c == '.' || c == '/' || c == '-' || c == ' ') && digits[part] > 0 && part < 2) {
-            ++part;
-        } else {
-            break;
-        }
-    }
-    // Whatever follows the date is a time: "31.12.2024 14:30", "2024-12-31T14:30:00".
-    if (i < text.size() && text[i] != ' ' && text[i] != 'T')
-        return QDate();
-    if (part == 0 && digits[0] == 8) {
-        const int all = numbers[0];
-        if (order == CsvDateOrder::YearMonthDay)
-            return QDate(all / 10000, all / 100 % 100, all % 100);
-        const int first = all / 1000000;
-        const int second = all / 10000 % 100;
-        const int year = all % 10000;
-        return order == CsvDateOrder::DayMonthYear ? QDate(year, second, first) : QDate(year, first, second);
-    }
-    if (part != 2 || digits[2] == 0 || digits[0] > 4 || digits[1] > 2)
-        return QDate();
-    if (order == CsvDateOrder::YearMonthDay)
-        return digits[0] == 4 && digits[2] <= 2 ? QDate(numbers[0], numbers[1], numbers[2]) : QDate();
-    if (digits[0] > 2 || (digits[2] != 2 && digits[2] != 4))
-        return QDate();
-    const int year = digits[2] == 4 ? numbers[2] : numbers[2] < 70 ? 2000 + numbers[2] : 1900 + numbers[2];
-    return order == CsvDateOrder::DayMonthYear ? QDate(year, numbers[1], numbers[0])
-                                               : QDate(year, numbers[0], numbers[1]);
+    return dateInOrder(dateParts(text), order);
+}
+
+std::array<QDate, CsvDateOrders.size()> ReadCsvDates(QByteArrayView text) {
+    const DateParts parts = dateParts(text);
+    std::array<QDate, CsvDateOrders.size()> dates;
+    for (size_t i = 0; i < CsvDateOrders.size(); ++i)
+        dates[i] = dateInOrder(parts, CsvDateOrders[i]);
+    return dates;
 }
 
 std::optional<bool> ReadCsvDebit(QByteArrayView text) {
     static const char* const debits[] = {"D", "DR", "DB", "DBIT", "DEBIT", "S", "SOLL", "AF", "-", "OUT"};
     static const char* const credits[] = {"C", "CR", "CRDT", "CREDIT", "H", "HABEN", "BIJ", "+", "IN"};
-    const QByteArray word = text.trimmed().toByteArray().toUpper();
+    // No mark is longer than six letters: longer texts are passed over without a copy.
+    const QByteArrayView word = text.trimmed();
+    if (word.isEmpty() || word.size() > 6)
+        return std::nullopt;
+    const QLatin1StringView latin(word);
     for (const char* debit : debits) {
-        if (word == debit)
+        if (latin.compare(QLatin1StringView(debit), Qt::CaseInsensitive) == 0)
             return true;
     }
     for (const char* credit : credits) {
-        if (word == credit)
+        if (latin.compare(QLatin1StringView(credit), Qt::CaseInsensitive) == 0)
             return false;
     }
     return std::nullopt;

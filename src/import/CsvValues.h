@@ -35,6 +35,9 @@ QString CsvNumberFormatName(CsvNumberFormat format);
 // field is no such amount.
 std::optional<Money> ReadCsvAmount(QByteArrayView text, CsvNumberFormat format);
 
+// For each of CsvNumberFormats, whether ReadCsvAmount reads the field in it; the field is looked at once.
+std::array<bool, CsvNumberFormats.size()> CsvAmountFormatsOf(QByteArrayView text);
+
 // The order of day, month and year in the dates of a CSV file.
 enum class CsvDateOrder { DayMonthYear, MonthDayYear, YearMonthDay };
 
@@ -54,6 +57,9 @@ std::optional<CsvDateOrder> CsvDateOrderOfKey(const QString& key);
 // month-day-year take two- or four-digit years (two digits are 2000 to 2069 and 1970 to 1999); year-month-day takes
 // four. A null date when the field is no day in that order.
 QDate ReadCsvDate(QByteArrayView text, CsvDateOrder order);
+
+// ReadCsvDate in each of CsvDateOrders, the field read once.
+std::array<QDate, CsvDateOrders.size()> ReadCsvDates(QByteArrayView text);
 
 // What a debit/credit field says: true for a debit (money out: "D", "DR", "Debit", "S", "Soll", "Af", "-"), false for
 // a credit (money in: "C", "CR", "Credit", "H", "Haben", "Bij", "+"), in any letter case; nothing for anything else.

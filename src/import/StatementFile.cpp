@@ -71,7 +71,7 @@ int ReadStatementBytes(QByteArrayView bytes, const QString& fileName, const Stat
             return ReadCsvText(bytes, *options.csvMapping, source, sink);
         throw StatementError(
             QStringLiteral("\"%1\" is a CSV file with the columns %2; it is read once they are mapped.")
-                .arg(source, CsvColumnList(ScanCsvTable(bytes, DetectCsvDialect(bytes), QList<int>()).names())));
+                .arg(source, CsvColumnList(CsvColumnNames(bytes, DetectCsvDialect(bytes)))));
     case StatementFileKind::Qif:
     case StatementFileKind::Camt:
         break;

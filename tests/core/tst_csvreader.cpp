@@ -207,6 +207,10 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         const std::optional<Money> read = ReadCsvAmount(text, {decimal, thousands});
         QCOMPARE(read ? CsvText::amount(*read) : QString(), amount);
+        // The quick test of the formats that read a field agrees for every format.
+        const std::array<bool, CsvNumberFormats.size()> reads = CsvAmountFormatsOf(text);
+        for (size_t i = 0; i < reads.size(); ++i)
+            QCOMPARE(reads[i], ReadCsvAmount(text, CsvNumberFormats[i]).has_value());
     }
 
     void detectsTheNumberFormatFromTheValues_data() {

@@ -23,7 +23,7 @@ CsvMapping CsvMappingForFile(QByteArrayView bytes, const QString& source, const 
                       .arg(choice.preset, CsvColumnList(names)));
     }
     const CsvDialect dialect = DetectCsvDialect(bytes);
-    const QStringList columns = ScanCsvTable(bytes, dialect, QList<int>()).names();
+    const QStringList columns = CsvColumnNames(bytes, dialect);
     const QString name = dialect.header ? presets.NameForHeader(columns) : QString();
     if (name.isEmpty())
         throw StatementError(QStringLiteral("\"%1\" is a CSV file with the columns %2, and no preset is saved for "
