@@ -1,5 +1,6 @@
 #include "StatementFile.h"
 
+#include "QifReader.h"
 #include "StatementBytes.h"
 #include "StatementText.h"
 
@@ -65,11 +66,11 @@ int ReadStatementBytes(QByteArrayView bytes, const QString& fileName, const Stat
     case StatementFileKind::Ofx:
         return ReadStatementText(bytes, source, sink);
     case StatementFileKind::Qif:
+        return ReadQifText(bytes, source, options.dayMonthOrder, sink);
     case StatementFileKind::Camt:
     case StatementFileKind::Csv:
         break;
     }
-    Q_UNUSED(options);
     throw StatementError(QStringLiteral("\"%1\" is no OFX, QIF or CAMT.053 statement; a CSV file needs its columns "
                                         "mapped.")
                              .arg(source));
