@@ -1,5 +1,6 @@
 #include "StatementFile.h"
 
+#include "CamtReader.h"
 #include "QifReader.h"
 #include "StatementBytes.h"
 #include "StatementText.h"
@@ -68,6 +69,7 @@ int ReadStatementBytes(QByteArrayView bytes, const QString& fileName, const Stat
     case StatementFileKind::Qif:
         return ReadQifText(bytes, source, options.dayMonthOrder, sink);
     case StatementFileKind::Camt:
+        return ReadCamtText(bytes, source, sink);
     case StatementFileKind::Csv:
         break;
     }
