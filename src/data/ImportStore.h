@@ -61,7 +61,9 @@ public:
     // without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
     // Sets importState of each entry: 1 already imported, 2 new, 0 for an entry that cannot be read, which is never
-    // looked up. Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
+    // looked up. Entries without an id that are equal in account, date, amounts and notes are duplicates only as
+    // many times as the file holds imported rows equal to them: the n-th of them is one when there are n such rows.
+    // Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
     std::vector<int> MarkImportStates(const std::vector<TTransaction*>& entries);
     // The day of the stored transaction tid; null when there is none.
     QDate TransactionDate(int tid);
