@@ -149,12 +149,22 @@ bool ImportStore::IsCheckedWhenListed(const TTransaction& entry) {
     return entry.statementKind != 2 || !entry.notes.contains(QStringLiteral("PAYMENT"), Qt::CaseInsensitive);
 }
 
+int ImportStore::NamedCategory(const TTransaction& entry) const {
+    if (entry.categoryName.isEmpty())
+        return 0;
+    const int index = m_categories.AllCategories.IndexOf(entry.categoryName);
+    return index >= 0 ? m_categories.AllCategories.Objects(index)->catid : 0;
+}
+
 int ImportStore::ProposeCategories(const std::vector<TTransaction*>& entries) const {
     int proposed = 0;
     for (TTransaction* entry : entries) {
         if (entry->catid != 0)
             continue;
+        // What the user taught comes before what the file says.
         entry->catid = MatchPattern(entry->notes);
+        if (entry->catid <= 0)
+            entry->catid = NamedCategory(*entry);
         if (entry->catid > 0)
             ++proposed;
     }

@@ -28,15 +28,19 @@ const std::vector<CliCommand>& cliCommands() {
                         "--years is given, none before 1400, and schedules of every kind. The same seed gives the "
                         "same budget."),
          runDemo},
-        {QStringLiteral("read-statement"), QStringLiteral("FILE"),
-         QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO) and print its entries as CSV: "
-                        "account, kind, date (YYYY-MM-DD), inflow, outflow, notes, reference. A file that cannot "
-                        "be read or holds no statement is an error; so is an entry whose date or amount cannot be "
-                        "read, reported with its line after the others are printed."),
+        {QStringLiteral("read-statement"), QStringLiteral("FILE [--day-first|--month-first]"),
+         QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO, QIF or ISO 20022 CAMT.053, told "
+                        "by its content) and print its entries as CSV: account, kind, date (YYYY-MM-DD), inflow, "
+                        "outflow, notes, reference. A file that cannot be read or holds no statement is an error; so "
+                        "is an entry whose date or amount cannot be read, reported with its line after the others "
+                        "are printed. A QIF file's dates are read day first or month first as the file shows; where "
+                        "every date reads both ways, --day-first or --month-first says which."),
          runReadStatement},
-        {QStringLiteral("import"), QStringLiteral("BUDGET FILE [--password-stdin] [--skip-unreadable]"),
-         QStringLiteral("Import every entry of the statement FILE that no earlier import stored into BUDGET, with "
-                        "the category learned patterns propose, in one transaction; print how many were new, "
+        {QStringLiteral("import"),
+         QStringLiteral("BUDGET FILE [--password-stdin] [--skip-unreadable] [--day-first|--month-first]"),
+         QStringLiteral("Import every entry of the statement FILE (read as read-statement reads it) that no earlier "
+                        "import stored into BUDGET, with the category learned patterns propose (else the category of "
+                        "that name a QIF entry names), in one transaction; print how many were new, "
                         "already imported and categorised. An entry whose date or amount cannot be read is reported "
                         "with its line, and then nothing is imported; with --skip-unreadable the other entries are."),
          runImport},

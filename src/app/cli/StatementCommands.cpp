@@ -17,18 +17,23 @@ QString kindText(quint8 statementKind) {
     return statementKind == 2 ? QStringLiteral("credit card") : QStringLiteral("bank");
 }
 
-// The options an import takes.
+// The options an import takes; reading a statement takes those of reading only.
 struct ImportOptions {
     bool passwordFromStdin = false;
     bool skipUnreadable = false;
+    StatementReadOptions reading;
 };
 
 // The arguments that are not options, and the options given; false after a usage message. Only an import takes
-// options.
+// the options of an import.
 bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool allowOptions,
                     QStringList& paths, ImportOptions& options, CliStreams& streams) {
     for (const QString& argument : arguments) {
-        if (allowOptions && argument == QLatin1String("--password-stdin")) {
+        if (argument == QLatin1String("--day-first")) {
+            options.reading.dayMonthOrder = DayMonthOrder::DayFirst;
+        } else if (argument == QLatin1String("--month-first")) {
+            options.reading.dayMonthOrder = DayMonthOrder::MonthFirst;
+        } else if (allowOptions && argument == QLatin1String("--password-stdin")) {
             options.passwordFromStdin = true;
         } else if (allowOptions && argument == QLatin1String("--skip-unreadable")) {
             options.skipUnreadable = true;
@@ -43,6 +48,15 @@ bool splitArguments(const QString& command, const QString& usage, const QStringL
 }
 
 using Entries = std::vector<std::unique_ptr<TTransaction>>;
+
+// The message for a file whose dates read day first as well as month first.
+QString ambiguousMessage(const AmbiguousDayMonthOrder& ambiguous, const QString& fileName) {
+    return QStringLiteral("the dates of \"%1\" can be read day first or month first (line %2: \"%3\"); give "
+                          "--day-first or --month-first")
+        .arg(QDir::toNativeSeparators(fileName))
+        .arg(ambiguous.line)
+        .arg(ambiguous.example);
+}
 
 // Each entry that cannot be read, with its line; returns how many there were.
 int reportUnreadable(const QString& command, const Entries& entries, CliStreams& streams) {
@@ -60,10 +74,10 @@ int reportUnreadable(const QString& command, const Entries& entries, CliStreams&
 } // namespace
 
 int runReadStatement(const QStringList& arguments, CliStreams& streams) {
-    const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE");
+    const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE [--day-first|--month-first]");
     QStringList paths;
-    ImportOptions unused;
-    if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, unused, streams))
+    ImportOptions options;
+    if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, options, streams))
         return ExitUsage;
     if (paths.size() != 1) {
         streams.err << "tallyvine-cli read-statement: give exactly one FILE; " << usage << '\n';
@@ -72,7 +86,7 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
     Entries unreadable;
     try {
-        ReadStatement(paths.first(), {}, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
+        ReadStatement(paths.first(), options.reading, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
             if (!entry->unreadable.isEmpty()) {
                 unreadable.push_back(std::move(entry));
                 return;
@@ -82,6 +96,10 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
                         << CsvText::amount(entry->outflow) << ',' << CsvText::field(entry->notes) << ','
                         << CsvText::field(entry->reference) << '\n';
         });
+    } catch (const AmbiguousDayMonthOrder& ambiguous) {
+        streams.out.flush();
+        streams.err << "tallyvine-cli read-statement: " << ambiguousMessage(ambiguous, paths.first()) << ".\n";
+        return ExitFailed;
     } catch (const StatementError& error) {
         streams.out.flush();
         streams.err << "tallyvine-cli read-statement: " << error.message() << '\n';
@@ -93,7 +111,8 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
 
 int runImport(const QStringList& arguments, CliStreams& streams) {
     const QString usage =
-        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable]");
+        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable] "
+                       "[--day-first|--month-first]");
     QStringList paths;
     ImportOptions options;
     if (!splitArguments(QStringLiteral("import"), usage, arguments, true, paths, options, streams))
@@ -109,8 +128,12 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
     // unless the user lets those entries be left out.
     Entries owned;
     try {
-        ReadStatement(statementPath, {},
+        ReadStatement(statementPath, options.reading,
                       [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
+    } catch (const AmbiguousDayMonthOrder& ambiguous) {
+        streams.err << "tallyvine-cli import: " << ambiguousMessage(ambiguous, statementPath)
+                    << ".\nNothing was imported.\n";
+        return ExitFailed;
     } catch (const StatementError& error) {
         streams.err << "tallyvine-cli import: " << error.message() << "\nNothing was imported.\n";
         return ExitFailed;
