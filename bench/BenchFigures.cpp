@@ -1,11 +1,29 @@
 #include "BenchFigures.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+double runProgramMilliseconds(const QString& program, const QString& path, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {path});
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return limitMs;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
 
 double medianMilliseconds(int repeats, const std::function<void()>& measured) {
     measured();

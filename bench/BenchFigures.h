@@ -10,6 +10,10 @@
 // in milliseconds.
 double medianMilliseconds(int repeats, const std::function<void()>& measured);
 
+// The milliseconds of one run of the program on the file, its output thrown away; negative when it fails. A run
+// longer than limitMs is stopped and gives limitMs.
+double runProgramMilliseconds(const QString& program, const QString& path, int limitMs);
+
 // One line "figure: NAME value=NUMBER unit=UNIT ratio=NUMBER goal=TEXT ok|miss" on standard output.
 void printFigure(const QString& name, double value, const QString& unit, double ratio, const QString& goal,
                  bool met = true);

@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -54,25 +53,6 @@ void writeStatement(const QString& path, int entries) {
         throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 
-// The milliseconds of one run of the program on the file, its output thrown away; negative when it fails. A run
-// longer than limitMs is stopped and gives limitMs.
-double runMilliseconds(const QString& program, const QString& path, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {path});
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return limitMs;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 std::vector<std::unique_ptr<TTransaction>> readStatementEntries(const QString& path) {
     std::vector<std::unique_ptr<TTransaction>> entries;
     ReadStatementFile(path, [&entries](std::unique_ptr<TTransaction> entry) { entries.push_back(std::move(entry)); });
@@ -98,11 +78,11 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
     printFigure(QStringLiteral("read_statement_speed_") + label, speed, QStringLiteral("MB/s"), speed / MinReaderMBps,
                 QStringLiteral(">=100MB/s"), speed >= MinReaderMBps);
     const double cat =
-        medianMilliseconds(Repeats, [&] { runMilliseconds(QStringLiteral("cat"), statement, OfxdumpLimitMs); });
+        medianMilliseconds(Repeats, [&] { runProgramMilliseconds(QStringLiteral("cat"), statement, OfxdumpLimitMs); });
     printRatioFigure(QStringLiteral("read_statement_vs_cat_") + label, reader, ms, reader / cat, MaxCatRatio);
     const QString ofxdump = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
     // ofxdump runs once: on a large file it takes minutes, and a stopped run still bounds its time from below.
-    const double peer = ofxdump.isEmpty() ? -1 : runMilliseconds(ofxdump, statement, OfxdumpLimitMs);
+    const double peer = ofxdump.isEmpty() ? -1 : runProgramMilliseconds(ofxdump, statement, OfxdumpLimitMs);
     if (peer > 0) {
         // A stopped run counts as its limit, a time ofxdump would have exceeded.
         const QString stopped = peer >= OfxdumpLimitMs ? QStringLiteral("_stopped") : QString();

@@ -3,6 +3,7 @@
 #include "BenchPairs.h"
 #include "BenchSettings.h"
 #include "ImportBench.h"
+#include "StatementReadersBench.h"
 #include "PeerBench.h"
 #include "ReportBench.h"
 #include "StartupBench.h"
@@ -219,6 +220,16 @@ int run(bool quick) {
     printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
                      MaxClaimedCountRatio);
     runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
+    runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
+    return 0;
+}
+
+// Only the statement readers' figures, for work on a reader.
+int runStatementReaders(bool quick) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
     return 0;
 }
 
@@ -242,16 +253,19 @@ int main(int argc, char** argv) {
         }
     }
     bool quick = false;
+    bool statementsOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
+        } else if (argument == QLatin1String("--statement-readers")) {
+            statementsOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] | --category-totals BUDGET YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--statement-readers] | --category-totals BUDGET YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return run(quick);
+        return statementsOnly ? runStatementReaders(quick) : run(quick);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;
