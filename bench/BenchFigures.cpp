@@ -8,6 +8,23 @@
 #include <cstdio>
 #include <vector>
 
+double runProgramMilliseconds(const QString& program, const QString& path, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, {path});
+    if (!process.waitForFinished(limitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return limitMs;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 double medianMilliseconds(int repeats, const std::function<void()>& measured) {
     measured();
     std::vector<double> times;
@@ -41,23 +58,6 @@ void printPairedFigures(const QString& referenceName, const QString& name, const
     printFigure(name + QStringLiteral("_ratio_lowest"), times.lowestRatio, ratio, 1, QStringLiteral("info"));
     printFigure(name + QStringLiteral("_ratio_highest"), times.highestRatio, ratio, 1, QStringLiteral("info"));
     printFigure(name + QStringLiteral("_pairs"), times.pairs, QStringLiteral("count"), 1, QStringLiteral("info"));
-}
-
-double runMilliseconds(const QString& program, const QString& path, int limitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, {path});
-    if (!process.waitForFinished(limitMs)) {
-        process.kill();
-        process.waitForFinished();
-        return limitMs;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 QString sizeLabel(int count) {

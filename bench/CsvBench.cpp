@@ -65,7 +65,8 @@ void runCsvBench(const QString& folder, int entries) {
                 QStringLiteral("MB"), 1, QStringLiteral("info"));
     int read = 0;
     const PairedTimes times = pairedMilliseconds(
-        Pairs, [&] { runMilliseconds(QStringLiteral("cat"), path, CatLimitMs); }, [&] { read = readExport(path); });
+        Pairs, [&] { runProgramMilliseconds(QStringLiteral("cat"), path, CatLimitMs); },
+        [&] { read = readExport(path); });
     if (read != entries)
         throw DbError(QStringLiteral("The CSV reader found %1 of %2 entries.").arg(read).arg(entries));
     printPairedFigures(QStringLiteral("cat_csv_statement_") + label, QStringLiteral("read_csv_statement_") + label,

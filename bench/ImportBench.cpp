@@ -79,11 +79,11 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
     printFigure(QStringLiteral("read_statement_speed_") + label, speed, QStringLiteral("MB/s"), speed / MinReaderMBps,
                 QStringLiteral(">=100MB/s"), speed >= MinReaderMBps);
     const double cat =
-        medianMilliseconds(Repeats, [&] { runMilliseconds(QStringLiteral("cat"), statement, OfxdumpLimitMs); });
+        medianMilliseconds(Repeats, [&] { runProgramMilliseconds(QStringLiteral("cat"), statement, OfxdumpLimitMs); });
     printRatioFigure(QStringLiteral("read_statement_vs_cat_") + label, reader, ms, reader / cat, MaxCatRatio);
     const QString ofxdump = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
     // ofxdump runs once: on a large file it takes minutes, and a stopped run still bounds its time from below.
-    const double peer = ofxdump.isEmpty() ? -1 : runMilliseconds(ofxdump, statement, OfxdumpLimitMs);
+    const double peer = ofxdump.isEmpty() ? -1 : runProgramMilliseconds(ofxdump, statement, OfxdumpLimitMs);
     if (peer > 0) {
         // A stopped run counts as its limit, a time ofxdump would have exceeded.
         const QString stopped = peer >= OfxdumpLimitMs ? QStringLiteral("_stopped") : QString();

@@ -4,6 +4,7 @@
 #include "BenchSettings.h"
 #include "CsvBench.h"
 #include "ImportBench.h"
+#include "StatementReadersBench.h"
 #include "PeerBench.h"
 #include "ReportBench.h"
 #include "StartupBench.h"
@@ -225,6 +226,17 @@ int run(bool quick, bool importOnly) {
                      MaxClaimedCountRatio);
     runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
     runCsvBench(folder.path(), quick ? 10000 : 100000);
+    runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
+    return 0;
+}
+
+// Only the statement readers' figures, for work on a reader.
+int runStatementReaders(bool quick) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    runCsvBench(folder.path(), quick ? 10000 : 100000);
+    runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
     return 0;
 }
 
@@ -249,18 +261,22 @@ int main(int argc, char** argv) {
     }
     bool quick = false;
     bool importOnly = false;
+    bool statementsOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
         } else if (argument == QLatin1String("--import-only")) {
             importOnly = true;
+        } else if (argument == QLatin1String("--statement-readers")) {
+            statementsOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] [--import-only] | --category-totals BUDGET YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--import-only] [--statement-readers] | --category-totals "
+                   "BUDGET YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return run(quick, importOnly);
+        return statementsOnly ? runStatementReaders(quick) : run(quick, importOnly);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;

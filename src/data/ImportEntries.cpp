@@ -10,6 +10,9 @@
 #include "history/ChangeHistory.h"
 #include "model/Money.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <memory>
 
 namespace {
@@ -24,13 +27,15 @@ public:
                                                    ":cutReference) AND IFNULL(account, '') IN (:account, "
                                                    ":cutAccount) LIMIT 1"))
         // Only an import writes the account, so a row with one came from a statement.
-        , m_byContent(
-              connection,
-              QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account IN "
-                             "(:account, :cutAccount) AND inflow=:inflow AND outflow=:outflow "
-                             "AND notes IN (:notes, :cutNotes) AND (reference IS NULL OR reference='') LIMIT 1")) {}
+        , m_byContent(connection,
+                      QStringLiteral("SELECT tid FROM transactions WHERE tdate=:tdate AND account IN "
+                                     "(:account, :cutAccount) AND inflow=:inflow AND outflow=:outflow "
+                                     "AND notes IN (:notes, :cutNotes) AND (reference IS NULL OR reference='') "
+                                     "ORDER BY tid LIMIT 1 OFFSET :earlier")) {}
 
-    int find(const TTransaction& entry) {
+    // The stored row the entry repeats. An entry without an id that is the statement's n-th equal one repeats the
+    // n-th equal row, so that two equal entries of one day are two entries, found again one by one.
+    int find(const TTransaction& entry, int equalBefore = 0) {
         const QString reference = entry.reference.trimmed();
         if (!reference.isEmpty()) {
             m_byReference.bindText(QStringLiteral(":reference"), reference);
@@ -44,6 +49,7 @@ public:
         m_byContent.bindMoney(QStringLiteral(":outflow"), entry.outflow);
         m_byContent.bindText(QStringLiteral(":notes"), entry.notes);
         m_byContent.bindText(QStringLiteral(":cutNotes"), CutToColumn(entry.notes, ImportColumn::Notes));
+        m_byContent.bindInt(QStringLiteral(":earlier"), equalBefore);
         return firstTid(m_byContent);
     }
 
@@ -110,12 +116,21 @@ std::vector<int> ImportStore::MarkImportStates(const std::vector<TTransaction*>&
     // One transaction for all lookups: outside one, every query locks and checks the file anew.
     const std::unique_ptr<TransactionGuard> guard = ownTransaction(m_ctx.connection());
     ImportedLookup lookup(m_ctx.connection());
+    // How many equal entries without an id came before each one in the statement.
+    QHash<QString, int> equalSeen;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i]->unreadable.isEmpty()) {
             entries[i]->importState = 0;
             continue;
         }
-        earlier[i] = lookup.find(*entries[i]);
+        const TTransaction& entry = *entries[i];
+        const int equalBefore = entry.reference.trimmed().isEmpty()
+                                    ? equalSeen[QStringList{entry.account, entry.date.toString(Qt::ISODate),
+                                                            QString::number(entry.inflow.units()),
+                                                            QString::number(entry.outflow.units()), entry.notes}
+                                                    .join(QChar(0x1F))]++
+                                    : 0;
+        earlier[i] = lookup.find(entry, equalBefore);
         entries[i]->importState = earlier[i] > 0 ? 1 : 2;
     }
     return earlier;
@@ -135,12 +150,22 @@ bool ImportStore::IsCheckedWhenListed(const TTransaction& entry) {
     return entry.statementKind != 2 || !entry.notes.contains(QStringLiteral("PAYMENT"), Qt::CaseInsensitive);
 }
 
+int ImportStore::NamedCategory(const TTransaction& entry) const {
+    if (entry.categoryName.isEmpty())
+        return 0;
+    const int index = m_categories.AllCategories.IndexOf(entry.categoryName);
+    return index >= 0 ? m_categories.AllCategories.Objects(index)->catid : 0;
+}
+
 int ImportStore::ProposeCategories(const std::vector<TTransaction*>& entries) const {
     int proposed = 0;
     for (TTransaction* entry : entries) {
         if (entry->catid != 0)
             continue;
+        // What the user taught comes before what the file says.
         entry->catid = MatchPattern(entry->notes);
+        if (entry->catid <= 0)
+            entry->catid = NamedCategory(*entry);
         if (entry->catid > 0)
             ++proposed;
     }

@@ -61,14 +61,20 @@ public:
     // without one the same account, date, amounts and notes.
     int IsAlreadyImported(const TTransaction& entry);
     // Sets importState of each entry: 1 already imported, 2 new, 0 for an entry that cannot be read, which is never
-    // looked up. Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
+    // looked up. Entries without an id that are equal in account, date, amounts and notes are duplicates only as
+    // many times as the file holds imported rows equal to them: the n-th of them is one when there are n such rows.
+    // Returns for each entry the tid of the transaction an earlier import stored (0 for any other).
     std::vector<int> MarkImportStates(const std::vector<TTransaction*>& entries);
     // The day of the stored transaction tid; null when there is none.
     QDate TransactionDate(int tid);
     // Whether the import list checks the entry when it is listed: a new entry is checked, except the payment
     // of a credit-card bill ("PAYMENT" in its notes, in any letter case), which the bank statement shows too.
     static bool IsCheckedWhenListed(const TTransaction& entry);
-    // Gives every entry without a category the one its notes match; returns how many got one.
+    // The catid of the category the statement names for the entry (categoryName, in any letter case); 0 when it
+    // names none or no category has that name.
+    int NamedCategory(const TTransaction& entry) const;
+    // Gives every entry without a category the one its notes match, else the one the statement names; returns how
+    // many got one.
     int ProposeCategories(const std::vector<TTransaction*>& entries) const;
     // The type an imported entry is stored with when it has none: an outflow is an expense (1); an inflow is
     // an income (2) in an income category or none, a refund (3) in an expense category.

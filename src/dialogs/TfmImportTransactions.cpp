@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "dialogs/CsvMappingStep.h"
+#include "dialogs/DayMonthQuestion.h"
 #include "history/ChangeHistory.h"
 #include "import/StatementFile.h"
 #include "model/Records.h"
@@ -48,6 +49,13 @@ constexpr int kClientWidth = 720;
 constexpr int kClientHeight = 474;
 const QString kStoragePath = QStringLiteral("fmImportTransactions\\");
 const QString kFileFilter = QStringLiteral("Quicken, MSMoney (QFX,OFX,DBO) (*.QFX *.QBO *.OFX *.qfx *.qbo *.ofx)");
+// Every kind the program reads first, then each kind on its own; the kind of a chosen file is told by its content.
+const QString kStatementFilters =
+    QStringLiteral("Bank statements (OFX, QFX, QBO, QIF, CAMT.053 XML, CSV) (*.ofx *.qfx *.qbo *.qif *.xml *.csv *.OFX "
+                   "*.QFX *.QBO *.QIF *.XML *.CSV);;") +
+    kFileFilter +
+    QStringLiteral(";;Quicken Interchange Format (QIF) (*.qif *.QIF);;ISO 20022 bank statements (CAMT.053) (*.xml "
+                   "*.XML);;Comma-separated values (CSV) (*.csv *.txt *.CSV *.TXT);;All files (*)");
 // Rows are made in slices of this many; between slices the progress is shown and Cancel is heard.
 constexpr int kSlice = 500;
 
@@ -104,6 +112,11 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     for (int column = 0; column < ColumnCount; ++column)
         lvImport->setColumnWidth(column, widths[column]);
     lvImport->setToolTip(QStringLiteral("Use right click to select category"));
+    laSplit = new QLabel(this);
+    laSplit->setObjectName(QStringLiteral("laSplit"));
+    laSplit->setWordWrap(true);
+    laSplit->setContentsMargins(8, 4, 8, 0);
+    laSplit->hide();
     lvImport->setContextMenuPolicy(Qt::CustomContextMenu);
     pmCategory = new QMenu(this);
     pmCategory->setObjectName(QStringLiteral("pmCategory"));
@@ -144,6 +157,7 @@ TfmImportTransactions::TfmImportTransactions(Tdm& dm, std::function<void()> cate
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(lvImport, 1);
+    layout->addWidget(laSplit);
     layout->addLayout(bottom);
     resize(kClientWidth, kClientHeight);
 
@@ -202,6 +216,7 @@ void TfmImportTransactions::ClearEntries() {
     lvImport->setUpdatesEnabled(false);
     lvImport->clear();
     m_entries.clear();
+    laSplit->hide();
     lvImport->setUpdatesEnabled(true);
 }
 
@@ -216,19 +231,40 @@ void TfmImportTransactions::ShowEntry(QTreeWidgetItem* item, const TTransaction&
     item->setText(OutColumn, Formats::formatAmount(entry.outflow, AmountFormat::Grid));
     item->setText(NotesColumn, entry.notes);
     if (const Entry* listed = entryOf(item)) {
-        QString tip;
+        QStringList tips;
         if (!entry.unreadable.isEmpty())
-            tip = QStringLiteral("This entry cannot be imported: %1 (line %2 of the statement).")
-                      .arg(entry.unreadable)
-                      .arg(entry.statementLine);
+            tips << QStringLiteral("This entry cannot be imported: %1 (line %2 of the statement).")
+                        .arg(entry.unreadable)
+                        .arg(entry.statementLine);
         else if (entry.importState == 1)
-            tip = AlreadyImportedTip(listed->earlierTid, listed->earlierDay);
+            tips << AlreadyImportedTip(listed->earlierTid, listed->earlierDay);
         else if (!listed->proposedBy.isEmpty() && entry.catid > 0)
-            tip = QStringLiteral("Category proposed because the text contains \"%1\", learned before.")
-                      .arg(listed->proposedBy);
+            tips << QStringLiteral("Category proposed because the text contains \"%1\", learned before.")
+                        .arg(listed->proposedBy);
+        else if (entry.catid > 0 && m_dm.NamedCategory(entry) == entry.catid)
+            tips << QStringLiteral("Category proposed because the statement names it.");
+        if (entry.splitParts > 0)
+            tips << SplitTip(entry.splitParts);
         for (int column = 0; column < ColumnCount; ++column)
-            item->setToolTip(column, tip);
+            item->setToolTip(column, tips.join(u'\n'));
     }
+}
+
+QString TfmImportTransactions::SplitTip(int parts) {
+    return QStringLiteral("The statement splits this entry into %1 parts; it is imported as one entry with the "
+                          "whole amount.")
+        .arg(parts);
+}
+
+void TfmImportTransactions::ShowSplitNote() {
+    const auto split = std::count_if(m_entries.begin(), m_entries.end(),
+                                     [](const auto& listed) { return listed->transaction->splitParts > 0; });
+    laSplit->setText(split == 1 ? QStringLiteral("1 entry is split into parts in the statement; it is imported as "
+                                                 "one entry with the whole amount.")
+                                : QStringLiteral("%1 entries are split into parts in the statement; each is imported "
+                                                 "as one entry with the whole amount.")
+                                      .arg(split));
+    laSplit->setVisible(split > 0);
 }
 
 void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
@@ -247,6 +283,29 @@ void TfmImportTransactions::paintRow(QTreeWidgetItem* item, int row) const {
     }
     if (listed && !listed->transaction->unreadable.isEmpty())
         item->setForeground(CategoryColumn, kUnreadableColor);
+}
+
+bool TfmImportTransactions::readStatement(const QString& fileName, std::vector<std::unique_ptr<Entry>>& read) {
+    StatementReadOptions options;
+    bool mapped = false;
+    for (;;) {
+        try {
+            // A CSV file's columns are mapped first, once; cancelling that step reads nothing.
+            if (!mapped && !ChooseCsvMapping(fileName, m_dm.settings(), this, options))
+                return false;
+            mapped = true;
+            read = readEntries(fileName, options);
+            return true;
+        } catch (const AmbiguousDayMonthOrder& ambiguous) {
+            const std::optional<DayMonthOrder> order = AskDayMonthOrder(ambiguous, fileName);
+            if (!order)
+                return false;
+            options.dayMonthOrder = *order;
+        } catch (const StatementError& error) {
+            ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
+            return false;
+        }
+    }
 }
 
 std::vector<std::unique_ptr<TfmImportTransactions::Entry>>
@@ -281,15 +340,8 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
         return;
 
     std::vector<std::unique_ptr<Entry>> read;
-    try {
-        StatementReadOptions options;
-        if (!ChooseCsvMapping(fileName, m_dm.settings(), this, options))
-            return;
-        read = readEntries(fileName, options);
-    } catch (const StatementError& error) {
-        ShowMessageBox(error.message(), QStringLiteral("Tallyvine"), QMessageBox::Ok, QMessageBox::Warning);
+    if (!readStatement(fileName, read))
         return;
-    }
 
     QProgressDialog progress(QStringLiteral("Loading %1...").arg(QFileInfo(fileName).fileName()),
                              QStringLiteral("Cancel"), 0, int(read.size()), this);
@@ -339,6 +391,7 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
     }
     ProposeCategories();
     UpdateSelectAll();
+    ShowSplitNote();
     lvImport->setUpdatesEnabled(true);
 }
 
@@ -348,11 +401,16 @@ void TfmImportTransactions::ProposeCategories() {
         TTransaction& entry = *listed->transaction;
         if (entry.catid != 0)
             continue;
+        // What the user taught comes before the category the file names.
         const TCategoryImportPattern* pattern = m_dm.MatchingPattern(entry.notes);
-        if (!pattern || pattern->catid <= 0)
+        if (pattern && pattern->catid > 0) {
+            entry.catid = pattern->catid;
+            listed->proposedBy = pattern->pattern;
+        } else if (const int named = m_dm.NamedCategory(entry); named > 0) {
+            entry.catid = named;
+        } else {
             continue;
-        entry.catid = pattern->catid;
-        listed->proposedBy = pattern->pattern;
+        }
         ShowEntry(listed->item, entry);
     }
 }
@@ -486,10 +544,10 @@ QString TfmImportTransactions::StatementFolder(const QString& fileName, const QS
 }
 
 void TfmImportTransactions::browseForFile() {
-    QString filter = m_filter.isEmpty() ? kFileFilter : m_filter;
+    QString filter = m_filter.isEmpty() ? kStatementFilters.section(QStringLiteral(";;"), 0, 0) : m_filter;
     const QString folder = StatementFolder(edFileName->text(), m_folder);
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Select a file to import"), folder,
-                                                        kFileFilter + QStringLiteral(";;All files (*)"), &filter);
+                                                        kStatementFilters, &filter);
     if (chosen.isEmpty())
         return;
     m_folder = QFileInfo(chosen).absolutePath();

@@ -20,6 +20,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class Tdm;
 class TTransaction;
+struct StatementReadOptions;
 
 // "Import Transactions": the entries of a bank or credit-card statement, each with a check box. Entries an
 // earlier import stored are grey and unchecked, a card bill's payment starts unchecked, an entry whose date or
@@ -57,6 +58,8 @@ public:
     static QString StatementFolder(const QString& fileName, const QString& lastFolder);
     // The tip of a row whose entry an earlier import stored, for the transaction tid of that day.
     static QString AlreadyImportedTip(int tid, const QDate& day);
+    // The tip of a row whose entry the statement splits into parts.
+    static QString SplitTip(int parts);
 
 protected:
     bool event(QEvent* event) override;
@@ -77,6 +80,11 @@ private:
     Entry* entryOf(const QTreeWidgetItem* item) const;
     // The entries of the statement file, sorted by account, each with its earlier import. Throws StatementError.
     std::vector<std::unique_ptr<Entry>> readEntries(const QString& fileName, const StatementReadOptions& options) const;
+    // readEntries after the mapping step of a CSV file (ChooseCsvMapping), asking how the dates read where the file
+    // leaves it open; false when the user cancels or the file is refused, which a message says.
+    bool readStatement(const QString& fileName, std::vector<std::unique_ptr<Entry>>& read);
+    // The line under the list that says how many entries the statement splits, shown only when there are any.
+    void ShowSplitNote();
     void paintRow(QTreeWidgetItem* item, int row) const;
     void restoreState();
     void saveState() const;
@@ -94,6 +102,7 @@ private:
     QPushButton* btReadFile = nullptr;
     QLabel* laTip = nullptr;
     QTreeWidget* lvImport = nullptr;
+    QLabel* laSplit = nullptr;
     QMenu* pmCategory = nullptr;
     QCheckBox* ckSelectAll = nullptr;
     QCheckBox* ckLearn = nullptr;

@@ -1,7 +1,9 @@
 #include "StatementFile.h"
 
+#include "CamtReader.h"
 #include "CsvColumns.h"
 #include "CsvReader.h"
+#include "QifReader.h"
 #include "StatementBytes.h"
 #include "StatementText.h"
 
@@ -73,12 +75,11 @@ int ReadStatementBytes(QByteArrayView bytes, const QString& fileName, const Stat
             QStringLiteral("\"%1\" is a CSV file with the columns %2; it is read once they are mapped.")
                 .arg(source, CsvColumnList(CsvColumnNames(bytes, DetectCsvDialect(bytes)))));
     case StatementFileKind::Qif:
+        return ReadQifText(bytes, source, options.dayMonthOrder, sink);
     case StatementFileKind::Camt:
-        break;
+        return ReadCamtText(bytes, source, sink);
     }
-    throw StatementError(QStringLiteral("\"%1\" is no OFX, QIF or CAMT.053 statement; a CSV file needs its columns "
-                                        "mapped.")
-                             .arg(source));
+    throw StatementError(QStringLiteral("\"%1\" is no statement the program reads.").arg(source));
 }
 
 int ReadStatement(const QString& fileName, const StatementReadOptions& options, const StatementEntrySink& sink) {

@@ -67,6 +67,39 @@ std::optional<Money> ReadStatementAmount(QByteArrayView text) {
     return Money::fromUnits(negative ? -units : units);
 }
 
+std::optional<Money> ReadGroupedAmount(QByteArrayView text) {
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (const char c : text) {
+        if (!isBlank(c))
+            compact += c;
+    }
+    const qsizetype lastPoint = compact.lastIndexOf('.');
+    const qsizetype lastComma = compact.lastIndexOf(',');
+    qsizetype decimal = qMax(lastPoint, lastComma);
+    if (decimal >= 0 && (lastPoint < 0 || lastComma < 0)) {
+        const char separator = compact[decimal];
+        const bool grouping = compact.count(separator) > 1 || compact.size() - decimal - 1 == 3;
+        if (grouping)
+            decimal = -1;
+    }
+    QByteArray plain;
+    plain.reserve(compact.size());
+    for (qsizetype i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        if (c == '.' || c == ',') {
+            if (i == decimal)
+                plain += '.';
+            // A grouping separator stands between digits.
+            else if (i == 0 || i + 1 == compact.size() || compact[i - 1] < '0' || compact[i - 1] > '9')
+                return std::nullopt;
+        } else {
+            plain += c;
+        }
+    }
+    return ReadStatementAmount(plain);
+}
+
 QDate ReadStatementDate(QByteArrayView text) {
     if (text.size() >= 8) {
         const QDate date(digitsValue(text.first(4)), digitsValue(text.sliced(4, 2)), digitsValue(text.sliced(6, 2)));

@@ -13,6 +13,12 @@
 // are not. Decimals beyond the fourth are rounded half away from zero. Nothing when it is not such a number.
 std::optional<Money> ReadStatementAmount(QByteArrayView text);
 
+// An amount that may group its thousands: "1,234.56", "1.234,56", "1 234,56", "-1,234", "12.5". Where both the
+// point and the comma occur, the later one is the decimal separator; one that occurs more than once, or once with
+// exactly three digits after it ("1,234"), groups thousands; otherwise it is the decimal separator. Blanks inside
+// are ignored. Nothing when it is not such a number.
+std::optional<Money> ReadGroupedAmount(QByteArrayView text);
+
 // The day of a DTPOSTED value: year, month and day from its first eight digits (YYYYMMDD); any time and time zone
 // after them is ignored. A null date when these are no day ("20230229", "2024-03-05", "202403", empty).
 QDate ReadStatementDate(QByteArrayView text);

@@ -46,6 +46,8 @@ public:
     int importState = 0;      // 0 not set, 1 already in the database, 2 new
     int statementLine = 0;    // the line of the statement file where the entry's block starts
     QString unreadable;       // why the statement entry cannot be imported (its date or amount); empty when it can
+    QString categoryName;     // the category the statement names for the entry (QIF L); empty when none
+    int splitParts = 0;       // the parts of a split the statement wrote, read as one entry with the whole amount
 };
 
 // A recurring transaction: id is its atid, date its next due day.

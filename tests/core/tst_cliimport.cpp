@@ -8,6 +8,7 @@
 #include "CliRun.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -213,6 +214,18 @@ private Q_SLOTS:
             << header + str("FR7630004000031234567890143,bank,2024-03-02,0.00,15.90,"
                             "\"Café <Le Zèbre>: Carte € 1234 \"\"ok\"\"\",X&1\n"
                             "FR7630004000031234567890143,bank,2024-03-09,250.00,0.00,Virement M. O'Brien,O'Brien-7\n");
+        QTest::newRow("a QIF file, its dates day first as the 15th shows")
+            << str("household.qif")
+            << header + str("Household checking,bank,2024-03-02,0.00,2.80,Coffee corner,\n"
+                            "Household checking,bank,2024-03-02,0.00,2.80,Coffee corner,\n"
+                            "Household checking,bank,2024-03-15,0.00,1250.00,City Flats: Rent March,1042\n"
+                            "Household checking,bank,2024-03-28,0.00,86.40,Market hall,\n"
+                            "Household checking,bank,2024-03-29,2500.00,0.00,Acme GmbH: Salary March,\n");
+        QTest::newRow("a CAMT.053 file")
+            << str("camt053-v08.xml")
+            << header + str("DE89370400440532013000,bank,2024-03-05,0.00,12.50,Bäckerei Kornblume: Kartenzahlung "
+                            "05.03.,2024030500012\n"
+                            "DE89370400440532013000,bank,2024-03-28,2500.00,0.00,Acme GmbH: Gehalt März,SAL-2024-03\n");
     }
     void readStatementPrintsTheEntriesAsCsv() {
         QFETCH(QString, file);
@@ -237,6 +250,65 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(str("tallyvine-cli read-statement: ")), qPrintable(run.err));
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    }
+
+    void anAmbiguousQifFileIsReadInTheOrderGiven_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString header = str("account,kind,date,inflow,outflow,notes,reference\n");
+        QTest::newRow("no order given")
+            << QString() << 1 << header
+            << str("tallyvine-cli read-statement: the dates of \"%1\" can be read day first or month first (line 2: "
+                   "\"1/ 2/2024\"); give --day-first or --month-first.\n")
+                   .arg(QDir::toNativeSeparators(fixture(str("ambiguous.qif"))));
+        QTest::newRow("day first") << str("--day-first") << 0
+                                   << header + str(",bank,2024-02-01,0.00,5.00,Bakery,\n,bank,2024-04-03,0.00,7.00,"
+                                                   "Bakery,\n")
+                                   << QString();
+        QTest::newRow("month first") << str("--month-first") << 0
+                                     << header + str(",bank,2024-01-02,0.00,5.00,Bakery,\n,bank,2024-03-04,0.00,"
+                                                     "7.00,Bakery,\n")
+                                     << QString();
+    }
+    void anAmbiguousQifFileIsReadInTheOrderGiven() {
+        QFETCH(QString, option);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QStringList arguments{str("read-statement"), fixture(str("ambiguous.qif"))};
+        if (!option.isEmpty())
+            arguments << option;
+        const CliRun run = runCli(m_dir->path(), arguments);
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+    }
+
+    void importOfAQifFileProposesTheNamedCategoryAndFindsEqualEntriesAgain() {
+        const QString budget = m_dir->filePath(str("budget.tvdb"));
+        BudgetFixtures::createBudget(budget, QString());
+        {
+            Connection connection;
+            connection.open(budget, QString());
+            connection.execute(str("INSERT INTO categories (name, typeid, color, backcolor) VALUES "
+                                   "('groceries', 1, 'clWindowText', 'clWindow')"));
+        }
+        const QStringList arguments{str("import"), budget, fixture(str("household.qif"))};
+        const CliRun first = runCli(m_dir->path(), arguments);
+        QCOMPARE(first.err, QString());
+        QCOMPARE(first.out, str("5 new, 0 already imported, 3 categorised\n"));
+        QCOMPARE(scalar(budget, QString(),
+                        str("SELECT count(*) FROM transactions WHERE notes='Coffee corner' AND catid=1 AND "
+                            "account='Household checking'")),
+                 2);
+        QCOMPARE(scalar(budget, QString(), str("SELECT outflow FROM transactions WHERE notes='Market hall'")), 864000);
+        QCOMPARE(scalar(budget, QString(), str("SELECT catid FROM transactions WHERE reference='1042'")), 0);
+
+        const CliRun second = runCli(m_dir->path(), arguments);
+        QCOMPARE(second.out, str("0 new, 5 already imported, 0 categorised\n"));
+        QCOMPARE(scalar(budget, QString(), str("SELECT count(*) FROM transactions")), 5);
     }
 
     void readStatementPrintsTheReadableEntriesAndReportsTheOthers() {

@@ -10,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -262,6 +263,50 @@ private Q_SLOTS:
         Entries entries;
         const TTransaction& entry = entries.add(date, 0, outflow, notes, QString(), account);
         QCOMPARE(dm.IsAlreadyImported(entry) > 0, duplicate);
+    }
+
+    void equalEntriesWithoutIdAreDuplicatesAsOftenAsTheyAreStored_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("inFile");
+        QTest::addColumn<int>("added");
+        QTest::addColumn<int>("alreadyImported");
+        QTest::newRow("two equal coffees of one day are two entries") << 0 << 2 << 2 << 0;
+        QTest::newRow("importing the file again finds both") << 2 << 2 << 0 << 2;
+        QTest::newRow("a third equal coffee in a longer file is new") << 2 << 3 << 1 << 2;
+        QTest::newRow("a shorter file finds the one it holds") << 2 << 1 << 0 << 1;
+    }
+    void equalEntriesWithoutIdAreDuplicatesAsOftenAsTheyAreStored() {
+        QFETCH(int, stored);
+        QFETCH(int, inFile);
+        QFETCH(int, added);
+        QFETCH(int, alreadyImported);
+        BudgetFixture budget;
+        Tdm& dm = budget.dm();
+        const auto coffees = [](int count) {
+            Entries entries;
+            // A different entry in between: the equal ones need not follow each other.
+            entries.add(QDate(2024, 6, 3), 0, 12.0, str("Lunch"), QString(), QString());
+            for (int i = 0; i < count; ++i)
+                entries.add(QDate(2024, 6, 3), 0, 2.8, str("Coffee"), QString(), QString());
+            return entries;
+        };
+        if (stored > 0)
+            QCOMPARE(dm.ImportNewEntries(coffees(stored).all()).added, stored + 1);
+        Entries file = coffees(inFile);
+        const std::vector<int> earlier = dm.MarkImportStates(file.all());
+        // Each stored coffee stands for one entry of the file.
+        std::vector<int> found;
+        for (size_t i = 1; i < earlier.size(); ++i) {
+            if (earlier[i] > 0)
+                found.push_back(earlier[i]);
+        }
+        std::sort(found.begin(), found.end());
+        QVERIFY(std::adjacent_find(found.begin(), found.end()) == found.end());
+        const ImportCounts counts = dm.ImportNewEntries(file.all());
+        QCOMPARE(counts.added, added + (stored > 0 ? 0 : 1));
+        QCOMPARE(counts.alreadyImported, alreadyImported + (stored > 0 ? 1 : 0));
+        QCOMPARE(budget.scalar(str("SELECT count(*) FROM transactions WHERE notes='Coffee'")),
+                 qint64(std::max(stored, inFile)));
     }
 
     void newEntriesAreCheckedExceptCardPayments_data() {

@@ -10,6 +10,7 @@
 #include "db/Statement.h"
 #include "model/Clock.h"
 #include "model/Records.h"
+#include "text/Formats.h"
 #include "widgets/AmountEdit.h"
 #include "widgets/CategoryBox.h"
 #include "dialogs/TfmImportTransactions.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QImage>
 #include <QMenu>
@@ -195,6 +197,8 @@ private Q_SLOTS:
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth_data();
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth();
     void refusedOrMissingFileLeavesTheListEmpty();
+    void aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits_data();
+    void aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits();
     void unreadableEntriesShowWhyAndStayOut();
     void doubleClickEditsTheEntryAndLearns();
     void doubleClickOpensTheEntrysOwnKindAndAmount_data();
@@ -444,6 +448,56 @@ void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
     QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btReadFile")), Qt::LeftButton);
     QCOMPARE(list(window.get())->topLevelItemCount(), 0);
     QCOMPARE(messages.shown.size(), 1);
+}
+
+void TestImportWindow::aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QDate>("marketDay");
+    QTest::addColumn<QDate>("kioskDay");
+    QTest::newRow("the day first") << int(QMessageBox::Yes) << QDate(2024, 2, 1) << QDate(2024, 2, 3);
+    QTest::newRow("the month first") << int(QMessageBox::No) << QDate(2024, 1, 2) << QDate(2024, 3, 2);
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << QDate() << QDate();
+}
+
+void TestImportWindow::aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits() {
+    QFETCH(int, answer);
+    QFETCH(QDate, marketDay);
+    QFETCH(QDate, kioskDay);
+    ImportFixture fixture;
+    const QString path =
+        fixture.write(QStringLiteral("export.qif"), QByteArray("!Type:Bank\nD01/02/2024\nT-80.00\nPMarket\nLgroceries\n"
+                                                               "SGroceries\n$-50.00\nSHousehold\n$-30.00\n^\n"
+                                                               "D03/02/2024\nT-3.00\nPKiosk\nLNo such category\n^\n"));
+    MessageAnswers messages;
+    messages.answer = QMessageBox::StandardButton(answer);
+    auto window = fixture.open(path);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown.first().contains(QStringLiteral("\"01/02/2024\" on line 2 is 1 February 2024 when the day "
+                                                            "comes first, 2 January 2024 when the month comes first")),
+             qPrintable(messages.shown.first()));
+    QTreeWidget* view = list(window.get());
+    auto* split = child<QLabel>(window.get(), QStringLiteral("laSplit"));
+    if (!marketDay.isValid()) {
+        QCOMPARE(view->topLevelItemCount(), 0);
+        QVERIFY(split->isHidden());
+        return;
+    }
+    QCOMPARE(rows(window.get()), (QStringList{QStringLiteral("Market|Groceries|[x]"), QStringLiteral("Kiosk||[x]")}));
+    const QTreeWidgetItem* market = view->topLevelItem(rowOf(window.get(), QStringLiteral("Market")));
+    QCOMPARE(market->text(1), Formats::formatDate(marketDay));
+    QCOMPARE(market->text(4), Formats::formatAmount(Money::fromUnits(800000), Formats::AmountFormat::Grid));
+    QCOMPARE(market->toolTip(5), QStringLiteral("Category proposed because the statement names it.\n") +
+                                     TfmImportTransactions::SplitTip(2));
+    QCOMPARE(view->topLevelItem(rowOf(window.get(), QStringLiteral("Kiosk")))->text(1), Formats::formatDate(kioskDay));
+    QVERIFY(split->isVisible());
+    QCOMPARE(split->text(),
+             QStringLiteral("1 entry is split into parts in the statement; it is imported as one entry with the whole "
+                            "amount."));
+    proceed(window.get());
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT catid FROM transactions WHERE notes='Market' AND "
+                                                  "outflow=800000 AND tdate='%1'")
+                                       .arg(marketDay.toString(Qt::ISODate))),
+             fixture.budget.groceries);
 }
 
 void TestImportWindow::unreadableEntriesShowWhyAndStayOut() {

@@ -28,24 +28,28 @@ const std::vector<CliCommand>& cliCommands() {
                         "--years is given, none before 1400, and schedules of every kind. The same seed gives the "
                         "same budget."),
          runDemo},
-        {QStringLiteral("read-statement"), QStringLiteral("FILE [--preset NAME | --map MAP]"),
-         QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO, CSV) and print its entries as CSV: "
-                        "account, kind, date (YYYY-MM-DD), inflow, outflow, notes, reference. A file that cannot "
-                        "be read or holds no statement is an error; so is an entry whose date or amount cannot be "
-                        "read, reported with its line after the others are printed. A CSV file is read with the "
-                        "preset saved for its header in the import window, the preset --preset names, or the "
-                        "columns --map gives: date=COLUMN,amount=COLUMN,notes=COLUMN+COLUMN,id=COLUMN,"
+        {QStringLiteral("read-statement"),
+         QStringLiteral("FILE [--day-first|--month-first] [--preset NAME | --map MAP]"),
+         QStringLiteral("Read a bank or credit-card statement file (OFX, QFX, QBO, QIF, ISO 20022 CAMT.053 or CSV, "
+                        "told by its content) and print its entries as CSV: account, kind, date (YYYY-MM-DD), inflow, "
+                        "outflow, notes, reference. A file that cannot be read or holds no statement is an error; so "
+                        "is an entry whose date or amount cannot be read, reported with its line after the others "
+                        "are printed. A QIF file's dates are read day first or month first as the file shows; where "
+                        "every date reads both ways, --day-first or --month-first says which. A CSV file is read "
+                        "with the preset saved for its header in the import window, the preset --preset names, or "
+                        "the columns --map gives: date=COLUMN,amount=COLUMN,notes=COLUMN+COLUMN,id=COLUMN,"
                         "account=COLUMN, with in=COLUMN,out=COLUMN instead of amount, dc=COLUMN for a debit/credit "
                         "column beside it and dates=dmy|mdy|ymd where the dates read either way (a COLUMN is a "
                         "header name or a number from 1; the rest is told by the file)."),
          runReadStatement},
         {QStringLiteral("import"),
-         QStringLiteral("BUDGET FILE [--password-stdin] [--skip-unreadable] [--preset NAME | --map MAP]"),
-         QStringLiteral("Import every entry of the statement FILE that no earlier import stored into BUDGET, with "
-                        "the category learned patterns propose, in one transaction; print how many were new, "
+         QStringLiteral("BUDGET FILE [--password-stdin] [--skip-unreadable] [--day-first|--month-first] "
+                        "[--preset NAME | --map MAP]"),
+         QStringLiteral("Import every entry of the statement FILE (read as read-statement reads it) that no earlier "
+                        "import stored into BUDGET, with the category learned patterns propose (else the category of "
+                        "that name a QIF entry names), in one transaction; print how many were new, "
                         "already imported and categorised. An entry whose date or amount cannot be read is reported "
-                        "with its line, and then nothing is imported; with --skip-unreadable the other entries are. "
-                        "A CSV file is read as read-statement reads it."),
+                        "with its line, and then nothing is imported; with --skip-unreadable the other entries are."),
          runImport},
         {QStringLiteral("backup"), QStringLiteral("BUDGET [--password-stdin]"),
          QStringLiteral("Back BUDGET up as the program does when it closes a changed budget: into the backup folder "

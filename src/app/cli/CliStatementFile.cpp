@@ -3,7 +3,6 @@
 #include "import/CsvColumns.h"
 #include "import/CsvProposal.h"
 #include "import/StatementBytes.h"
-#include "import/StatementFile.h"
 #include "settings/ImportPresets.h"
 #include "settings/SettingsStore.h"
 
@@ -33,9 +32,9 @@ CsvMapping CsvMappingForFile(QByteArrayView bytes, const QString& source, const 
     return *presets.Mapping(name);
 }
 
-int ReadCliStatement(const QString& fileName, const CsvMappingChoice& choice, const StatementEntrySink& sink) {
+int ReadCliStatement(const QString& fileName, StatementReadOptions options, const CsvMappingChoice& choice,
+                     const StatementEntrySink& sink) {
     const StatementBytes file(fileName);
-    StatementReadOptions options;
     if (StatementKindOf(file.bytes(), fileName) == StatementFileKind::Csv)
         options.csvMapping = CsvMappingForFile(file.bytes(), file.name(), choice);
     return ReadStatementBytes(file.bytes(), fileName, options, sink);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "import/CsvMapping.h"
-#include "import/StatementReader.h"
+#include "import/StatementFile.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -17,6 +17,7 @@ struct CsvMappingChoice {
 // when the map cannot be taken, and when neither is given and no preset fits, naming the columns found.
 CsvMapping CsvMappingForFile(QByteArrayView bytes, const QString& source, const CsvMappingChoice& choice);
 
-// Reads a statement of any kind, a CSV file with the mapping chosen as CsvMappingForFile says, and hands its entries
-// to the sink. Throws StatementError when it cannot.
-int ReadCliStatement(const QString& fileName, const CsvMappingChoice& choice, const StatementEntrySink& sink);
+// Reads a statement of any kind with the options, a CSV file with the mapping chosen as CsvMappingForFile says, and
+// hands its entries to the sink. Throws StatementError (AmbiguousDayMonthOrder among them) when it cannot.
+int ReadCliStatement(const QString& fileName, StatementReadOptions options, const CsvMappingChoice& choice,
+                     const StatementEntrySink& sink);

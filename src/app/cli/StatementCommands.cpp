@@ -17,10 +17,12 @@ QString kindText(quint8 statementKind) {
     return statementKind == 2 ? QStringLiteral("credit card") : QStringLiteral("bank");
 }
 
-// The options of the two commands: both take the mapping of a CSV file, only an import the others.
+// The options of the two commands: both take those of reading a statement (the order of a QIF file's dates, the
+// mapping of a CSV file), only an import the others.
 struct ImportOptions {
     bool passwordFromStdin = false;
     bool skipUnreadable = false;
+    StatementReadOptions reading;
     CsvMappingChoice csv;
 };
 
@@ -29,7 +31,11 @@ bool splitArguments(const QString& command, const QString& usage, const QStringL
                     QStringList& paths, ImportOptions& options, CliStreams& streams) {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if (allowOptions && argument == QLatin1String("--password-stdin")) {
+        if (argument == QLatin1String("--day-first")) {
+            options.reading.dayMonthOrder = DayMonthOrder::DayFirst;
+        } else if (argument == QLatin1String("--month-first")) {
+            options.reading.dayMonthOrder = DayMonthOrder::MonthFirst;
+        } else if (allowOptions && argument == QLatin1String("--password-stdin")) {
             options.passwordFromStdin = true;
         } else if (allowOptions && argument == QLatin1String("--skip-unreadable")) {
             options.skipUnreadable = true;
@@ -55,6 +61,15 @@ bool splitArguments(const QString& command, const QString& usage, const QStringL
 
 using Entries = std::vector<std::unique_ptr<TTransaction>>;
 
+// The message for a file whose dates read day first as well as month first.
+QString ambiguousMessage(const AmbiguousDayMonthOrder& ambiguous, const QString& fileName) {
+    return QStringLiteral("the dates of \"%1\" can be read day first or month first (line %2: \"%3\"); give "
+                          "--day-first or --month-first")
+        .arg(QDir::toNativeSeparators(fileName))
+        .arg(ambiguous.line)
+        .arg(ambiguous.example);
+}
+
 // Each entry that cannot be read, with its line; returns how many there were.
 int reportUnreadable(const QString& command, const Entries& entries, CliStreams& streams) {
     int unreadable = 0;
@@ -73,7 +88,8 @@ int reportUnreadable(const QString& command, const Entries& entries, CliStreams&
 } // namespace
 
 int runReadStatement(const QStringList& arguments, CliStreams& streams) {
-    const QString usage = QStringLiteral("usage: tallyvine-cli read-statement FILE [--preset NAME | --map MAP]");
+    const QString usage = QStringLiteral(
+        "usage: tallyvine-cli read-statement FILE [--day-first|--month-first] [--preset NAME | --map MAP]");
     QStringList paths;
     ImportOptions options;
     if (!splitArguments(QStringLiteral("read-statement"), usage, arguments, false, paths, options, streams))
@@ -85,16 +101,21 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
     streams.out << "account,kind,date,inflow,outflow,notes,reference\n";
     Entries unreadable;
     try {
-        ReadCliStatement(paths.first(), options.csv, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
-            if (!entry->unreadable.isEmpty()) {
-                unreadable.push_back(std::move(entry));
-                return;
-            }
-            streams.out << CsvText::field(entry->account) << ',' << kindText(entry->statementKind) << ','
-                        << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(entry->inflow) << ','
-                        << CsvText::amount(entry->outflow) << ',' << CsvText::field(entry->notes) << ','
-                        << CsvText::field(entry->reference) << '\n';
-        });
+        ReadCliStatement(
+            paths.first(), options.reading, options.csv, [&streams, &unreadable](std::unique_ptr<TTransaction> entry) {
+                if (!entry->unreadable.isEmpty()) {
+                    unreadable.push_back(std::move(entry));
+                    return;
+                }
+                streams.out << CsvText::field(entry->account) << ',' << kindText(entry->statementKind) << ','
+                            << entry->date.toString(Qt::ISODate) << ',' << CsvText::amount(entry->inflow) << ','
+                            << CsvText::amount(entry->outflow) << ',' << CsvText::field(entry->notes) << ','
+                            << CsvText::field(entry->reference) << '\n';
+            });
+    } catch (const AmbiguousDayMonthOrder& ambiguous) {
+        streams.out.flush();
+        streams.err << "tallyvine-cli read-statement: " << ambiguousMessage(ambiguous, paths.first()) << ".\n";
+        return ExitFailed;
     } catch (const StatementError& error) {
         streams.out.flush();
         streams.err << "tallyvine-cli read-statement: " << error.message() << '\n';
@@ -106,8 +127,8 @@ int runReadStatement(const QStringList& arguments, CliStreams& streams) {
 
 int runImport(const QStringList& arguments, CliStreams& streams) {
     const QString usage =
-        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable] [--preset NAME "
-                       "| --map MAP]");
+        QStringLiteral("usage: tallyvine-cli import BUDGET FILE [--password-stdin] [--skip-unreadable] "
+                       "[--day-first|--month-first] [--preset NAME | --map MAP]");
     QStringList paths;
     ImportOptions options;
     if (!splitArguments(QStringLiteral("import"), usage, arguments, true, paths, options, streams))
@@ -123,8 +144,12 @@ int runImport(const QStringList& arguments, CliStreams& streams) {
     // unless the user lets those entries be left out.
     Entries owned;
     try {
-        ReadCliStatement(statementPath, options.csv,
+        ReadCliStatement(statementPath, options.reading, options.csv,
                          [&owned](std::unique_ptr<TTransaction> entry) { owned.push_back(std::move(entry)); });
+    } catch (const AmbiguousDayMonthOrder& ambiguous) {
+        streams.err << "tallyvine-cli import: " << ambiguousMessage(ambiguous, statementPath)
+                    << ".\nNothing was imported.\n";
+        return ExitFailed;
     } catch (const StatementError& error) {
         streams.err << "tallyvine-cli import: " << error.message() << "\nNothing was imported.\n";
         return ExitFailed;
