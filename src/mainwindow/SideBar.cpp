@@ -1,6 +1,7 @@
 #include "mainwindow/SideBar.h"
 
 #include "data/Tdm.h"
+#include "forecast/BalanceForecast.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/PageHost.h"
 #include "support/HelpTopics.h"
@@ -106,6 +107,8 @@ SideBar::SideBar(Tdm& dm, const PageHost& host, QWidget* parent)
     column->addWidget(paExpectedTotals);
     paRunningTotal = createRunningTotalPanel();
     column->addWidget(paRunningTotal);
+    paLowestAhead = createLowestAheadPanel();
+    column->addWidget(paLowestAhead);
     column->addStretch(1);
 }
 
@@ -237,6 +240,33 @@ QWidget* SideBar::createRunningTotalPanel() {
     return panel;
 }
 
+QWidget* SideBar::createLowestAheadPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("paLowestAhead"));
+    panel->setFixedHeight(50);
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(separatorLine(panel));
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(8, 3, 8, 0);
+    row->addWidget(boldLabel(QStringLiteral("Lowest ahead:"), panel));
+    row->addStretch(1);
+    laLowestAhead = amountLabel(QStringLiteral("laLowestAhead"), panel);
+    laLowestAhead->setText(QString());
+    ShapeLowestAhead = shapeWithLabel(QStringLiteral("ShapeLowestAhead"), laLowestAhead, 21, panel);
+    row->addWidget(ShapeLowestAhead);
+    outer->addLayout(row);
+    laLowestAheadDate = new QLabel(panel);
+    laLowestAheadDate->setObjectName(QStringLiteral("laLowestAheadDate"));
+    laLowestAheadDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    laLowestAheadDate->setContentsMargins(8, 0, 8 + ShapeInset, 0);
+    outer->addWidget(laLowestAheadDate);
+    outer->addStretch(1);
+    return panel;
+}
+
 void SideBar::UpdateActualTotals(bool deferRunningTotal) {
     m_dm.ComputeMonthTotals(deferRunningTotal);
     laExpenses->setText(Formats::formatAmount(m_dm.MonthExpenses, AmountFormat::Total));
@@ -273,4 +303,10 @@ void SideBar::UpdateExpectedNet() {
         Formats::formatAmount(m_dm.MonthNet + m_dm.ExpectedIncome - m_dm.ExpectedExpense, AmountFormat::Total));
     ShapeExpectedTotal->setBrushColor(BalanceColor((m_dm.MonthIncome + m_dm.ExpectedIncome).toDouble(),
                                                    (m_dm.MonthExpenses + m_dm.ExpectedExpense).toDouble()));
+}
+
+void SideBar::UpdateLowestAhead(const BalanceForecast& forecast, Money warning) {
+    laLowestAhead->setText(Formats::formatAmount(forecast.lowest, AmountFormat::Total));
+    laLowestAheadDate->setText(QStringLiteral("on ") + Formats::formatDate(forecast.lowestDate));
+    ShapeLowestAhead->setBrushColor(WarningBalanceColor(forecast.lowest, warning));
 }
