@@ -2,6 +2,7 @@
 #include "BenchFigures.h"
 #include "BenchPairs.h"
 #include "BenchSettings.h"
+#include "ForecastBench.h"
 #include "ImportBench.h"
 #include "PeerBench.h"
 #include "ReportBench.h"
@@ -115,20 +116,36 @@ ScheduleTimes timeSchedules(const QString& path) {
     return times;
 }
 
-int run(bool quick) {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
-    const int sizes[2] = {10000, quick ? 100000 : 1000000};
+// The two demo budgets most figures compare: 10,000 transactions and 1,000,000 (100,000 when quick).
+struct DemoBudgetPair {
+    int sizes[2] = {};
     double generation[2] = {};
     QString paths[2];
     QDate lastDates[2];
+};
+
+DemoBudgetPair makeDemoBudgetPair(const QTemporaryDir& folder, bool quick) {
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    DemoBudgetPair budgets;
+    budgets.sizes[0] = 10000;
+    budgets.sizes[1] = quick ? 100000 : 1000000;
     for (int i = 0; i < 2; ++i) {
-        paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
+        budgets.paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(budgets.sizes[i])));
         DemoBudgetCounts counts;
-        generation[i] = makeDemoBudget(paths[i], sizes[i], counts);
-        lastDates[i] = counts.lastDate;
+        budgets.generation[i] = makeDemoBudget(budgets.paths[i], budgets.sizes[i], counts);
+        budgets.lastDates[i] = counts.lastDate;
     }
+    return budgets;
+}
+
+int run(bool quick) {
+    QTemporaryDir folder;
+    const DemoBudgetPair budgets = makeDemoBudgetPair(folder, quick);
+    const int(&sizes)[2] = budgets.sizes;
+    const double(&generation)[2] = budgets.generation;
+    const QString(&paths)[2] = budgets.paths;
+    const QDate(&lastDates)[2] = budgets.lastDates;
     const RefreshTimes refresh = timeRefreshes(paths, sizes, lastDates);
     const PairedTimes monthSwitch = timeWindowMonthSwitches(paths[0], lastDates[0], paths[1], lastDates[1]);
     PairedTimes adding;
@@ -164,6 +181,7 @@ int run(bool quick) {
     runPeerBench(folder.path(), paths[racedSize], sizeLabel(sizes[racedSize]), lastDates[racedSize].addMonths(-1),
                  quick ? PeerPairsQuick : PeerPairs);
     runReportBench(paths[0], lastDates[0], paths[1], lastDates[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
+    runForecastBench(paths[0], paths[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
     for (const QString& path : paths)
         QFile::remove(path);
     runWriteBench(folder.path(), sizes[quick ? 0 : 1]);
@@ -222,6 +240,14 @@ int run(bool quick) {
     return 0;
 }
 
+// The forecast figures alone, on budgets of their own.
+int runForecastOnly(bool quick) {
+    QTemporaryDir folder;
+    const DemoBudgetPair budgets = makeDemoBudgetPair(folder, quick);
+    runForecastBench(budgets.paths[0], budgets.paths[1], sizeLabel(budgets.sizes[0]), sizeLabel(budgets.sizes[1]));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -242,16 +268,19 @@ int main(int argc, char** argv) {
         }
     }
     bool quick = false;
+    bool forecastOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
+        } else if (argument == QLatin1String("--forecast")) {
+            forecastOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] | --category-totals BUDGET YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--forecast] | --category-totals BUDGET YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return run(quick);
+        return forecastOnly ? runForecastOnly(quick) : run(quick);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;
