@@ -124,11 +124,11 @@ void DrawForecastChart(QChart& chart, const BalanceForecast& forecast, Money war
     attach(chart, lowest, dayAxis, amounts);
     chart.legend()->markers(days).first()->setVisible(false);
 
+    // The tip goes by itself once the pointer moves on: hiding it when the point is left would hide it at once,
+    // since the tip opening under the pointer leaves the point.
     const auto showDay = [forecast](const QPointF& point, bool entered) {
         if (entered)
             QToolTip::showText(QCursor::pos(), ForecastDayText(forecast, dayAt(point.x())));
-        else
-            QToolTip::hideText();
     };
     QObject::connect(days, &QScatterSeries::hovered, days, showDay);
     QObject::connect(lowest, &QScatterSeries::hovered, lowest, showDay);

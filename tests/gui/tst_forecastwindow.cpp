@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QScatterSeries>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QTest>
 
 #include <memory>
@@ -235,6 +236,22 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(&again, QStringLiteral("cbForecastMonths"))->currentText(),
                  QStringLiteral("12 months"));
         QCOMPARE(child<AmountEdit>(&again, QStringLiteral("edWarningBalance"))->text(), QStringLiteral("5,000.00"));
+    }
+
+    void hoveringADayShowsItsOccurrences() {
+        ForecastWindow main;
+        main.addRentAndPay();
+        main.addMonthly(QDate(2024, 4, 1), 1, 35.5, main.budget.groceries, QStringLiteral("internet"));
+        main.showPage(TfmMain::PageOverview);
+        auto* view = main.find<QChartView>(QStringLiteral("ChartForecast"));
+        QTest::qWait(50);
+        const QPointF point = main.chart()->mapToPosition(
+            QPointF(qreal(QDate(2024, 4, 1).startOfDay().toMSecsSinceEpoch()), -716.05), main.chart()->series().at(2));
+        const QPoint spot = view->mapFromScene(main.chart()->mapToScene(point));
+        QTest::mouseMove(view->viewport(), spot + QPoint(8, 8));
+        QTest::mouseMove(view->viewport(), spot);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("4/1/2024\nflat: -4,000.00\ninternet: -35.50\nBalance: -716.05"));
     }
 
     void doubleClickOpensTheSchedule() {
