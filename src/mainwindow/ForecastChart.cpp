@@ -96,15 +96,11 @@ void DrawForecastChart(QChart& chart, const BalanceForecast& forecast, Money war
     warningLine->append(chartX(lastDay), warning.toDouble());
 
     auto* lowest = new QScatterSeries;
-    const QString lowestText = Formats::formatAmount(forecast.lowest, AmountFormat::Total) + QStringLiteral(" on ") +
-                               Formats::formatDate(forecast.lowestDate);
-    lowest->setName(QStringLiteral("Lowest: ") + lowestText);
+    lowest->setName(QStringLiteral("Lowest: ") + Formats::formatAmount(forecast.lowest, AmountFormat::Total) +
+                    QStringLiteral(" on ") + Formats::formatDate(forecast.lowestDate));
     lowest->setMarkerSize(12);
     lowest->setColor(forecast.lowest < warning ? QColor(220, 0, 0) : QColor(255, 170, 0));
     lowest->append(chartX(forecast.lowestDate), forecast.lowest.toDouble());
-    lowest->setPointLabelsFormat(lowestText);
-    lowest->setPointLabelsVisible(true);
-    lowest->setPointLabelsClipping(false);
 
     double bottom = std::min(forecast.lowest.toDouble(), warning.toDouble());
     double top = std::max(forecast.start.toDouble(), warning.toDouble());
