@@ -15,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -243,26 +244,26 @@ QWidget* SideBar::createRunningTotalPanel() {
 QWidget* SideBar::createLowestAheadPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("paLowestAhead"));
-    panel->setFixedHeight(50);
+    panel->setFixedHeight(38);
     auto* outer = new QVBoxLayout(panel);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(separatorLine(panel));
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(8, 3, 8, 0);
-    row->addWidget(boldLabel(QStringLiteral("Lowest ahead:"), panel));
-    row->addStretch(1);
+    // The day goes under the caption, beside the shape, so that the side bar still fits the smallest screens.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(8, 2, 8, 0);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(boldLabel(QStringLiteral("Lowest ahead:"), panel), 0, 0);
+    laLowestAheadDate = new QLabel(panel);
+    laLowestAheadDate->setObjectName(QStringLiteral("laLowestAheadDate"));
+    grid->addWidget(laLowestAheadDate, 1, 0);
+    grid->setColumnStretch(1, 1);
     laLowestAhead = amountLabel(QStringLiteral("laLowestAhead"), panel);
     laLowestAhead->setText(QString());
     ShapeLowestAhead = shapeWithLabel(QStringLiteral("ShapeLowestAhead"), laLowestAhead, 21, panel);
-    row->addWidget(ShapeLowestAhead);
-    outer->addLayout(row);
-    laLowestAheadDate = new QLabel(panel);
-    laLowestAheadDate->setObjectName(QStringLiteral("laLowestAheadDate"));
-    laLowestAheadDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    laLowestAheadDate->setContentsMargins(8, 0, 8 + ShapeInset, 0);
-    outer->addWidget(laLowestAheadDate);
+    grid->addWidget(ShapeLowestAhead, 0, 2, 2, 1, Qt::AlignVCenter);
+    outer->addLayout(grid);
     outer->addStretch(1);
     return panel;
 }
