@@ -4,6 +4,7 @@
 #include "data/DataContext.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "history/ChangeHistory.h"
 #include "model/Colors.h"
 #include "text/ColorText.h"
 #include "text/Formats.h"
@@ -79,6 +80,7 @@ int CategoryStore::CreateCategory(int type) {
         return -1;
 
     Connection& connection = m_ctx.connection();
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Add Category"));
     Statement insert(
         connection,
         QStringLiteral("INSERT INTO categories (name, typeid, backcolor) VALUES (:name, :typeid, :backcolor)"));
@@ -95,6 +97,7 @@ int CategoryStore::CreateCategory(int type) {
 void CategoryStore::UpdateCategory(const TCategory& category) {
     if (!m_ctx.IsConnected())
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Edit Category"));
     Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE categories SET name = :name, backcolor = :backcolor WHERE catid = :catid"));
     const QString backcolor = ColorToText(category.backcolor);
@@ -115,6 +118,7 @@ void CategoryStore::UpdateCategory(const TCategory& category) {
 void CategoryStore::DeleteCategory(int catid) {
     if (!m_ctx.IsConnected())
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Delete Category"));
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM categories WHERE catid = :catid"));
     remove.bindInt(QStringLiteral("catid"), catid);
     remove.exec();

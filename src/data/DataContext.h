@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "history/ChangeHistory.h"
 #include "model/Records.h"
 #include "model/UniStringList.h"
 
@@ -28,6 +29,9 @@ public:
     Connection& connection() { return m_connection; }
     const Connection& connection() const { return m_connection; }
     bool IsConnected() const { return m_connection.isOpen(); }
+    // The undo and redo history of the open file; every change the user makes runs inside one of its steps.
+    ChangeHistory& history() { return m_history; }
+    const ChangeHistory& history() const { return m_history; }
     SettingsStore& settings() { return m_settings; }
     CoreDialogs& dialogs() { return m_dialogs; }
 
@@ -60,6 +64,7 @@ private:
     SettingsStore& m_settings;
     CoreDialogs& m_dialogs;
     Connection m_connection;
+    ChangeHistory m_history{m_connection};
     QString m_openedFileName;
     bool m_modified = false;
 };

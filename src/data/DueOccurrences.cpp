@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
+#include "history/ChangeHistory.h"
 #include "model/Clock.h"
 #include "model/TransactionList.h"
 
@@ -91,6 +92,7 @@ int ScheduleEngine::ApproveDueOccurrences(int atid) {
     if (!m_ctx.dialogs().ApproveOccurrences(occurrences))
         return 0;
 
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Approve Transactions"));
     int count = 0;
     try {
         // One transaction for the whole run: after a failure or a crash the file holds all of the approved

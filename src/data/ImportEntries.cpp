@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
+#include "history/ChangeHistory.h"
 #include "model/Money.h"
 
 #include <memory>
@@ -159,6 +160,7 @@ int ImportStore::ImportedType(const TTransaction& entry) const {
 int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries) {
     if (!m_ctx.IsConnected() || entries.empty())
         return 0;
+    HistoryStep step(m_ctx.history(), QStringLiteral("Import"));
     Connection& connection = m_ctx.connection();
     const ImportCache cache(connection);
     std::unique_ptr<TransactionGuard> guard = ownTransaction(connection);
@@ -185,6 +187,8 @@ int ImportStore::StoreImportedEntries(const std::vector<TTransaction*>& entries)
     }
     if (guard)
         guard->commit();
+    step.rename(added == 1 ? QStringLiteral("Import of 1 transaction")
+                           : QStringLiteral("Import of %1 transactions").arg(added));
     return added;
 }
 

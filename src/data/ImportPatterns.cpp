@@ -5,6 +5,7 @@
 #include "data/ImportColumns.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
+#include "history/ChangeHistory.h"
 
 #include <algorithm>
 
@@ -78,6 +79,7 @@ TCategoryImportPattern& ImportStore::AddPattern(int patterntype, const QString& 
 void ImportStore::LearnPattern(const QString& text, int catid) {
     if (!CanTeach(text))
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Learn Category"));
     if (TCategoryImportPattern* found = FindPattern(text)) {
         found->catid = catid;
         SavePattern(*found);

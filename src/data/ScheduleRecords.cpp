@@ -9,6 +9,7 @@
 #include "db/ExecForEachKey.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
+#include "history/ChangeHistory.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ bool ScheduleEngine::WriteSchedule(const TSchedule& schedule, Dataset* dataset) 
 bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
     if (!m_ctx.IsConnected())
         return false;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Add Schedule"));
     Connection& connection = m_ctx.connection();
     Statement insert(connection, QStringLiteral("INSERT INTO schedule (tnext, tend, stype, inflow, outflow, catid, "
                                                 "typeid, notes, hold) VALUES (:tnext, :tend, :stype, :inflow, "
@@ -85,6 +87,7 @@ bool ScheduleEngine::InsertSchedule(TSchedule& schedule) {
 bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
     if (!m_ctx.IsConnected() || schedule.id <= 0)
         return false;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Edit Schedule"));
     Statement update(m_ctx.connection(),
                      QStringLiteral("UPDATE schedule SET tnext=:tnext, tend=:tend, stype=:stype, inflow=:inflow, "
                                     "outflow=:outflow, catid=:catid, typeid=:typeid, notes=:notes, hold=:hold "
@@ -109,6 +112,7 @@ bool ScheduleEngine::UpdateSchedule(const TSchedule& schedule) {
 void ScheduleEngine::DeleteSchedule(int atid) {
     if (!m_ctx.IsConnected())
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Delete Schedule"));
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
     remove.bindInt(QStringLiteral(":atid"), atid);
     remove.exec();
@@ -117,6 +121,9 @@ void ScheduleEngine::DeleteSchedule(int atid) {
 int ScheduleEngine::DeleteSchedules(const QVector<int>& atids) {
     if (!m_ctx.IsConnected())
         return 0;
+    const HistoryStep step(m_ctx.history(), atids.size() == 1
+                                                ? QStringLiteral("Delete Schedule")
+                                                : QStringLiteral("Delete %1 Schedules").arg(atids.size()));
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM schedule WHERE atid=:atid"));
     return ExecForEachKey(m_ctx.connection(), remove, QStringLiteral(":atid"), atids);
 }
@@ -124,6 +131,7 @@ int ScheduleEngine::DeleteSchedules(const QVector<int>& atids) {
 bool ScheduleEngine::ProcessScheduleNow(TSchedule& schedule, bool isNew) {
     if (!m_ctx.IsConnected())
         return false;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Save & Process"));
     TTransaction occurrence;
     ScheduleToTransaction(schedule, occurrence);
     const bool random = schedule.stype == RandomScheduleKind;

@@ -152,6 +152,32 @@ void Tdm::Connect() {
         return;
     }
     ForgetMonthSums();
+    StartHistory();
+}
+
+void Tdm::StartHistory() {
+    try {
+        history().Install(BudgetFileOwner().tables);
+    } catch (const DbError&) {
+        history().Clear();
+    }
+}
+
+void Tdm::Undo() {
+    history().Undo();
+    ReloadAfterHistory();
+}
+
+void Tdm::Redo() {
+    history().Redo();
+    ReloadAfterHistory();
+}
+
+void Tdm::ReloadAfterHistory() {
+    RebuildCategoryLists();
+    LoadImportPatterns();
+    RefreshScheduleList(0);
+    RememberChange(0, -1);
 }
 
 void Tdm::ForgetFileData() {
@@ -204,6 +230,7 @@ bool Tdm::SwitchToFile(TBudgetFile* file) {
 void Tdm::CloseDatabase() {
     if (!IsConnected())
         return;
+    history().Clear();
     connection().close();
     MakeBackup(false);
 }

@@ -95,6 +95,11 @@ public:
     }
     QString DefaultAlias() const { return m_registry.DefaultAlias(); }
 
+    // Takes back the newest change of the open file, or makes again the change last taken back, and reloads the
+    // lists the module keeps (the window reloads its own). A failure leaves the file and the history as they were.
+    void Undo();
+    void Redo();
+
     // Normalizes the text as the list's search text and filters the list with it.
     void SetSearchFilter(SearchList list, const QString& text);
 
@@ -106,6 +111,10 @@ private:
     void continueOnCopy(const QString& path);
     // Without a connection the lists are empty and the totals zero: nothing of the file left behind shows.
     void ForgetFileData();
+    // Starts the undo history of the newly opened file; without it the file still opens, with nothing to undo.
+    void StartHistory();
+    // After the history changed the file: the categories, the learned patterns and the schedules are read again.
+    void ReloadAfterHistory();
 
     BudgetFileRegistry m_registry;
     bool m_passwordFailure = false;

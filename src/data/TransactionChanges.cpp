@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Statement.h"
 #include "db/ExecForEachKey.h"
+#include "history/ChangeHistory.h"
 #include "model/Money.h"
 #include "model/Records.h"
 
@@ -56,6 +57,7 @@ void TransactionStore::CopyTemplate(const TBaseTransaction& source, TBaseTransac
 bool TransactionStore::AddTransaction(TTransaction& record) {
     if (!m_ctx.IsConnected())
         return false;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Add Transaction"));
     record.id = InsertTransactionRow(record);
 
     // The row is appended whole, so a search filter that hides it cannot make the write land on another row.
@@ -103,6 +105,7 @@ bool TransactionStore::UpdateTransaction(TTransaction& record, Dataset& dataset)
 void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
     if (record.id <= 0)
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Edit Transaction"));
     // Only what the user edits: the schedule link, the statement's reference and account stay as stored, also
     // when the list the record was read from does not load them.
     Statement update(m_ctx.connection(),
@@ -121,6 +124,7 @@ void TransactionStore::UpdateTransactionRow(const TTransaction& record) {
 void TransactionStore::SetTransactionCategory(int tid, int catid) {
     if (!m_ctx.IsConnected())
         return;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Set Category"));
     Statement update(m_ctx.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
     update.bindInt(QStringLiteral(":catid"), catid);
     update.bindInt(QStringLiteral(":tid"), tid);
@@ -130,6 +134,7 @@ void TransactionStore::SetTransactionCategory(int tid, int catid) {
 int TransactionStore::SetTransactionsCategory(const QVector<int>& tids, int catid) {
     if (!m_ctx.IsConnected() || catid <= 0)
         return 0;
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Set Category"));
     Statement update(m_ctx.connection(), QStringLiteral("UPDATE transactions SET catid=:catid where tid=:tid"));
     update.bindInt(QStringLiteral(":catid"), catid);
     return ExecForEachKey(m_ctx.connection(), update, QStringLiteral(":tid"), tids);
@@ -140,6 +145,7 @@ bool TransactionStore::ShowTransactionDialog(TTransaction& record) {
 }
 
 void TransactionStore::DeleteTransaction(int tid) {
+    const HistoryStep step(m_ctx.history(), QStringLiteral("Delete Transaction"));
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
     remove.bindInt(QStringLiteral(":tid"), tid);
     remove.exec();
@@ -147,6 +153,9 @@ void TransactionStore::DeleteTransaction(int tid) {
 }
 
 int TransactionStore::DeleteTransactions(const QVector<int>& tids) {
+    const HistoryStep step(m_ctx.history(), tids.size() == 1
+                                                ? QStringLiteral("Delete Transaction")
+                                                : QStringLiteral("Delete %1 Transactions").arg(tids.size()));
     Statement remove(m_ctx.connection(), QStringLiteral("DELETE FROM transactions where tid=:tid"));
     const int deleted = ExecForEachKey(m_ctx.connection(), remove, QStringLiteral(":tid"), tids);
     RememberChange(0, -1);

@@ -30,6 +30,14 @@ int callProgress(void* proceed) {
     return (*static_cast<const std::function<bool()>*>(proceed))() ? 0 : 1;
 }
 
+void callIntegerFunction(sqlite3_context* context, int, sqlite3_value**) {
+    const auto& value = *static_cast<const std::function<std::optional<qint64>()>*>(sqlite3_user_data(context));
+    if (const std::optional<qint64> result = value())
+        sqlite3_result_int64(context, *result);
+    else
+        sqlite3_result_null(context);
+}
+
 QString shownName(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -228,6 +236,18 @@ void Connection::close() {
     m_db = nullptr;
     m_path.clear();
     m_progress = nullptr;
+    m_integerFunctions.clear();
+}
+
+void Connection::defineIntegerFunction(const QString& name, std::function<std::optional<qint64>()> value) {
+    if (!m_db)
+        throw DbError(QStringLiteral("The budget file is not open."));
+    auto held = std::make_unique<std::function<std::optional<qint64>()>>(std::move(value));
+    const int rc = sqlite3_create_function_v2(m_db, name.toUtf8().constData(), 0, SQLITE_UTF8, held.get(),
+                                              callIntegerFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        ThrowEngineFailure(engineMessage(m_db, rc), rc, m_path);
+    m_integerFunctions.push_back(std::move(held));
 }
 
 int Connection::execute(const QString& sql) {

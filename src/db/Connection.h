@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -67,6 +68,11 @@ public:
     // for a while.
     void setProgressHandler(int steps, std::function<bool()> proceed);
 
+    // Makes the SQL function name() (no arguments) give what value gives when a statement calls it: an integer, or
+    // NULL when it gives nothing. It only reads a value, so a view or trigger of the file that calls it changes
+    // nothing. It lasts until the connection closes.
+    void defineIntegerFunction(const QString& name, std::function<std::optional<qint64>()> value);
+
     void begin(); // BEGIN IMMEDIATE
     void commit();
     void rollback(); // does nothing when no transaction is active
@@ -110,4 +116,6 @@ private:
     QString m_path;
     std::function<void(int)> m_changeListener;
     std::function<bool()> m_progress;
+    // The values of the functions defined with defineIntegerFunction, at stable addresses for the engine.
+    std::vector<std::unique_ptr<std::function<std::optional<qint64>()>>> m_integerFunctions;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/TfmImportTransactions.h"
 
 #include "data/Tdm.h"
+#include "history/ChangeHistory.h"
 #include "import/StatementReader.h"
 #include "model/Records.h"
 #include "model/UserCancel.h"
@@ -543,6 +544,9 @@ void TfmImportTransactions::saveState() const {
 }
 
 ImportOutcome RunImportWindow(Tdm& dm, std::function<void()> categoriesChanged, QWidget* parent) {
+    // The whole review is one step of the history: the patterns learned on the way and the entries stored at the
+    // end (which names the step with their count). A review left without importing leaves only what it learned.
+    const HistoryStep step(dm.history(), QStringLiteral("Learn Categories"));
     TfmImportTransactions window(dm, std::move(categoriesChanged), parent);
     return window.exec() == QDialog::Accepted ? window.outcome() : ImportOutcome();
 }

@@ -5,6 +5,7 @@
 #include "dataset/Dataset.h"
 #include "dialogs/TfmSchedule.h"
 #include "dialogs/TransactionCommands.h"
+#include "history/ChangeHistory.h"
 #include "mainwindow/PageHost.h"
 #include "mainwindow/PageToolBar.h"
 #include "model/Clock.h"
@@ -135,6 +136,10 @@ void RecurringPage::EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBa
     if (result == TfmSchedule::Cancelled)
         return;
 
+    // Saving and processing is one step of the history, whatever it stores.
+    const HistoryStep step(m_dm.history(), result == TfmSchedule::SavedAndProcess ? QStringLiteral("Save & Process")
+                                           : isNew                                ? QStringLiteral("Add Schedule")
+                                                                                  : QStringLiteral("Edit Schedule"));
     // Whatever a failure left in the lists, they show the stored state again before it is reported.
     try {
         if (result == TfmSchedule::SavedAndProcess && (schedule.hold || schedule.stype == RandomScheduleKind)) {

@@ -2,6 +2,7 @@
 
 #include "data/BackgroundBudgetCheck.h"
 #include "data/Tdm.h"
+#include "history/ChangeHistory.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/CategoriesPage.h"
 #include "mainwindow/RecurringPage.h"
@@ -61,6 +62,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
 
 TfmMain::~TfmMain() {
     qApp->removeEventFilter(this);
+    m_dm.history().SetChangedListener({});
     EndBudgetCheck();
 }
 
@@ -176,6 +178,11 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         if (ApplicationEvents1ShortCut(*static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    // A text box undoes its own typing first; once it has nothing left to undo, the keys undo the budget's changes.
+    case QEvent::ShortcutOverride:
+        if (!TextBoxUndoesFirst(watched, *static_cast<QKeyEvent*>(event)))
             return true;
         break;
     case QEvent::Wheel: {

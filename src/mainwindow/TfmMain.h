@@ -149,6 +149,15 @@ private:
     PageHost makePageHost();
     void createPages();
     void createMenus();
+    // The Edit menu (TfmMainUndo.cpp): undo and redo, greyed with nothing to do and named after the step.
+    void createEditMenu();
+    void UpdateUndoCommands();
+    void mnUndoClick();
+    void mnRedoClick();
+    void RefreshAfterHistory();
+    // Whether the key, sent to watched, is left to a text box: anything but undo and redo, and undo or redo that
+    // the focused text box can do itself.
+    bool TextBoxUndoesFirst(QObject* watched, QKeyEvent& key) const;
     void connectEvents();
 
     // Events.
@@ -238,5 +247,8 @@ private:
     QAction* mnBackupSettings = nullptr;
     QAction* mnSaveTransactionsCsv = nullptr;
     QAction* mnSaveCategoriesCsv = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* mnUndo = nullptr;
+    QAction* mnRedo = nullptr;
     BackgroundBudgetCheck* m_budgetCheck = nullptr;
 };

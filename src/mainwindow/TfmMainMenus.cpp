@@ -1,4 +1,4 @@
-// The main menu: File, View, Settings and Help.
+// The main menu: File, View, Settings and Help (Edit has its own file).
 #include "mainwindow/TfmMain.h"
 
 #include "mainwindow/TfmMainPageSet.h"
@@ -56,6 +56,8 @@ void TfmMain::createMenus() {
     connect(menuItem(File1, QStringLiteral("Exit1"), QStringLiteral("E&xit")), &QAction::triggered, this,
             &TfmMain::Exit1Click);
     connect(File1, &QMenu::aboutToShow, this, GuardedSlot(this, &TfmMain::File1Click));
+
+    createEditMenu();
 
     QMenu* View1 = MainMenu1->addMenu(QStringLiteral("&View"));
     View1->setObjectName(QStringLiteral("View1"));
