@@ -20,6 +20,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/RoundedShape.h"
 
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -178,6 +179,11 @@ private Q_SLOTS:
         main.dm().FillTransaction(spent, 1, QStringLiteral("tv"), 400, 0, Today);
         QVERIFY(main.dm().AddTransaction(spent));
         main.window->MarkForRefresh(TfmMain::RefreshAll & ~TfmMain::RefreshSchedules, true, false);
+        QCOMPARE(main.lowestAhead(), QStringLiteral("2,919.45 on 3/20/2024"));
+        // Undone and done again from the Edit menu.
+        main.find<QAction>(QStringLiteral("mnUndo"))->trigger();
+        QCOMPARE(main.lowestAhead(), QStringLiteral("3,319.45 on 3/20/2024"));
+        main.find<QAction>(QStringLiteral("mnRedo"))->trigger();
         QCOMPARE(main.lowestAhead(), QStringLiteral("2,919.45 on 3/20/2024"));
 
         // A payment already due counts on today; approving it moves it into today's total.
