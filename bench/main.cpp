@@ -116,6 +116,15 @@ ScheduleTimes timeSchedules(const QString& path) {
     return times;
 }
 
+int largerBudgetSize(bool quick) {
+    return quick ? 100000 : 1000000;
+}
+
+// The statement import figures, their larger budget as large as the other figures' larger one.
+void runImportFigures(const QString& folder, bool quick) {
+    runImportBench(folder, quick ? 10000 : 100000, largerBudgetSize(quick));
+}
+
 // The two demo budgets most figures compare: 10,000 transactions and 1,000,000 (100,000 when quick).
 struct DemoBudgetPair {
     int sizes[2] = {};
@@ -129,7 +138,7 @@ DemoBudgetPair makeDemoBudgetPair(const QTemporaryDir& folder, bool quick) {
         throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
     DemoBudgetPair budgets;
     budgets.sizes[0] = 10000;
-    budgets.sizes[1] = quick ? 100000 : 1000000;
+    budgets.sizes[1] = largerBudgetSize(quick);
     for (int i = 0; i < 2; ++i) {
         budgets.paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(budgets.sizes[i])));
         DemoBudgetCounts counts;
@@ -236,7 +245,16 @@ int run(bool quick) {
     printFigure(QStringLiteral("startup_count_1"), claimedOne, ms, 1, QStringLiteral("reference"));
     printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
                      MaxClaimedCountRatio);
-    runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
+    runImportFigures(folder.path(), quick);
+    return 0;
+}
+
+// The statement import figures alone.
+int runImportOnly(bool quick) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    runImportFigures(folder.path(), quick);
     return 0;
 }
 
@@ -269,18 +287,26 @@ int main(int argc, char** argv) {
     }
     bool quick = false;
     bool forecastOnly = false;
+    bool importOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
         } else if (argument == QLatin1String("--forecast")) {
             forecastOnly = true;
+        } else if (argument == QLatin1String("--import-only")) {
+            importOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] [--forecast] | --category-totals BUDGET YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--forecast | --import-only] | --category-totals BUDGET "
+                   "YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return forecastOnly ? runForecastOnly(quick) : run(quick);
+        if (forecastOnly)
+            return runForecastOnly(quick);
+        if (importOnly)
+            return runImportOnly(quick);
+        return run(quick);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;
