@@ -1,6 +1,7 @@
 #include "ImportBench.h"
 
 #include "BenchBudgets.h"
+#include "UndoBench.h"
 #include "BenchFigures.h"
 #include "import/StatementReader.h"
 
@@ -112,6 +113,7 @@ void runImportBench(const QString& folder, int entries, int budgetSize) {
         printFigure(QStringLiteral("import_") + label + QStringLiteral("_into_") + sizeLabel(budgetSize), importSeconds,
                     QStringLiteral("s"), importSeconds / MaxImportSeconds, QStringLiteral("<=2s"),
                     importSeconds <= MaxImportSeconds);
+        runUndoImportBench(dm, label + QStringLiteral("_into_") + sizeLabel(budgetSize), importSeconds, entries);
 
         timer.start();
         auto again = readStatementEntries(statement);

@@ -116,11 +116,15 @@ ScheduleTimes timeSchedules(const QString& path) {
     return times;
 }
 
-int run(bool quick) {
+int run(bool quick, bool importOnly) {
     QTemporaryDir folder;
     if (!folder.isValid())
         throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
     const int sizes[2] = {10000, quick ? 100000 : 1000000};
+    if (importOnly) {
+        runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
+        return 0;
+    }
     double generation[2] = {};
     QString paths[2];
     QDate lastDates[2];
@@ -253,19 +257,23 @@ int main(int argc, char** argv) {
         }
     }
     bool quick = false;
+    bool importOnly = false;
     bool statementsOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
+        } else if (argument == QLatin1String("--import-only")) {
+            importOnly = true;
         } else if (argument == QLatin1String("--statement-readers")) {
             statementsOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] [--statement-readers] | --category-totals BUDGET YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--import-only] [--statement-readers] | --category-totals BUDGET "
+                   "YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return statementsOnly ? runStatementReaders(quick) : run(quick);
+        return statementsOnly ? runStatementReaders(quick) : run(quick, importOnly);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;

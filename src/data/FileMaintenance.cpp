@@ -186,7 +186,9 @@ bool FileMaintenance::MakeBackup(bool force, const ProgressCallback& progress) {
     LoadBackupSettings(false);
     const QString source = openBudgetName();
     const QString target = BackupFileName(source);
-    // The file is copied closed; Modified is already false, so closing makes no second backup.
+    // The file is copied closed; Modified is already false, so closing makes no second backup. The undo history
+    // comes back with the file.
+    m_ctx.history().KeepForReopening();
     m_ctx.connection().close();
     if (!CompactCopy(source, target, progress))
         return false;

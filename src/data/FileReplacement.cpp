@@ -49,6 +49,7 @@ void FileMaintenance::showFailure(const QString& what, const QString& budget, co
 bool FileMaintenance::closeWithBackup(bool force) {
     if (!m_ctx.IsConnected())
         return true;
+    m_ctx.history().KeepForReopening();
     m_ctx.connection().close();
     return (!force && !m_ctx.Modified()) || MakeBackup(force);
 }
@@ -221,6 +222,8 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         m_restoredBackup = backup;
         closeWithBackup();
         m_restoredBackup.clear();
+        // The restored file is another budget to the history: its steps do not apply.
+        m_ctx.history().Clear();
         // The previous file keeps a second name until the new one is in place, so it is never only in flight.
         hadTarget = existsOrDangles(target);
         if (hadTarget)

@@ -4,6 +4,8 @@
 #include "db/Connection.h"
 #include "db/TransactionGuard.h"
 
+#include <utility>
+
 namespace {
 
 // The SQL function the recording triggers ask for the open step: NULL while none is open.
@@ -15,11 +17,16 @@ ChangeHistory::ChangeHistory(Connection& connection)
     : m_connection(connection) {}
 
 void ChangeHistory::Install(const QStringList& tables) {
-    Clear();
+    std::optional<Kept> kept = std::exchange(m_kept, std::nullopt);
+    if (!kept || kept->path != m_connection.path() || kept->tables.size() != size_t(tables.size()))
+        Clear();
+    else
+        m_tables.clear();
     if (!m_connection.isOpen())
         return;
     m_connection.defineIntegerFunction(StepFunction, [this]() -> std::optional<qint64> {
-        if (m_depth == 0)
+        // Nothing is recorded outside a step, nor once the history was given up.
+        if (m_depth == 0 || m_tables.empty())
             return std::nullopt;
         return m_open.id;
     });
@@ -30,10 +37,37 @@ void ChangeHistory::Install(const QStringList& tables) {
         recorded.emplace_back(m_connection, table);
         recorded.back().install(m_connection, StepFunction);
     }
+    try {
+        if (kept && StepCount() > 0) {
+            for (size_t table = 0; table < recorded.size(); ++table)
+                recorded[table].restoreImages(m_connection, kept->tables[table]);
+        }
+    } catch (...) {
+        Clear();
+        throw;
+    }
     m_tables = std::move(recorded);
+    notifyChanged();
+}
+
+void ChangeHistory::KeepForReopening() {
+    if (!m_connection.isOpen() || m_tables.empty() || m_depth > 0)
+        return;
+    Kept kept;
+    kept.path = m_connection.path();
+    try {
+        for (const RecordedTable& table : m_tables)
+            kept.tables.push_back(table.images(m_connection));
+    } catch (...) {
+        // A history that cannot be kept is given up; the command goes on.
+        Clear();
+        return;
+    }
+    m_kept = std::move(kept);
 }
 
 void ChangeHistory::Clear() {
+    m_kept.reset();
     m_tables.clear();
     m_undo.clear();
     m_redo.clear();

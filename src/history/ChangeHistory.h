@@ -42,6 +42,10 @@ public:
     void Install(const QStringList& tables);
     // Forgets every step; recording stops until the next Install.
     void Clear();
+    // Before the connection closes for a command that brings the same file back with the same rows (a backup,
+    // compacting, a new password): the steps and their images are kept in memory, and the next Install on the same
+    // file takes them up again. Any other Install, and Clear, forget them.
+    void KeepForReopening();
 
     // Steps nest: the changes of inner steps belong to the outermost one, which keeps its name.
     void BeginStep(const QString& name);
@@ -80,7 +84,14 @@ private:
     void keepWithinLimits();
     void notifyChanged() const;
 
+    // The images kept over a reopening, one list per recorded table, and the file they belong to.
+    struct Kept {
+        QString path;
+        std::vector<RecordedTable::Images> tables;
+    };
+
     Connection& m_connection;
+    std::optional<Kept> m_kept;
     Limits m_limits;
     std::vector<RecordedTable> m_tables;
     std::deque<Step> m_undo;

@@ -120,6 +120,31 @@ void RecordedTable::restoreImages(Connection& connection, qint64 step) const {
         QStringLiteral("INSERT INTO %1 SELECT * FROM %2; DELETE FROM %2;").arg(imageTable(), asideTable()));
 }
 
+RecordedTable::Images RecordedTable::images(Connection& connection) const {
+    Images images;
+    Statement rows(connection, QStringLiteral("SELECT * FROM %1").arg(imageTable()));
+    while (rows.step()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(rows.columnCount()));
+        for (int column = 0; column < rows.columnCount(); ++column)
+            row.push_back(rows.value(column));
+        images.push_back(std::move(row));
+    }
+    return images;
+}
+
+void RecordedTable::restoreImages(Connection& connection, const Images& images) const {
+    QStringList parameters;
+    for (int column = 0; column < m_columns.size() + 3; ++column)
+        parameters << QStringLiteral(":p%1").arg(column);
+    Statement insert(connection, QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(imageTable(), parameters.join(',')));
+    for (const std::vector<QVariant>& row : images) {
+        for (size_t column = 0; column < row.size() && column < size_t(parameters.size()); ++column)
+            insert.bind(parameters[int(column)], row[column]);
+        insert.exec();
+    }
+}
+
 void RecordedTable::forget(Connection& connection, qint64 step) const {
     Statement remove(connection, QStringLiteral("DELETE FROM %1 WHERE step = :step").arg(imageTable()));
     remove.bindInt(QStringLiteral(":step"), step);

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <vector>
 
 class Connection;
 
@@ -24,6 +27,10 @@ public:
     void setAsideCurrentRows(Connection& connection, qint64 step) const;
     // The second half: the images go back into the table, and the rows set aside become the step's images.
     void restoreImages(Connection& connection, qint64 step) const;
+    // Every image of every step, and putting them back into a newly installed image table.
+    using Images = std::vector<std::vector<QVariant>>;
+    Images images(Connection& connection) const;
+    void restoreImages(Connection& connection, const Images& images) const;
     // Forgets the step's images.
     void forget(Connection& connection, qint64 step) const;
 

@@ -11,17 +11,29 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
-// The text box that would take the key as its own undo or redo: the focused line edit, or the editable combo
-// box's line edit.
-QLineEdit* textBoxOf(QObject* watched) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched))
-        return box;
+// Whether watched is a text box the user can type in that would undo (or redo) its own typing now; false for any
+// other widget. An editable combo box's text box counts as the box's own.
+bool textBoxCanUndo(QObject* watched, bool undo) {
     if (auto* combo = qobject_cast<QComboBox*>(watched))
-        return combo->lineEdit();
-    return nullptr;
+        watched = combo->lineEdit();
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+        return !box->isReadOnly() && (undo ? box->isUndoAvailable() : box->isRedoAvailable());
+    const QTextDocument* document = nullptr;
+    bool readOnly = true;
+    if (auto* box = qobject_cast<QPlainTextEdit*>(watched)) {
+        document = box->document();
+        readOnly = box->isReadOnly();
+    } else if (auto* box = qobject_cast<QTextEdit*>(watched)) {
+        document = box->document();
+        readOnly = box->isReadOnly();
+    }
+    return document && !readOnly && (undo ? document->isUndoAvailable() : document->isRedoAvailable());
 }
 
 } // namespace
@@ -90,8 +102,8 @@ bool TfmMain::TextBoxUndoesFirst(QObject* watched, QKeyEvent& key) const {
         key.matches(QKeySequence::Redo) || (key.key() == Qt::Key_Y && key.modifiers() == Qt::ControlModifier);
     if (!undo && !redo)
         return true;
-    const QLineEdit* box = textBoxOf(watched);
-    if (!box || box->isReadOnly())
-        return false;
-    return undo ? box->isUndoAvailable() : box->isRedoAvailable();
+    // The window hands the key on to its focused widget, which decides.
+    if (!watched->isWidgetType())
+        return true;
+    return textBoxCanUndo(watched, undo);
 }

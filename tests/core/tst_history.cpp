@@ -221,6 +221,7 @@ private Q_SLOTS:
     void randomChangesUndoAndRedoToTheSameContents_data();
     void randomChangesUndoAndRedoToTheSameContents();
     void aStepIsNamedAndAnImportCountsItsEntries();
+    void maintenanceKeepsTheHistoryUntilTheFileIsAnother();
     void theOldestStepsGoPastTheLimit();
     void aFailedUndoLeavesFileAndHistoryAsTheyWere();
 };
@@ -317,6 +318,43 @@ void TestHistory::aStepIsNamedAndAnImportCountsItsEntries() {
 
     // Switching files forgets the history: the automatic backup keeps what came before.
     dm.Connect();
+    QVERIFY(!dm.history().CanUndo());
+    QVERIFY(!dm.history().CanRedo());
+}
+
+// A backup, compacting and a new password bring the same budget back, and its history with it; Save As and
+// Restore make it another budget, without one.
+void TestHistory::maintenanceKeepsTheHistoryUntilTheFileIsAnother() {
+    BudgetFixture budget;
+    Tdm& dm = budget.dm();
+    const QString start = tableContents(dm);
+    TTransaction record;
+    record.date = QDate(2024, 3, 5);
+    record.typeId = 1;
+    record.outflow = Money::fromUnits(10000);
+    QVERIFY(dm.AddTransaction(record));
+    QVERIFY(dm.AddTransaction(record));
+    dm.Undo();
+    const QString added = tableContents(dm);
+
+    QVERIFY(dm.MakeBackup(true));
+    dm.OpenCurrentFile();
+    QVERIFY(dm.CompactDatabase());
+    dm.OpenCurrentFile();
+    QVERIFY(dm.SetDatabasePassword(QStringLiteral("secret")));
+    dm.OpenCurrentFile();
+    QVERIFY(dm.IsConnected());
+    QCOMPARE(tableContents(dm), added);
+    QCOMPARE(dm.history().UndoName(), QStringLiteral("Add Transaction"));
+    dm.Redo();
+    dm.Undo();
+    dm.Undo();
+    QCOMPARE(tableContents(dm), start);
+    dm.Redo();
+    QCOMPARE(tableContents(dm), added);
+
+    QVERIFY(dm.SaveDatabaseAs(budget.filePath(QStringLiteral("copy.tvdb"))));
+    QVERIFY(dm.IsConnected());
     QVERIFY(!dm.history().CanUndo());
     QVERIFY(!dm.history().CanRedo());
 }

@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <memory>
@@ -79,7 +81,21 @@ private Q_SLOTS:
         QCOMPARE(amount->text(), emptied);
         QCOMPARE(count(), before + 1);
 
+        // So is typing in the notes.
+        auto* notes = child<QPlainTextEdit>(m_window.get(), "edNotes");
+        notes->setFocus();
+        QTest::keyClicks(notes, QStringLiteral("bus"));
+        // On the desktop the window hears of the key first and hands it on to the box, which keeps it.
+        QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Z, Qt::ControlModifier);
+        override.ignore();
+        QApplication::sendEvent(m_window->windowHandle(), &override);
+        QVERIFY(override.isAccepted());
+        QTest::keyClick(notes, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(notes->toPlainText(), QString());
+        QCOMPARE(count(), before + 1);
+
         // With nothing left to undo in the box, the key undoes the add.
+        amount->setFocus();
         QTest::keyClick(amount, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(count(), before);
         QCOMPARE(m_window->ShownMonth, month);
