@@ -2,11 +2,12 @@
 #include "BenchFigures.h"
 #include "BenchPairs.h"
 #include "BenchSettings.h"
+#include "ForecastBench.h"
 #include "ImportBench.h"
-#include "StatementReadersBench.h"
 #include "PeerBench.h"
 #include "ReportBench.h"
 #include "StartupBench.h"
+#include "StatementReadersBench.h"
 #include "WindowBench.h"
 #include "WriteBench.h"
 
@@ -116,24 +117,45 @@ ScheduleTimes timeSchedules(const QString& path) {
     return times;
 }
 
-int run(bool quick, bool importOnly) {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
-    const int sizes[2] = {10000, quick ? 100000 : 1000000};
-    if (importOnly) {
-        runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
-        return 0;
-    }
+int largerBudgetSize(bool quick) {
+    return quick ? 100000 : 1000000;
+}
+
+// The statement import figures, their larger budget as large as the other figures' larger one.
+void runImportFigures(const QString& folder, bool quick) {
+    runImportBench(folder, quick ? 10000 : 100000, largerBudgetSize(quick));
+}
+
+// The two demo budgets most figures compare: 10,000 transactions and 1,000,000 (100,000 when quick).
+struct DemoBudgetPair {
+    int sizes[2] = {};
     double generation[2] = {};
     QString paths[2];
     QDate lastDates[2];
+};
+
+DemoBudgetPair makeDemoBudgetPair(const QTemporaryDir& folder, bool quick) {
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    DemoBudgetPair budgets;
+    budgets.sizes[0] = 10000;
+    budgets.sizes[1] = largerBudgetSize(quick);
     for (int i = 0; i < 2; ++i) {
-        paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(sizes[i])));
+        budgets.paths[i] = folder.filePath(QStringLiteral("demo-%1.tvdb").arg(sizeLabel(budgets.sizes[i])));
         DemoBudgetCounts counts;
-        generation[i] = makeDemoBudget(paths[i], sizes[i], counts);
-        lastDates[i] = counts.lastDate;
+        budgets.generation[i] = makeDemoBudget(budgets.paths[i], budgets.sizes[i], counts);
+        budgets.lastDates[i] = counts.lastDate;
     }
+    return budgets;
+}
+
+int run(bool quick) {
+    QTemporaryDir folder;
+    const DemoBudgetPair budgets = makeDemoBudgetPair(folder, quick);
+    const int(&sizes)[2] = budgets.sizes;
+    const double(&generation)[2] = budgets.generation;
+    const QString(&paths)[2] = budgets.paths;
+    const QDate(&lastDates)[2] = budgets.lastDates;
     const RefreshTimes refresh = timeRefreshes(paths, sizes, lastDates);
     const PairedTimes monthSwitch = timeWindowMonthSwitches(paths[0], lastDates[0], paths[1], lastDates[1]);
     PairedTimes adding;
@@ -169,6 +191,7 @@ int run(bool quick, bool importOnly) {
     runPeerBench(folder.path(), paths[racedSize], sizeLabel(sizes[racedSize]), lastDates[racedSize].addMonths(-1),
                  quick ? PeerPairsQuick : PeerPairs);
     runReportBench(paths[0], lastDates[0], paths[1], lastDates[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
+    runForecastBench(paths[0], paths[1], sizeLabel(sizes[0]), sizeLabel(sizes[1]));
     for (const QString& path : paths)
         QFile::remove(path);
     runWriteBench(folder.path(), sizes[quick ? 0 : 1]);
@@ -223,17 +246,34 @@ int run(bool quick, bool importOnly) {
     printFigure(QStringLiteral("startup_count_1"), claimedOne, ms, 1, QStringLiteral("reference"));
     printRatioFigure(QStringLiteral("startup_count_2147483647"), claimedMost, ms, claimedMost / claimedOne,
                      MaxClaimedCountRatio);
-    runImportBench(folder.path(), quick ? 10000 : 100000, sizes[1]);
+    runImportFigures(folder.path(), quick);
     runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
     return 0;
 }
 
-// Only the statement readers' figures, for work on a reader.
-int runStatementReaders(bool quick) {
+// The statement readers' figures alone, for work on a reader.
+int runStatementReadersOnly(bool quick) {
     QTemporaryDir folder;
     if (!folder.isValid())
         throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
     runStatementReadersBench(folder.path(), quick ? 10000 : 100000);
+    return 0;
+}
+
+// The statement import figures alone.
+int runImportOnly(bool quick) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw DbError(QStringLiteral("No temporary folder: %1").arg(folder.errorString()));
+    runImportFigures(folder.path(), quick);
+    return 0;
+}
+
+// The forecast figures alone, on budgets of their own.
+int runForecastOnly(bool quick) {
+    QTemporaryDir folder;
+    const DemoBudgetPair budgets = makeDemoBudgetPair(folder, quick);
+    runForecastBench(budgets.paths[0], budgets.paths[1], sizeLabel(budgets.sizes[0]), sizeLabel(budgets.sizes[1]));
     return 0;
 }
 
@@ -257,23 +297,32 @@ int main(int argc, char** argv) {
         }
     }
     bool quick = false;
+    bool forecastOnly = false;
     bool importOnly = false;
     bool statementsOnly = false;
     for (const QString& argument : arguments) {
         if (argument == QLatin1String("--quick")) {
             quick = true;
+        } else if (argument == QLatin1String("--forecast")) {
+            forecastOnly = true;
         } else if (argument == QLatin1String("--import-only")) {
             importOnly = true;
         } else if (argument == QLatin1String("--statement-readers")) {
             statementsOnly = true;
         } else {
-            err << "usage: tallyvine-bench [--quick] [--import-only] [--statement-readers] | --category-totals BUDGET "
-                   "YYYY-MM\n";
+            err << "usage: tallyvine-bench [--quick] [--forecast | --import-only | --statement-readers] | "
+                   "--category-totals BUDGET YYYY-MM\n";
             return 2;
         }
     }
     try {
-        return statementsOnly ? runStatementReaders(quick) : run(quick, importOnly);
+        if (forecastOnly)
+            return runForecastOnly(quick);
+        if (importOnly)
+            return runImportOnly(quick);
+        if (statementsOnly)
+            return runStatementReadersOnly(quick);
+        return run(quick);
     } catch (const DbError& error) {
         err << "tallyvine-bench: " << error.message() << '\n';
         return 1;

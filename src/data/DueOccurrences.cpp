@@ -4,6 +4,7 @@
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "data/ScheduleKinds.h"
+#include "data/StoredSchedules.h"
 #include "data/TransactionStore.h"
 #include "db/Connection.h"
 #include "db/Statement.h"
@@ -13,30 +14,6 @@
 #include "model/TransactionList.h"
 
 #include <vector>
-
-namespace {
-
-// The stored row as it is: both amounts whatever the type, hold set for any value but 0.
-std::vector<TSchedule> readSchedules(Statement& statement) {
-    std::vector<TSchedule> schedules;
-    while (statement.step()) {
-        TSchedule schedule;
-        schedule.id = int(statement.integer(QStringLiteral("atid")));
-        schedule.date = statement.date(QStringLiteral("tnext"));
-        schedule.tend = statement.date(QStringLiteral("tend"));
-        schedule.stype = int(statement.integer(QStringLiteral("stype")));
-        schedule.hold = statement.integer(QStringLiteral("hold")) != 0;
-        schedule.typeId = int(statement.integer(QStringLiteral("typeid")));
-        schedule.inflow = statement.money(QStringLiteral("inflow"));
-        schedule.outflow = statement.money(QStringLiteral("outflow"));
-        schedule.catid = int(statement.integer(QStringLiteral("catid")));
-        schedule.notes = statement.text(QStringLiteral("notes"));
-        schedules.push_back(schedule);
-    }
-    return schedules;
-}
-
-} // namespace
 
 int ScheduleEngine::collectFrom(const TSchedule& schedule, const QDate& today, const OccurrenceSink& sink) const {
     if (schedule.stype == RandomScheduleKind || schedule.hold)
@@ -72,7 +49,7 @@ int ScheduleEngine::CollectScheduleOccurrences(int atid, const OccurrenceSink& s
         return 0;
     Statement select(m_ctx.connection(), QStringLiteral("SELECT * FROM schedule WHERE atid=:atid"));
     select.bindInt(QStringLiteral(":atid"), atid);
-    const std::vector<TSchedule> schedules = readSchedules(select);
+    const std::vector<TSchedule> schedules = ReadScheduleRows(select);
     return schedules.empty() ? 0 : collectFrom(schedules.front(), Clock::today(), sink);
 }
 
@@ -82,8 +59,7 @@ int ScheduleEngine::CollectDueOccurrences(int atid, const OccurrenceSink& sink) 
     if (!m_ctx.IsConnected())
         return 0;
     // Every row is read before the sink sees the first occurrence, so a sink may use the connection.
-    Statement select(m_ctx.connection(), QStringLiteral("SELECT * FROM schedule ORDER BY atid"));
-    const std::vector<TSchedule> schedules = readSchedules(select);
+    const std::vector<TSchedule> schedules = ReadStoredSchedules(m_ctx.connection());
     const QDate today = Clock::today();
     int count = 0;
     for (const TSchedule& schedule : schedules)

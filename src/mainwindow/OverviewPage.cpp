@@ -3,6 +3,7 @@
 #include "data/ChartSeries.h"
 #include "data/Tdm.h"
 #include "mainwindow/ChartParts.h"
+#include "mainwindow/ForecastPanel.h"
 #include "mainwindow/PageHost.h"
 #include "mainwindow/PageToolBar.h"
 #include "support/HelpTopics.h"
@@ -12,6 +13,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHBoxLayout>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -24,8 +26,12 @@ OverviewPage::OverviewPage(Tdm& dm, const PageHost& host, QWidget* parent)
     setObjectName(QStringLiteral("tsTotal"));
     SetHelpTopic(this, QStringLiteral("reports.html"));
     auto* layout = CreatePageColumn(this);
+    auto* charts = new QHBoxLayout;
     Chart2 = CreateChartView(QStringLiteral("Chart2"), this, true);
-    layout->addWidget(Chart2, 1);
+    charts->addWidget(Chart2, 1);
+    paForecast = new ForecastPanel(dm, host, this);
+    charts->addWidget(paForecast, 1);
+    layout->addLayout(charts, 1);
 }
 
 void OverviewPage::DrawOverviewChart() {

@@ -25,6 +25,10 @@ struct PageHost {
     // Chooses the category for the next "Add Transaction" when the add panel shows its type.
     std::function<void(int type, int catid)> preselectEntryCategory;
     std::function<void()> updateExpectedTotals;
+    // Computes the forecast again (after its horizon or warning balance changed) and shows it everywhere.
+    std::function<void()> updateForecast;
+    // Opens the schedule atid in the schedule dialog, as a double click on the Recurring page does.
+    std::function<void(int atid)> editSchedule;
     // The index of the page shown.
     std::function<int()> shownPage;
     // The day chosen on the month calendar.

@@ -1,6 +1,7 @@
 #include "mainwindow/SideBar.h"
 
 #include "data/Tdm.h"
+#include "forecast/BalanceForecast.h"
 #include "mainwindow/AddTransactionSheet.h"
 #include "mainwindow/PageHost.h"
 #include "support/HelpTopics.h"
@@ -14,6 +15,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -106,6 +108,8 @@ SideBar::SideBar(Tdm& dm, const PageHost& host, QWidget* parent)
     column->addWidget(paExpectedTotals);
     paRunningTotal = createRunningTotalPanel();
     column->addWidget(paRunningTotal);
+    paLowestAhead = createLowestAheadPanel();
+    column->addWidget(paLowestAhead);
     column->addStretch(1);
 }
 
@@ -237,6 +241,33 @@ QWidget* SideBar::createRunningTotalPanel() {
     return panel;
 }
 
+QWidget* SideBar::createLowestAheadPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("paLowestAhead"));
+    panel->setFixedHeight(38);
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(separatorLine(panel));
+
+    // The day goes under the caption, beside the shape, so that the side bar still fits the smallest screens.
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(8, 2, 8, 0);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(boldLabel(QStringLiteral("Lowest ahead:"), panel), 0, 0);
+    laLowestAheadDate = new QLabel(panel);
+    laLowestAheadDate->setObjectName(QStringLiteral("laLowestAheadDate"));
+    grid->addWidget(laLowestAheadDate, 1, 0);
+    grid->setColumnStretch(1, 1);
+    laLowestAhead = amountLabel(QStringLiteral("laLowestAhead"), panel);
+    laLowestAhead->setText(QString());
+    ShapeLowestAhead = shapeWithLabel(QStringLiteral("ShapeLowestAhead"), laLowestAhead, 21, panel);
+    grid->addWidget(ShapeLowestAhead, 0, 2, 2, 1, Qt::AlignVCenter);
+    outer->addLayout(grid);
+    outer->addStretch(1);
+    return panel;
+}
+
 void SideBar::UpdateActualTotals(bool deferRunningTotal) {
     m_dm.ComputeMonthTotals(deferRunningTotal);
     laExpenses->setText(Formats::formatAmount(m_dm.MonthExpenses, AmountFormat::Total));
@@ -273,4 +304,10 @@ void SideBar::UpdateExpectedNet() {
         Formats::formatAmount(m_dm.MonthNet + m_dm.ExpectedIncome - m_dm.ExpectedExpense, AmountFormat::Total));
     ShapeExpectedTotal->setBrushColor(BalanceColor((m_dm.MonthIncome + m_dm.ExpectedIncome).toDouble(),
                                                    (m_dm.MonthExpenses + m_dm.ExpectedExpense).toDouble()));
+}
+
+void SideBar::UpdateLowestAhead(const BalanceForecast& forecast, Money warning) {
+    laLowestAhead->setText(Formats::formatAmount(forecast.lowest, AmountFormat::Total));
+    laLowestAheadDate->setText(QStringLiteral("on ") + Formats::formatDate(forecast.lowestDate));
+    ShapeLowestAhead->setBrushColor(WarningBalanceColor(forecast.lowest, warning));
 }

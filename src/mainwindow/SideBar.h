@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/Money.h"
+
 #include <QWidget>
 
 class AddTransactionSheet;
+struct BalanceForecast;
 struct PageHost;
 class QAbstractItemView;
 class QCalendarWidget;
@@ -13,8 +16,8 @@ class RoundedShape;
 class Tdm;
 
 // The side bar "paSideBar": the month calendar that chooses the shown period, the add panel (the "Add
-// Transaction" sheet, or "Add Recurring" while the Recurring page shows) and the Actual, Expected and Running
-// Total panels.
+// Transaction" sheet, or "Add Recurring" while the Recurring page shows), the Actual, Expected and Running
+// Total panels and the lowest balance ahead.
 class SideBar : public QWidget {
     Q_OBJECT
 
@@ -34,6 +37,8 @@ public:
     void CompleteRunningTotal();
     void UpdateExpectedTotals();
     void UpdateExpectedNet();
+    // "Lowest ahead": the forecast's lowest balance and its day, red below the warning balance.
+    void UpdateLowestAhead(const BalanceForecast& forecast, Money warning);
 
 Q_SIGNALS:
     // The add panel's "Add Recurring".
@@ -51,6 +56,7 @@ private:
     QWidget* createTotalsPanel(const QString& objectName, const QString& title, const QStringList& names,
                                QLabel*& income, QLabel*& expenses, QLabel*& net, RoundedShape*& shape, int height);
     QWidget* createRunningTotalPanel();
+    QWidget* createLowestAheadPanel();
 
     Tdm& m_dm;
     bool m_calendarDoubleClick = false;
@@ -74,4 +80,8 @@ private:
     QWidget* paRunningTotal = nullptr;
     QLabel* laRunningTotal = nullptr;
     RoundedShape* ShapeRunningTotal = nullptr;
+    QWidget* paLowestAhead = nullptr;
+    QLabel* laLowestAhead = nullptr;
+    QLabel* laLowestAheadDate = nullptr;
+    RoundedShape* ShapeLowestAhead = nullptr;
 };

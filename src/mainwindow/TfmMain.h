@@ -58,8 +58,12 @@ public:
     void UpdateRunningTotal();
     // The running total deferred until the first paint: the window shows it as soon as it is summed.
     void CompleteRunningTotal();
+    // The Expected panel, and with it the forecast, which reads the same schedules.
     void UpdateExpectedTotals();
     void UpdateExpectedNet();
+    // The balance ahead from the running total of today and the schedules: "Lowest ahead" in the side bar and the
+    // forecast on the Overview page. It waits while the running total does.
+    void UpdateForecast();
     void UpdateDaySummary();
     void UpdateTitle();
 
@@ -85,6 +89,8 @@ public:
     // The Recurring page's schedule dialog and deletion (RecurringPage).
     void EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTransaction* source);
     void DeleteSelectedSchedules(DataGrid* grid);
+    // The schedule dialog on the schedule atid of the Recurring list; nothing when the list does not show it.
+    void EditSchedule(int atid);
 
     // The add panel of the side bar (AddTransactionSheet).
     int EntryType() const;

@@ -25,6 +25,8 @@ PageHost TfmMain::makePageHost() {
         m_pages->sideBar->addTransactionSheet()->PreselectCategory(type, catid);
     };
     host.updateExpectedTotals = [this] { UpdateExpectedTotals(); };
+    host.updateForecast = [this] { UpdateForecast(); };
+    host.editSchedule = [this](int atid) { EditSchedule(atid); };
     host.shownPage = [this] { return pcMain->currentIndex(); };
     host.calendarDate = [this] { return CalendarDate(); };
     host.isInShownMonth = [this](const QDate& day) { return day >= ShownMonthFirstDay && day <= ShownMonthLastDay; };

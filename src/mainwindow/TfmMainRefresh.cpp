@@ -1,12 +1,16 @@
-// The refresh marks, the day summary and the title.
+// The refresh marks, the day summary, the forecast and the title.
 #include "mainwindow/TfmMain.h"
 
 #include "data/Tdm.h"
+#include "forecast/ForecastSettings.h"
+#include "forecast/ForecastSource.h"
 #include "mainwindow/CategoriesPage.h"
+#include "mainwindow/ForecastPanel.h"
 #include "mainwindow/OverviewPage.h"
 #include "mainwindow/SideBar.h"
 #include "mainwindow/TransactionsPage.h"
 #include "mainwindow/TfmMainPageSet.h"
+#include "model/Clock.h"
 #include "text/Formats.h"
 #include "widgets/DataGrid.h"
 
@@ -68,11 +72,26 @@ void TfmMain::UpdateRunningTotal() {
 }
 
 void TfmMain::CompleteRunningTotal() {
+    const bool forecastWaits = m_dm.RunningTotalPending;
     m_pages->sideBar->CompleteRunningTotal();
+    if (forecastWaits)
+        UpdateForecast();
 }
 
 void TfmMain::UpdateExpectedTotals() {
     m_pages->sideBar->UpdateExpectedTotals();
+    UpdateForecast();
+}
+
+void TfmMain::UpdateForecast() {
+    // Before the running total's pass over the history, today's total would need a pass of its own.
+    if (!m_dm.IsConnected() || m_dm.RunningTotalPending)
+        return;
+    const BalanceForecast forecast =
+        ReadBalanceForecast(m_dm.connection(), m_dm, Clock::today(), ReadForecastMonths(m_dm.settings()));
+    const Money warning = ReadWarningBalance(m_dm.settings());
+    m_pages->sideBar->UpdateLowestAhead(forecast, warning);
+    m_pages->overview->forecast()->ShowForecast(forecast, warning);
 }
 
 void TfmMain::UpdateExpectedNet() {

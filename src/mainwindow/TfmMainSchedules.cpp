@@ -33,3 +33,11 @@ void TfmMain::EditOrCreateSchedule(Dataset& dataset, bool isNew, const TBaseTran
 void TfmMain::DeleteSelectedSchedules(DataGrid* grid) {
     m_pages->recurring->DeleteSelectedSchedules(grid);
 }
+
+void TfmMain::EditSchedule(int atid) {
+    if (!m_dm.IsConnected())
+        return;
+    m_dm.RefreshScheduleList(atid);
+    if (m_dm.quSchedule.value(QStringLiteral("atid")).toInt() == atid)
+        EditOrCreateSchedule(m_dm.quSchedule, false, nullptr);
+}

@@ -22,3 +22,9 @@ QColor BalanceColor(double income, double expenses) {
     const int t = static_cast<int>(153 * 3 * (expenses - income) / expenses);
     return QColor(255, 255 - t, 104);
 }
+
+QColor WarningBalanceColor(Money balance, Money warning) {
+    if (balance < warning)
+        return BalanceColor(0, 1);
+    return BalanceColor(balance.toDouble(), 0);
+}

@@ -66,6 +66,12 @@ const std::vector<CliCommand>& cliCommands() {
                         "program prints them: CSV (the default; ISO dates, plain decimal amounts) or PDF, to FILE or "
                         "to standard output. The budget is only read."),
          runReport},
+        {QStringLiteral("forecast"), QStringLiteral("BUDGET [--months N] [--format csv|text] [--password-stdin]"),
+         QStringLiteral("Print the running total ahead from today over N months (1 to 12, default 3): today's "
+                        "balance, then every occurrence of the schedules that are not held, in date order (those "
+                        "already due count on today), with its schedule, category, signed amount and the balance "
+                        "after it; the text form (the default) ends with the lowest point. The budget is only read."),
+         runForecast},
     };
     return commands;
 }

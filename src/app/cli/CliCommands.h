@@ -54,3 +54,6 @@ int runExport(const QStringList& arguments, CliStreams& streams);
 // "tallyvine-cli report transactions|summary BUDGET --month YYYY-MM [--format csv|pdf] [--output FILE]
 // [--password-stdin]".
 int runReport(const QStringList& arguments, CliStreams& streams);
+
+// "tallyvine-cli forecast BUDGET [--months N] [--format csv|text] [--password-stdin]".
+int runForecast(const QStringList& arguments, CliStreams& streams);
