@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
@@ -566,6 +567,14 @@ bool TfmImportTransactions::event(QEvent* event) {
 }
 
 bool TfmImportTransactions::eventFilter(QObject* watched, QEvent* event) {
+    // Enter after typing a file's name loads that file; it never imports the list shown before.
+    if (event->type() == QEvent::KeyPress && watched == edFileName) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Guarded([this] { btReadFileClick(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this) {

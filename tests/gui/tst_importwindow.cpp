@@ -197,6 +197,7 @@ private Q_SLOTS:
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth_data();
     void proceedSaysWhatWasAddedAndOffersTheNewestMonth();
     void refusedOrMissingFileLeavesTheListEmpty();
+    void enterInTheFileNameLoadsThatFile();
     void aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits_data();
     void aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits();
     void unreadableEntriesShowWhyAndStayOut();
@@ -448,6 +449,27 @@ void TestImportWindow::refusedOrMissingFileLeavesTheListEmpty() {
     QTest::mouseClick(child<QPushButton>(window.get(), QStringLiteral("btReadFile")), Qt::LeftButton);
     QCOMPARE(list(window.get())->topLevelItemCount(), 0);
     QCOMPARE(messages.shown.size(), 1);
+}
+
+// Enter in the file-name box loads the typed file; the list shown before is never imported by it.
+void TestImportWindow::enterInTheFileNameLoadsThatFile() {
+    ImportFixture fixture;
+    const QString march = fixture.write(QStringLiteral("march.ofx"), statement(QStringLiteral("111"), kMarch));
+    const QString april =
+        fixture.write(QStringLiteral("april.ofx"),
+                      statement(QStringLiteral("111"), {{QStringLiteral("20240402"), QStringLiteral("-5.00"),
+                                                         QStringLiteral("A1"), QStringLiteral("Kiosk")}}));
+    auto window = fixture.open(march);
+    QCOMPARE(list(window.get())->topLevelItemCount(), 4);
+    const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
+
+    auto* name = child<QLineEdit>(window.get(), QStringLiteral("edFileName"));
+    name->setFocus();
+    name->setText(april);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(window->isVisible());
+    QCOMPARE(rows(window.get()), QStringList{QStringLiteral("Kiosk||[x]")});
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before);
 }
 
 void TestImportWindow::aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits_data() {
