@@ -55,7 +55,7 @@ public:
     // password. Failures are shown and give false.
     bool CompactCopy(const QString& source, const QString& target, const ProgressCallback& progress = {});
 
-    // Compacts the open file in place (through the working name budget.~tvdb). False when not connected.
+    // Compacts the open file in place (through a working name, budget.~tvdb.PID-START). False when not connected.
     bool CompactDatabase(const ProgressCallback& progress = {});
 
     // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup
@@ -108,11 +108,13 @@ private:
     // Shows the failure in a sentence that starts with what failed ("The backup of home.tvdb to /b could not be
     // written"); damage is said plainly, with the way back to a backup.
     void showFailure(const QString& what, const QString& budget, const DbError& error);
-    // Moves leftovers of an earlier, broken-off operation out of the working names of path.
+    // Clears what broken-off operations left beside path: the working files of ended processes, and the unowned
+    // working names of earlier versions.
     void clearWorkingNames(const QString& path);
-    // Moves the file that Save As replaced at path, still held under the second name replaced, to the trash;
-    // when that fails the user is told where it is kept.
-    void trashReplacedFile(const QString& replaced, const QString& path);
+    // Moves the file that was replaced at path, still held under the kept name, to the trash under the aside name;
+    // when that fails, gives the reason and where the file is kept ("(reason): it is kept as X") for the caller's
+    // message.
+    std::optional<QString> trashPreviousFile(const QString& kept, const QString& path);
     QString currentAlias() const;
     // The backups kept for the current file, oldest first.
     QStringList readHistory() const;

@@ -5,6 +5,7 @@
 #include "db/FileSteps.h"
 #include "filecheck/BudgetCheck.h"
 #include "model/UserCancel.h"
+#include "workfiles/StraySweep.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,9 @@ bool FileMaintenance::closeWithBackup(bool force) {
 }
 
 void FileMaintenance::clearWorkingNames(const QString& path) {
-    // What an earlier operation left there may be the only copy of a previous budget: it goes to the trash.
+    SweepStraysBeside(path);
+    // What an earlier version left there carries no owner and may be the only copy of a previous budget: it goes
+    // to the trash.
     for (const QString& working : {AsideName(path), StagingName(path)}) {
         if (existsOrDangles(working))
             FileSteps::moveToTrash(working);
@@ -90,7 +93,7 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
     }
     closeWithBackup();
     // The file being replaced keeps a second name until the copy is in place, then goes to the trash from there.
-    const QString replaced = StagingName(path);
+    const QString replaced = KeptName(path);
     bool hadTarget = false;
     const auto dropSecondName = [&] {
         if (hadTarget && existsOrDangles(path))
@@ -111,24 +114,26 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
                     current, error);
         return false;
     }
-    if (hadTarget)
-        trashReplacedFile(replaced, path);
+    if (hadTarget) {
+        if (const std::optional<QString> kept = trashPreviousFile(replaced, path))
+            m_ctx.dialogs().ShowMessage(
+                QStringLiteral("%1 was replaced, but the previous file could not be moved to the trash %2.")
+                    .arg(QDir::toNativeSeparators(path), *kept));
+    }
     return true;
 }
 
-void FileMaintenance::trashReplacedFile(const QString& replaced, const QString& path) {
-    // In the trash it carries the aside name, as a file replaced by Restore does.
+std::optional<QString> FileMaintenance::trashPreviousFile(const QString& kept, const QString& path) {
+    // In the trash it carries the aside name, whichever operation replaced it.
     const QString aside = AsideName(path);
-    QString kept = replaced;
+    QString where = kept;
     try {
-        FileSteps::renameNew(replaced, aside);
-        kept = aside;
+        FileSteps::renameNew(kept, aside);
+        where = aside;
         FileSteps::moveToTrash(aside);
+        return std::nullopt;
     } catch (const FileStepError& error) {
-        m_ctx.dialogs().ShowMessage(
-            QStringLiteral("%1 was replaced, but the previous file could not be moved to the trash (%2): it is kept "
-                           "as %3.")
-                .arg(QDir::toNativeSeparators(path), error.message(), QDir::toNativeSeparators(kept)));
+        return QStringLiteral("(%1): it is kept as %2").arg(error.message(), QDir::toNativeSeparators(where));
     }
 }
 
@@ -199,13 +204,13 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
     if (isSameFile(backup, target))
         return false;
 
-    const QString aside = AsideName(target);
-    const QString staging = StagingName(target);
+    const QString previous = KeptName(target);
+    const QString staging = WorkingName(target);
     bool hadTarget = false;
     const auto dropWorkingNames = [&] {
         QFile::remove(staging);
         if (hadTarget && existsOrDangles(target))
-            QFile::remove(aside);
+            QFile::remove(previous);
     };
     try {
         clearWorkingNames(target);
@@ -227,7 +232,7 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         // The previous file keeps a second name until the new one is in place, so it is never only in flight.
         hadTarget = existsOrDangles(target);
         if (hadTarget)
-            FileSteps::linkNew(target, aside);
+            FileSteps::linkNew(target, previous);
         FileSteps::renameOver(staging, target);
     } catch (const UserCancel&) {
         dropWorkingNames();
@@ -244,14 +249,10 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         m_restoredKey = *key;
     }
     if (hadTarget) {
-        try {
-            FileSteps::moveToTrash(aside);
-        } catch (const FileStepError& error) {
+        if (const std::optional<QString> kept = trashPreviousFile(previous, target))
             m_ctx.dialogs().ShowMessage(
-                QStringLiteral("%1 was restored from %2, but the previous file could not be moved to the trash (%3): "
-                               "it is kept as %4.")
-                    .arg(nameOf(target), nameOf(backup), error.message(), QDir::toNativeSeparators(aside)));
-        }
+                QStringLiteral("%1 was restored from %2, but the previous file could not be moved to the trash %3.")
+                    .arg(nameOf(target), nameOf(backup), *kept));
     }
     if (progress)
         progress(100);

@@ -6,6 +6,7 @@
 #include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
 #include "text/SearchRules.h"
+#include "workfiles/StraySweep.h"
 
 #include <QFileInfo>
 
@@ -110,6 +111,7 @@ void Tdm::Connect() {
     m_passwordFailure = false;
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
+    SweepStraysBeside(CurrentFile->FileName);
 
     // A file just restored from a protected backup opens with the password already typed for that backup.
     if (FilePassword.isEmpty())

@@ -5,6 +5,7 @@
 #include "db/FileSteps.h"
 #include "db/Statement.h"
 #include "filecheck/BudgetCheck.h"
+#include "workfiles/StraySweep.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,18 +62,6 @@ ProgressCallback ProgressPart(const ProgressCallback& whole, int part, int parts
     return [whole, part, parts](int percent) { return whole((part * 100 + percent) / qMax(1, parts)); };
 }
 
-QString AsideName(const QString& path) {
-    const QFileInfo info(path);
-    const QString suffix = info.suffix();
-    if (suffix.isEmpty() || info.fileName() == QLatin1Char('.') + suffix)
-        return path + QStringLiteral(".~");
-    return path.left(path.size() - suffix.size()) + QLatin1Char('~') + suffix;
-}
-
-QString StagingName(const QString& path) {
-    return AsideName(path) + QLatin1Char('_');
-}
-
 qint64 TransactionCount(Connection& connection) {
     if (!connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive))
         return -1;
@@ -86,7 +75,8 @@ bool IsPlainDatabase(const QString& path) {
 }
 
 QString FreeWorkingName(const QString& target) {
-    const QString working = AsideName(target);
+    SweepStraysBeside(target);
+    const QString working = WorkingName(target);
     // A file under the working name may be the only copy of something: it is the caller's to clear.
     if (QFileInfo::exists(working) || QFileInfo(working).isSymLink())
         throw FileStepError(QStringLiteral("\"%1\" is in the way").arg(QFileInfo(working).fileName()), EEXIST);

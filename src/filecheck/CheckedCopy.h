@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "model/UserCancel.h"
+#include "workfiles/WorkingNames.h"
 
 class Connection;
 
@@ -21,13 +22,8 @@ enum class Publish {
     Replace, // the target is replaced in one step: its path names the old or the new file at every moment
 };
 
-// The working names used while a file at path is replaced: the aside name (budget.tvdb becomes budget.~tvdb; a
-// name without extension gets ".~") and the staging name (the aside name followed by "_").
-QString AsideName(const QString& path);
-QString StagingName(const QString& path);
-
 // Writes a compacted copy of the closed budget file source (opened with sourceKey) to target with targetKey:
-// under the aside name of target in target's folder first, then checked (it opens with targetKey, passes the
+// under the working name of target in target's folder first, then checked (it opens with targetKey, passes the
 // engine's quick check and holds as many transactions as source), synced, and only then renamed to target.
 // Nothing is left under the working name when it fails. Throws DbError (DamagedCopy when the check fails), or
 // UserCancel when progress asked to stop.
@@ -39,8 +35,9 @@ void WriteCheckedCopy(const QString& source, const QString& sourceKey, const QSt
 qint64 TransactionCount(Connection& connection);
 // The file starts as an unencrypted database does.
 bool IsPlainDatabase(const QString& path);
-// The working name of a copy to target; throws FileStepError when a file (or a link) already has it, as it
-// may be the only copy of something and is the caller's to clear.
+// The working name of a copy to target, after the working files that ended processes left in target's folder
+// are cleared; throws FileStepError when a file (or a link) already has it, as it may be the only copy of
+// something and is the caller's to clear.
 QString FreeWorkingName(const QString& target);
 // Reports share to progress (which may stop it), then syncs the checked copy under its working name, gives it
 // source's permissions and renames it to target.

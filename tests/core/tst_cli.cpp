@@ -193,9 +193,44 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path));
 
         const CliRun run = runCli(m_dir->path(), {QStringLiteral("create"), path});
-        QCOMPARE(run.err, QString());
+        // All it says is that it cleared what the stopped run left.
+        for (const QString& line : run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(line.contains(QStringLiteral("Removed \"%1.creating.").arg(path)), qPrintable(line));
         QCOMPARE(run.exitCode, 0);
         QVERIFY(BudgetFixtures::opensWith(path, QString()));
+    }
+
+    // The next run in the folder clears what a killed run left, and never the file of a run still at work.
+    void aKilledRunsWorkingFileIsClearedByTheNextRunAndALiveOnesKept() {
+        const QString killedPath = m_dir->filePath(QStringLiteral("killed.tvdb"));
+        QProcess killed;
+        QVERIFY(startDemoAndWaitForItsFile(killed, killedPath));
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        const QStringList left = filesInFolder();
+        QVERIFY(!left.isEmpty());
+        QVERIFY2(left.first().startsWith(QStringLiteral("killed.tvdb.creating.")), qPrintable(left.join(' ')));
+
+        // The next run clears it: here a demo that goes on working while another run happens in the folder.
+        const QString livePath = m_dir->filePath(QStringLiteral("live.tvdb"));
+        QProcess live;
+        QVERIFY(startDemoAndWaitForItsFile(live, livePath));
+        QVERIFY(QTest::qWaitFor([&] { return !filesInFolder().filter(QStringLiteral("live.tvdb")).isEmpty(); }, 60000));
+        QVERIFY(filesInFolder().filter(QStringLiteral("killed.tvdb")).isEmpty());
+        const CliRun run =
+            runCli(m_dir->path(), {QStringLiteral("create"), m_dir->filePath(QStringLiteral("other.tvdb"))});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
+
+        QVERIFY(live.waitForFinished(300000));
+        QCOMPARE(live.exitCode(), 0);
+        const QString said = QString::fromUtf8(live.readAllStandardError());
+        QVERIFY2(said.contains(QStringLiteral("Removed \"%1\": a working file left by process %2, which has ended.")
+                                   .arg(m_dir->filePath(left.first()),
+                                        left.first().section(QLatin1Char('.'), 3, 3).section(QLatin1Char('-'), 0, 0))),
+                 qPrintable(said));
+        QVERIFY(BudgetFixtures::opensWith(livePath, QString()));
+        QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("live.tvdb"), QStringLiteral("other.tvdb")}));
     }
 
     // A file that appears at the name while the budget is made is never overwritten, and nothing is left over.

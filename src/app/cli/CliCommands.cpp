@@ -1,5 +1,10 @@
 #include "CliCommands.h"
 
+#include "workfiles/StraySweep.h"
+
+#include <QFileInfo>
+#include <QSet>
+
 namespace {
 
 const QString Program = QStringLiteral("tallyvine-cli");
@@ -10,6 +15,18 @@ void printHelp(QTextStream& out) {
         out << "  " << command.name << ' ' << command.usage << "\n      " << command.summary << '\n';
     out << "\n  --help\n      Show this list.\n";
     out.flush();
+}
+
+// Every run clears the working files that ended processes left in the folders of the files it is given.
+void sweepFoldersOf(const QStringList& arguments) {
+    QSet<QString> swept;
+    for (const QString& argument : arguments) {
+        const QFileInfo info(argument);
+        if (!info.isFile() || swept.contains(info.absolutePath()))
+            continue;
+        swept.insert(info.absolutePath());
+        SweepStrays(info.absolutePath());
+    }
 }
 
 } // namespace
@@ -94,8 +111,10 @@ int runCli(const QStringList& arguments, CliStreams& streams) {
         return ExitOk;
     }
     for (const CliCommand& command : cliCommands()) {
-        if (command.name == name)
-            return command.run(arguments.mid(1), streams);
+        if (command.name != name)
+            continue;
+        sweepFoldersOf(arguments.mid(1));
+        return command.run(arguments.mid(1), streams);
     }
     streams.err << Program << ": unknown command \"" << name << "\"; see " << Program << " --help\n";
     return ExitUsage;

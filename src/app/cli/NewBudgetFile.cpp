@@ -2,6 +2,8 @@
 
 #include "schema/ApplicationSchema.h"
 #include "schema/SQLiteDBSchema.h"
+#include "workfiles/StraySweep.h"
+#include "workfiles/WorkingNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,11 +95,11 @@ bool NewBudgetFile::createEmptyBudget(const QString& password) {
         return false;
     }
 
-    // The temporary name sits beside the target, so that the final rename stays on one file system. Making
-    // it first as a plain file tells whether the folder takes a new file, and if not, why.
-    QString temporary = m_target + QStringLiteral(".creating");
-    for (int number = 1; isTaken(temporary); ++number)
-        temporary = m_target + QStringLiteral(".creating") + QString::number(number);
+    // The temporary name sits beside the target, so that the final rename stays on one file system; it carries
+    // this process's stamp, so a run after a kill clears it. Making it first as a plain file tells whether the
+    // folder takes a new file, and if not, why.
+    SweepStrays(folder);
+    const QString temporary = CreatingName(m_target);
     QFile probe(temporary);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         fail(QStringLiteral("no file can be created in the folder %1: %2").arg(shown(folder), probe.errorString()));
