@@ -37,6 +37,9 @@ Tdm::~Tdm() {
 }
 
 bool Tdm::Start(const QString& requestedFile) {
+    // Told before the first-run dialog, which a settings file read only in part may bring up.
+    if (const QString note = settings().UnreadableNote(); !note.isEmpty())
+        dialogs().ShowMessage(note);
     if (!requestedFile.isEmpty() && QFileInfo(requestedFile).isFile()) {
         LoadBudgetFiles();
         CurrentFile = RegisteredFile(requestedFile);

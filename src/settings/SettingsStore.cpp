@@ -1,6 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "db/DbError.h"
+#include "settings/SettingsFileText.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +109,11 @@ SettingsStore::SettingsStore(const QString& filePath)
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The settings file \"%1\" cannot be read: %2")
                           .arg(QDir::toNativeSeparators(m_filePath), file.errorString()));
-    const QByteArray data = file.readAll();
+    const QByteArray stored = file.readAll();
+    // What cannot be read is kept unchanged before anything can be written over it; the rest is used.
+    if (!IsWholeSettingsText(stored))
+        m_keptAside = KeepUnreadableSettings(m_filePath, stored);
+    const QByteArray data = WithoutNulBytes(stored);
     m_ini->LoadData(data.constData(), size_t(data.size()));
     const QByteArray text = data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
     QList<QByteArray> comment;
@@ -121,6 +126,14 @@ SettingsStore::SettingsStore(const QString& filePath)
 }
 
 SettingsStore::~SettingsStore() = default;
+
+QString SettingsStore::UnreadableNote() const {
+    if (m_keptAside.isEmpty())
+        return QString();
+    return QStringLiteral("The settings file \"%1\" could not be read whole. It is kept unchanged as \"%2\"; the "
+                          "settings that could be read are used, and the next change saves only those.")
+        .arg(QDir::toNativeSeparators(m_filePath), QDir::toNativeSeparators(m_keptAside));
+}
 
 QString SettingsStore::OneLine(const QString& text) {
     QString line = text;

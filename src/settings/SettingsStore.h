@@ -44,6 +44,12 @@ public:
 
     QString filePath() const { return m_filePath; }
 
+    // A file that could not be read whole (a NUL byte, a line that is no setting) is kept unchanged beside it as
+    // tallyvine.ini.unreadable-DATE before anything is written; the settings that could be read are used. The
+    // copy's path, empty when the file was read whole; and what the user is told about it, empty when nothing.
+    QString keptAside() const { return m_keptAside; }
+    QString UnreadableNote() const;
+
     // The text as a value holding it reads back: each line break (CR LF, CR or LF) becomes a blank.
     static QString OneLine(const QString& text);
 
@@ -86,6 +92,7 @@ private:
     void save();
 
     QString m_filePath;
+    QString m_keptAside;
     std::unique_ptr<Ini> m_ini;
     int m_openBatches = 0;
     bool m_unsaved = false;

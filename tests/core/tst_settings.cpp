@@ -1,6 +1,7 @@
 #include "data/CoreDialogs.h"
 #include "data/Tdm.h"
 #include "db/DbError.h"
+#include "model/Clock.h"
 #include "settings/SettingsStore.h"
 #include "BudgetFixtures.h"
 #include "FakeDialogs.h"
@@ -225,6 +226,65 @@ private Q_SLOTS:
 
         store.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
         QCOMPARE(iniText(m_ini), QStringLiteral("[DM]\nDB=%1\n\n[Backup]\nHistories=2\n").arg(longer));
+    }
+
+    // A file that cannot be read whole is kept unchanged before anything is written; what can be read is used,
+    // and the next write keeps it.
+    void aFileThatCannotBeReadWholeIsKeptAside_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("location"); // the backup folder read from it
+        const QByteArray head = "[DBFiles]\nCount=1\n\n[BudgetFile\\0]\nFileName=/b/home.tvdb\n";
+        const QByteArray tail = "\n[Backup]\nLocation=/kept/\n";
+        QTest::newRow("a NUL byte in a value") << head + QByteArray("Alias=Ho\0me\n", 12) + tail << "/kept/";
+        QTest::newRow("a NUL byte on a line of its own") << head + QByteArray("\0\n", 2) + tail << "/kept/";
+        QTest::newRow("a line that is no setting") << head + "this line is no setting\n" + tail << "/kept/";
+        QTest::newRow("a section that never closes") << head + "[Backup\n" + tail << "/kept/";
+        QTest::newRow("bytes of something else") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452ff00") << "";
+    }
+    void aFileThatCannotBeReadWholeIsKeptAside() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, location);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 14), QTime(1, 2, 3)));
+        BudgetFixtures::writeBytes(m_ini, stored);
+        const QString aside = m_dir->filePath(QStringLiteral("config/tallyvine.ini.unreadable-20261214-010203"));
+        {
+            SettingsStore store(m_ini);
+            QCOMPARE(store.keptAside(), aside);
+            QCOMPARE(BudgetFixtures::readBytes(aside), stored);
+            QVERIFY2(store.UnreadableNote().contains(aside), qPrintable(store.UnreadableNote()));
+            QCOMPARE(store.ReadString(QStringLiteral("Backup\\Location")), location);
+            // Read again before any write: the same copy, no second one.
+            QCOMPARE(SettingsStore(m_ini).keptAside(), aside);
+            store.WriteInteger(QStringLiteral("Backup\\Histories"), 2);
+        }
+        QCOMPARE(BudgetFixtures::readBytes(aside), stored);
+        const SettingsStore written(m_ini);
+        QCOMPARE(written.keptAside(), QString());
+        QCOMPARE(written.ReadString(QStringLiteral("Backup\\Location")), location);
+        QCOMPARE(written.ReadInteger(QStringLiteral("Backup\\Histories")), 2);
+        QCOMPARE(QDir(QFileInfo(m_ini).path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("tallyvine.ini"), QFileInfo(aside).fileName()}));
+        Clock::reset();
+    }
+
+    void aFileReadWholeIsNotCopied() {
+        const QByteArray stored = "; written by hand\n[DM]\nDB = /b/home.tvdb\r\n\n  [Backup]  \nLocation=\n";
+        BudgetFixtures::writeBytes(m_ini, stored);
+        const SettingsStore store(m_ini);
+        QCOMPARE(store.keptAside(), QString());
+        QCOMPARE(store.UnreadableNote(), QString());
+        QCOMPARE(QDir(QFileInfo(m_ini).path()).entryList(QDir::Files), QStringList{QStringLiteral("tallyvine.ini")});
+    }
+
+    // The program says so before anything else, also before the first-run dialog that such a file may bring up.
+    void theProgramTellsOfAFileKeptAside() {
+        BudgetFixtures::writeBytes(m_ini, QByteArray("[DBFiles]\nCount=1\n\0", 19));
+        SettingsStore store(m_ini);
+        FakeDialogs dialogs;
+        Tdm dm(store, dialogs);
+        QVERIFY(!dm.Start());
+        QCOMPARE(dialogs.messages, QStringList{store.UnreadableNote()});
+        QVERIFY(!store.UnreadableNote().isEmpty());
     }
 
     // The writes of one operation reach the file together, at the commit of the outermost batch.

@@ -6,10 +6,14 @@
 #include "settings/ImportPresets.h"
 #include "settings/SettingsStore.h"
 
+#include <QDebug>
+
 CsvMapping CsvMappingForFile(QByteArrayView bytes, const QString& source, const CsvMappingChoice& choice) {
     if (!choice.map.isEmpty())
         return CsvMappingFromText(bytes, choice.map);
     SettingsStore settings(SettingsStore::defaultPath());
+    if (const QString note = settings.UnreadableNote(); !note.isEmpty())
+        qWarning().noquote() << note;
     const ImportPresets presets(settings);
     if (!choice.preset.isEmpty()) {
         if (const std::optional<CsvMapping> mapping = presets.Mapping(choice.preset))

@@ -49,6 +49,8 @@ int runBackup(const QStringList& arguments, CliStreams& streams) {
 
     // The program's settings file: its backup settings, and the history of the budget's registered alias.
     SettingsStore settings(SettingsStore::defaultPath());
+    if (const QString note = settings.UnreadableNote(); !note.isEmpty())
+        streams.err << "tallyvine-cli backup: " << note << '\n';
     CollectingDialogs dialogs;
     Tdm dm(settings, dialogs);
     dm.LoadBudgetFiles();
