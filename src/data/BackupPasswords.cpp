@@ -5,6 +5,7 @@
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
 #include "db/Connection.h"
+#include "db/DiskFull.h"
 #include "model/UserCancel.h"
 
 #include <QFileInfo>
@@ -51,7 +52,8 @@ void FileMaintenance::rekeyBackups(const QString& budget, const QStringList& bac
         } catch (const UserCancel&) {
             kept << QStringLiteral("%1 (stopped)").arg(info.fileName());
         } catch (const DbError& error) {
-            kept << QStringLiteral("%1 (%2)").arg(info.fileName(), error.message());
+            kept << QStringLiteral("%1 (%2)").arg(
+                info.fileName(), IsDiskFull(error) ? QStringLiteral("the disk is full") : error.message());
         }
     };
     // MakeBackup lists its backup last: the one made just before the change.

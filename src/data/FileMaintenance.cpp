@@ -236,7 +236,7 @@ bool FileMaintenance::CompactCopy(const QString& source, const QString& target, 
     } catch (const DbError& error) {
         showFailure(
             QStringLiteral("The backup of %1 to %2 could not be written").arg(QFileInfo(source).fileName(), folder),
-            source, error);
+            source, error, target);
         return false;
     }
 }

@@ -106,8 +106,9 @@ private:
     // The key the open file's copies get: none for a plain file, whatever password is remembered for it.
     QString copyKey(const QString& path) const;
     // Shows the failure in a sentence that starts with what failed ("The backup of home.tvdb to /b could not be
-    // written"); damage is said plainly, with the way back to a backup.
-    void showFailure(const QString& what, const QString& budget, const DbError& error);
+    // written"); damage is said plainly, with the way back to a backup, and so is a full disk, with the folder of
+    // the file written.
+    void showFailure(const QString& what, const QString& budget, const DbError& error, const QString& written);
     // Clears what broken-off operations left beside path: the working files of ended processes, and the unowned
     // working names of earlier versions.
     void clearWorkingNames(const QString& path);

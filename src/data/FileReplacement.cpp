@@ -2,6 +2,7 @@
 
 #include "data/CoreDialogs.h"
 #include "data/DataContext.h"
+#include "db/DiskFull.h"
 #include "db/FileSteps.h"
 #include "filecheck/BudgetCheck.h"
 #include "model/UserCancel.h"
@@ -36,7 +37,12 @@ QString FileMaintenance::copyKey(const QString& path) const {
     return IsPlainDatabase(path) ? QString() : m_ctx.FilePassword;
 }
 
-void FileMaintenance::showFailure(const QString& what, const QString& budget, const DbError& error) {
+void FileMaintenance::showFailure(const QString& what, const QString& budget, const DbError& error,
+                                  const QString& written) {
+    if (IsDiskFull(error)) {
+        m_ctx.dialogs().ShowMessage(DiskFullMessage(what, QFileInfo(written).absolutePath()));
+        return;
+    }
     if (dynamic_cast<const DamagedCopy*>(&error) || dynamic_cast<const DamagedFile*>(&error)) {
         m_ctx.dialogs().ShowMessage(
             QStringLiteral("%1: %2 seems to be damaged (%3). Your older backups are kept; use \"Restore from "
@@ -77,7 +83,7 @@ bool FileMaintenance::CompactDatabase(const ProgressCallback& progress) {
     } catch (const UserCancel&) {
         return false;
     } catch (const DbError& error) {
-        showFailure(QStringLiteral("%1 could not be compacted").arg(nameOf(path)), path, error);
+        showFailure(QStringLiteral("%1 could not be compacted").arg(nameOf(path)), path, error, path);
         return false;
     }
 }
@@ -111,7 +117,7 @@ bool FileMaintenance::CopyDatabaseTo(const QString& path, const ProgressCallback
     } catch (const DbError& error) {
         dropSecondName();
         showFailure(QStringLiteral("%1 could not be saved as %2").arg(nameOf(current), QDir::toNativeSeparators(path)),
-                    current, error);
+                    current, error, path);
         return false;
     }
     if (hadTarget) {
@@ -154,7 +160,7 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
     } catch (const UserCancel&) {
         return false;
     } catch (const DbError& error) {
-        showFailure(QStringLiteral("The password of %1 could not be changed").arg(nameOf(path)), path, error);
+        showFailure(QStringLiteral("The password of %1 could not be changed").arg(nameOf(path)), path, error, path);
         return false;
     }
     m_ctx.FilePassword = password;
@@ -196,7 +202,7 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
     try {
         key = backupKey(backup);
     } catch (const DbError& error) {
-        showFailure(what, backup, error);
+        showFailure(what, backup, error, target);
         return false;
     }
     if (!key)
@@ -239,7 +245,7 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         return false;
     } catch (const DbError& error) {
         dropWorkingNames();
-        showFailure(what, backup, error);
+        showFailure(what, backup, error, target);
         return false;
     }
     if (isSameFile(target, m_ctx.CurrentFileName())) {

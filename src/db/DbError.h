@@ -41,6 +41,13 @@ public:
     using DbError::DbError;
 };
 
+// The disk has no room for what was being written: not a fault of the program either. The message says so in
+// plain words, and where.
+class DiskFull : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Another program holds the budget file locked, for longer than the connection waits: not a fault, the user
 // tries again later. The message says so in plain words.
 class FileInUse : public DbError {

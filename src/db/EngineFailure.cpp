@@ -1,10 +1,17 @@
 #include "db/EngineFailure.h"
 
+#include "db/DiskFull.h"
+
 #include <QDir>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
 void ThrowEngineFailure(const QString& message, int rc, const QString& path) {
+    if ((rc & 0xff) == SQLITE_FULL)
+        throw DiskFull(DiskFullMessage(QStringLiteral("The change could not be saved"),
+                                       path.isEmpty() ? QString() : QFileInfo(path).absolutePath()),
+                       rc);
     if ((rc & 0xff) != SQLITE_BUSY)
         throw DbError(message, rc);
     const QString file = path.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(path));

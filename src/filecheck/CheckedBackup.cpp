@@ -16,6 +16,8 @@
 #include <future>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr qint64 BlockSize = 1 << 20;
@@ -25,6 +27,26 @@ constexpr int CopyShare = 90;
 constexpr int CheckProgressStep = 100000;
 constexpr auto WaitStep = std::chrono::milliseconds(20);
 
+struct CopyFailure {
+    QString reason;
+    int error = 0;
+};
+
+// Writes all of data to the file descriptor; the system's error number when it cannot, else 0.
+int writeWhole(int fd, const char* data, qint64 size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 // The plain copy of the file, on a worker thread: block by block into the empty file made for it, then both read
 // back and compared. Never touches the engine.
 class ByteCopy {
@@ -33,31 +55,31 @@ public:
         : m_from(from)
         , m_to(to) {}
 
-    // The system's reason when the copy failed or differs; empty when it is whole and equal.
-    QString run() {
+    // The system's reason (and its error number, 0 where it has none) when the copy failed or differs; no reason
+    // when it is whole and equal.
+    CopyFailure run() {
         QFile source(m_from);
         QFile target(m_to);
         if (!source.open(QIODevice::ReadOnly))
-            return source.errorString();
-        if (!target.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
-            return target.errorString();
+            return {source.errorString()};
+        // Written straight to the system, so that a full disk shows at the write that meets it, with its number.
+        if (!target.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+            return {target.errorString()};
         std::vector<char> block(BlockSize);
         for (;;) {
             if (m_stop)
-                return QStringLiteral("stopped");
+                return {QStringLiteral("stopped")};
             const qint64 read = source.read(block.data(), BlockSize);
             if (read < 0)
-                return source.errorString();
+                return {source.errorString()};
             if (read == 0)
                 break;
-            if (target.write(block.data(), read) != read)
-                return target.errorString();
+            if (const int error = writeWhole(target.handle(), block.data(), read))
+                return {QString::fromLocal8Bit(std::strerror(error)), error};
             m_copied += read;
         }
-        if (!target.flush())
-            return target.errorString();
         target.close();
-        return compare();
+        return {compare()};
     }
 
     qint64 copied() const { return m_copied; }
@@ -141,13 +163,13 @@ void copyWhileChecking(Connection& locked, const QString& source, const QString&
         if (!reporting.report())
             copy.stop();
     }
-    const QString failure = copied.get();
+    const CopyFailure failure = copied.get();
     if (reporting.stopped())
         throw UserCancel();
     if (!problems.isEmpty())
         throw DamagedCopy(problems.first());
-    if (!failure.isEmpty())
-        throw FileStepError(failure, EIO);
+    if (!failure.reason.isEmpty())
+        throw FileStepError(failure.reason, failure.error ? failure.error : EIO);
 }
 
 void checkCopy(const QString& working, const QString& key, qint64 transactions) {

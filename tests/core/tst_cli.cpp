@@ -300,6 +300,65 @@ private Q_SLOTS:
         qunsetenv("XDG_CONFIG_HOME");
     }
 
+    // A real full disk: a small memory file system mounted at "full" for the one run (in a user and mount
+    // namespace of its own, so no privilege is needed); skipped where the system allows no such namespace.
+    void aFullDiskIsSaidInPlainWords_data() {
+        QTest::addColumn<QStringList>("arguments"); // %FULL% is the full folder, %BUDGET% a budget outside it
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a backup into it")
+            << QStringList{QStringLiteral("backup"), QStringLiteral("%BUDGET%")}
+            << "tallyvine-cli backup: The backup of home.tvdb to %FULL% could not be written: the disk is full where "
+               "\"%FULL%\" is. Make room on it and try again.";
+        QTest::newRow("a new budget filled in it")
+            << QStringList{QStringLiteral("demo"), QStringLiteral("%FULL%/demo.tvdb"), QStringLiteral("--transactions"),
+                           QStringLiteral("20000")}
+            << "tallyvine-cli demo: The change could not be saved: the disk is full where \"%FULL%\" is. Make room "
+               "on it and try again.";
+    }
+    void aFullDiskIsSaidInPlainWords() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, said);
+        const QString full = m_dir->filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(full));
+        const QString mount = QStringLiteral("mount -t tmpfs -o size=128k none '%1'").arg(full);
+        if (QProcess::execute(QStringLiteral("unshare"),
+                              {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                               QStringLiteral("sh"), QStringLiteral("-c"), mount}) != 0)
+            QSKIP("no memory file system can be mounted here");
+        const QString budget = m_dir->filePath(QStringLiteral("home.tvdb"));
+        BudgetFixtures::createBudget(budget);
+        {
+            Connection connection;
+            connection.open(budget, QString());
+            connection.execute(QStringLiteral("CREATE TABLE filler (x TEXT)"));
+            for (int i = 0; i < 100; ++i)
+                connection.execute(QStringLiteral("INSERT INTO filler VALUES (hex(randomblob(1000)))"));
+        }
+        const QByteArray before = BudgetFixtures::readBytes(budget);
+        qputenv("XDG_CONFIG_HOME", m_dir->filePath(QStringLiteral("config")).toUtf8());
+        SettingsStore(m_dir->filePath(QStringLiteral("config/tallyvine/tallyvine.ini")))
+            .WriteString(QStringLiteral("Backup\\Location"), full + QLatin1Char('/'));
+        QStringList command{QStringLiteral(TV_CLI_PATH)};
+        for (const QString& argument : arguments)
+            command << QString(argument)
+                           .replace(QStringLiteral("%FULL%"), full)
+                           .replace(QStringLiteral("%BUDGET%"), budget);
+        QString quoted;
+        for (const QString& part : command)
+            quoted += QStringLiteral(" '%1'").arg(part);
+
+        QProcess run;
+        run.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), mount + QStringLiteral(" && exec") + quoted});
+        QVERIFY(run.waitForFinished(300000));
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(run.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(run.readAllStandardError()).trimmed(),
+                 QString(said).replace(QStringLiteral("%FULL%"), full));
+        QCOMPARE(BudgetFixtures::readBytes(budget), before);
+    }
+
     void checkSaysWhatItFinds_data() {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<int>("exitCode");

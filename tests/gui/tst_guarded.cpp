@@ -1,5 +1,7 @@
+#include "BudgetFixtures.h"
 #include "TestSupport.h"
 
+#include "db/Connection.h"
 #include "db/DbError.h"
 #include "import/StatementReader.h"
 #include "model/UserCancel.h"
@@ -8,6 +10,9 @@
 #include "support/TvApplication.h"
 #include "text/ColorText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -16,6 +21,29 @@
 namespace {
 
 using Work = std::function<void()>;
+
+QTemporaryDir& scratchFolder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString freshBudget() {
+    const QString path = scratchFolder().filePath(QStringLiteral("full.tvdb"));
+    QFile::remove(path);
+    BudgetFixtures::createBudget(path);
+    return path;
+}
+
+// Adds rows to the budget until the engine finds no room: its pages are capped where the file stands now, as a
+// full disk caps them.
+void fillUp(const QString& path) {
+    Connection budget;
+    budget.open(path, QString());
+    budget.execute(QStringLiteral("PRAGMA max_page_count = 1"));
+    for (int i = 0; i < 1000; ++i)
+        budget.execute(QStringLiteral("INSERT INTO transactions (tdate, inflow, outflow, catid, typeid, atid, notes) "
+                                      "VALUES ('2026-12-01', 0, 125000, 0, 1, 0, hex(randomblob(500)))"));
+}
 
 } // namespace
 
@@ -62,6 +90,14 @@ private Q_SLOTS:
         QTest::newRow("a budget file held by another program is a plain message")
             << Work([] { throw FileInUse(QStringLiteral("The budget file is in use by another program.")); }) << false
             << QStringList() << QStringList{QStringLiteral("The budget file is in use by another program.")};
+        QTest::newRow("a full disk is a plain message")
+            << Work([] { throw DiskFull(QStringLiteral("The change could not be saved: the disk is full.")); }) << false
+            << QStringList() << QStringList{QStringLiteral("The change could not be saved: the disk is full.")};
+        QTest::newRow("a budget that cannot grow says the disk is full, where, and no report")
+            << Work([] { fillUp(freshBudget()); }) << false << QStringList()
+            << QStringList{QStringLiteral("The change could not be saved: the disk is full where \"%1\" is. Make "
+                                          "room on it and try again.")
+                               .arg(scratchFolder().path())};
         QTest::newRow("a cancel by the user shows nothing")
             << Work([] { throw UserCancel(); }) << false << QStringList() << QStringList();
         QTest::newRow("any other exception goes to the error report with its text")
