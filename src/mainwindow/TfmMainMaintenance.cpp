@@ -193,9 +193,20 @@ void TfmMain::StartBudgetCheck() {
 }
 
 void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
-    tell(QStringLiteral("The check of %1 found damage: %2. Your older backups are kept; use \"Restore from "
-                        "backup...\" to go back to one of them.")
-             .arg(QFileInfo(path).fileName(), damage));
+    // The views show the budget as it reads now, open for reading only.
+    if (!m_viewsSuspended)
+        reloadViews(false);
+    const QString text =
+        QStringLiteral("The check of %1 found damage: %2. It is open for reading only, so that nothing more is written "
+                       "to it. Your older backups are kept; use \"Restore from backup...\" to go back to one of them.")
+            .arg(QFileInfo(path).fileName(), damage);
+    const QMessageBox::StandardButton answer =
+        ShowMessageBox(text, QStringLiteral("Tallyvine"), QMessageBox::Retry | QMessageBox::Close, QMessageBox::Warning,
+                       QMessageBox::Retry,
+                       {{QMessageBox::Retry, QStringLiteral("Restore from backup...")},
+                        {QMessageBox::Close, QStringLiteral("Keep It Open Read-Only")}});
+    if (answer == QMessageBox::Retry)
+        Restore1Click();
 }
 
 void TfmMain::WaitForBudgetCheck() {
