@@ -73,6 +73,11 @@ public:
     // path is refused with a message.
     bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
 
+    // Saves every row of the open, damaged budget that still reads into a new budget at target (which must not
+    // exist) with the budget's key; the budget itself is only read. One line per table of what was saved and what
+    // could not be read; nothing, after the failure was shown, when the new budget could not be written.
+    std::optional<QStringList> RepairDatabase(const QString& target);
+
     // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
     // password, re-encrypts it into a checked copy and renames that over the file, then gives every backup in the
     // file's history the new password the same way, the backup made just before the change last. A backup that

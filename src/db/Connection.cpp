@@ -153,11 +153,15 @@ void Connection::openReadOnly(const QString& path, const QString& key, const Fil
     openChecked(path, key, &owner, false, Access::ReadOnly);
 }
 
+void Connection::openForSalvage(const QString& path, const QString& key, const FileOwner& owner) {
+    openChecked(path, key, &owner, false, Access::Salvage);
+}
+
 void Connection::openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked,
                              Access access) {
     close();
     const QString shown = shownName(path);
-    const bool readOnly = access == Access::ReadOnly;
+    const bool readOnly = access != Access::ReadWrite;
     const FileCheck file = checkExistingFile(path, !readOnly);
 
     sqlite3* db = nullptr;
@@ -169,6 +173,10 @@ void Connection::openChecked(const QString& path, const QString& key, const File
     // A file from elsewhere (a received backup) may be crafted: check cells and never map the file.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    // The engine refuses a file shorter than its header says unless the schema may be written; on a connection
+    // that reads only, that writes nothing.
+    if (rc == SQLITE_OK && access == Access::Salvage)
+        rc = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
     // The first read is where a wrong key shows.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

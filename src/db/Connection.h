@@ -58,6 +58,9 @@ public:
     // nothing is written to it or beside it, not even a change of its journal mode; every statement that would
     // write to it fails with ReadOnlyBudget. A read-only file opens too.
     void openReadOnly(const QString& path, const QString& key, const FileOwner& owner);
+    // The same, for salvaging a damaged file: a file cut short (its header counts more pages than it holds) opens
+    // too, and its missing pages read as damaged.
+    void openForSalvage(const QString& path, const QString& key, const FileOwner& owner);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     bool isReadOnly() const { return m_readOnly; }
@@ -118,7 +121,7 @@ private:
     sqlite3* handle() const { return m_db; }
     void notifyChanged(int rows);
 
-    enum class Access { ReadWrite, ReadOnly };
+    enum class Access { ReadWrite, ReadOnly, Salvage };
     void openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked,
                      Access access);
 
