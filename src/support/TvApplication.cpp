@@ -61,6 +61,8 @@ void TvApplication::ShowCaughtFailure() {
         ShowFileInUse(error.message());
     } catch (const DiskFull& error) {
         ShowFileInUse(error.message());
+    } catch (const ReadOnlyBudget& error) {
+        ShowFileInUse(error.message());
     } catch (const Failure& error) {
         ShowFailure(error.message());
     } catch (const UserCancel&) {
