@@ -92,9 +92,10 @@ void upgradeInOneTransaction(Connection& connection, bool layoutDiffers) {
     }
 }
 
-// The backup takes the budget's place again, whole, through a synced copy under the staging name.
+// The backup takes the budget's place again, whole, through a synced copy under a working name that carries this
+// process, so that a run after a kill clears it.
 void putBack(const QString& backup, const QString& path) {
-    const QString staging = StagingName(path);
+    const QString staging = WorkingName(path);
     FileSteps::removeFile(staging);
     FileSteps::copyNew(backup, staging);
     FileSteps::syncFile(staging);
