@@ -1,5 +1,7 @@
 #include "StatementValues.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 bool isBlank(char c) {
@@ -113,4 +115,18 @@ QString StatementNotes(const QString& name, const QString& memo) {
     if (!name.isEmpty() && !memo.isEmpty())
         return name + QStringLiteral(": ") + memo;
     return name.isEmpty() ? memo : name;
+}
+
+QString StatementNotes(QByteArrayView name, QByteArrayView memo) {
+    if (name.isEmpty() || memo.isEmpty())
+        return QString::fromUtf8(name.isEmpty() ? memo : name);
+    // UTF-8 never takes fewer bytes than UTF-16 takes units.
+    QString notes(name.size() + 2 + memo.size(), Qt::Uninitialized);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QChar* end = utf8.appendToBuffer(notes.data(), name);
+    *end++ = u':';
+    *end++ = u' ';
+    end = utf8.appendToBuffer(end, memo);
+    notes.truncate(end - notes.constData());
+    return notes;
 }

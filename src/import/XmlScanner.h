@@ -24,8 +24,8 @@ class XmlScanner {
 public:
     enum class Token { StartElement, EndElement, Characters, EndDocument };
 
-    // The bytes must stay while the scanner is used. Reads the XML declaration, if any. Throws XmlError as XmlUtf8Text does, and for a declaration that cannot be
-    // read.
+    // The bytes must stay while the scanner is used. Reads the XML declaration, if any. Throws XmlError as XmlUtf8Text
+    // does, and for a declaration that cannot be read.
     explicit XmlScanner(QByteArrayView bytes);
     XmlScanner(const XmlScanner&) = delete;
     XmlScanner& operator=(const XmlScanner&) = delete;
