@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,24 +25,25 @@ public:
         qsizetype size = 0;
     };
 
-    void clear() { m_bytes.resize(0); }
+    void clear() { m_bytes.clear(); }
     Text keep(QByteArrayView text) {
-        m_bytes.append(text);
-        return {m_bytes.size() - text.size(), text.size()};
+        m_bytes.append(text.data(), std::size_t(text.size()));
+        return {qsizetype(m_bytes.size()) - text.size(), text.size()};
     }
     // The text with a space and more after it.
     Text joined(Text text, QByteArrayView more) {
-        if (text.start + text.size != m_bytes.size())
+        if (std::size_t(text.start + text.size) != m_bytes.size())
             text = keep(view(text).toByteArray());
-        m_bytes.append(' ');
-        m_bytes.append(more);
-        return {text.start, m_bytes.size() - text.start};
+        m_bytes += ' ';
+        m_bytes.append(more.data(), std::size_t(more.size()));
+        return {text.start, qsizetype(m_bytes.size()) - text.start};
     }
-    QByteArrayView view(Text text) const { return QByteArrayView(m_bytes).sliced(text.start, text.size); }
+    QByteArrayView view(Text text) const { return QByteArrayView(m_bytes.data() + text.start, text.size); }
     QString string(Text text) const { return QString::fromUtf8(view(text)); }
 
 private:
-    QByteArray m_bytes;
+    // A standard string: appending to it is cheaper than to a QByteArray, which is shared.
+    std::string m_bytes;
 };
 
 using Text = EntryTexts::Text;
@@ -83,14 +85,26 @@ QByteArrayView trimmed(QByteArrayView text, QByteArray& storage) {
     return text;
 }
 
+// Whether the ASCII character is a punctuation mark to Unicode (the others are symbols: "$+<=>^`|~").
+bool isAsciiPunctuation(char c) {
+    return c == '!' || c == '"' || c == '#' || c == '%' || c == '&' || c == '\'' || c == '(' || c == ')' || c == '*' ||
+           c == ',' || c == '-' || c == '.' || c == '/' || c == ':' || c == ';' || c == '?' || c == '@' || c == '[' ||
+           c == '\\' || c == ']' || c == '_' || c == '{' || c == '}';
+}
+
+constexpr qsizetype DayLength = 10;
+
+bool isAscii(QByteArrayView text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 // The day of a "<Dt>" or "<DtTm>" value: its first ten characters as an ISO date, read as QDate::fromString reads
 // one: four, two and two digits with a punctuation mark between them.
 QDate isoDay(QByteArrayView text) {
-    constexpr qsizetype DayLength = 10;
     const QByteArrayView head = text.first(qMin(text.size(), DayLength));
-    if (std::any_of(head.begin(), head.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    if (!isAscii(head))
         return QDate::fromString(QString::fromUtf8(text).left(DayLength), Qt::ISODate);
-    if (head.size() < DayLength || !QChar::isPunct(char32_t(head[4])) || !QChar::isPunct(char32_t(head[7])))
+    if (head.size() < DayLength || !isAsciiPunctuation(head[4]) || !isAsciiPunctuation(head[7]))
         return QDate();
     const auto number = [&head](int from, int digits) {
         int value = 0;
@@ -227,7 +241,20 @@ private:
             }
             const QByteArrayView value = bytes();
             if (!day.isValid())
-                day = isoDay(value);
+                day = knownDay(value);
+        }
+        return day;
+    }
+
+    // isoDay of the value. Banks book many entries on one day, so the last day read is kept with its text.
+    QDate knownDay(QByteArrayView value) {
+        const QByteArrayView head = value.first(qMin(value.size(), DayLength));
+        if (head == QByteArrayView(m_lastDayText, DayLength))
+            return m_lastDay;
+        const QDate day = isoDay(value);
+        if (head.size() == DayLength && isAscii(head)) {
+            std::copy(head.begin(), head.end(), m_lastDayText);
+            m_lastDay = day;
         }
         return day;
     }
@@ -368,6 +395,8 @@ private:
     const QString& m_source;
     QByteArray m_trimmed;
     EntryTexts m_texts;
+    char m_lastDayText[DayLength] = {};
+    QDate m_lastDay;
     int m_statements = 0;
     std::vector<std::unique_ptr<TTransaction>> m_entries;
 };

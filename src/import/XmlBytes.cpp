@@ -66,54 +66,6 @@ const char* firstOf(const char* at, const char* end, ByteClass byteClass) {
     return at;
 }
 
-const char* firstTextStop(const char* at, const char* end) {
-#if defined(__SSE2__)
-    const __m128i less = _mm_set1_epi8('<');
-    const __m128i ampersand = _mm_set1_epi8('&');
-    const __m128i bracket = _mm_set1_epi8(']');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i space = _mm_set1_epi8(' ');
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        // Compared as signed bytes, the controls and the bytes beyond ASCII are below the space.
-        const __m128i plainWhite = _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed));
-        const __m128i low = _mm_andnot_si128(plainWhite, _mm_cmplt_epi8(bytes, space));
-        const __m128i marks =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, less), _mm_cmpeq_epi8(bytes, ampersand)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, bracket), _mm_cmpeq_epi8(bytes, carriageReturn)));
-        const int found = _mm_movemask_epi8(_mm_or_si128(low, marks));
-        if (found != 0)
-            return at + __builtin_ctz(unsigned(found));
-        at += 16;
-    }
-#endif
-    return firstOf(at, end, TextStop);
-}
-
-const char* firstNonSpace(const char* at, const char* end) {
-#if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi8(' ');
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i carriageReturn = _mm_set1_epi8('\r');
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i white =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, lineFeed)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, carriageReturn)));
-        const int other = ~_mm_movemask_epi8(white) & 0xFFFF;
-        if (other != 0)
-            return at + __builtin_ctz(unsigned(other));
-        at += 16;
-    }
-#endif
-    while (at < end && is(*at, Space))
-        ++at;
-    return at;
-}
-
 int lineEnds(const char* from, const char* to, const char* end) {
     int count = 0;
 #if defined(__SSE2__)

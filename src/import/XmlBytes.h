@@ -5,6 +5,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The byte-level work of the XML scanner on UTF-8 text: what each byte may be, the searches that pass over plain
 // text and count lines many bytes at a time, and the text as the document means it.
 namespace XmlBytes {
@@ -55,11 +59,56 @@ inline bool is(char c, ByteClass byteClass) {
 // The first byte at or after at, before end, that is of the class; end when none is.
 const char* firstOf(const char* at, const char* end, ByteClass byteClass);
 
-// The first byte at or after at, before end, that is a TextStop; end when none is.
-const char* firstTextStop(const char* at, const char* end);
+// The first byte at or after at, before end, that is a TextStop; end when none is. Inline, as the two that follow:
+// the scanner calls them for every run of text and every gap between tags.
+inline const char* firstTextStop(const char* at, const char* end) {
+#if defined(__SSE2__)
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i bracket = _mm_set1_epi8(']');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i space = _mm_set1_epi8(' ');
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Compared as signed bytes, the controls and the bytes beyond ASCII are below the space.
+        const __m128i plainWhite = _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, lineFeed));
+        const __m128i low = _mm_andnot_si128(plainWhite, _mm_cmplt_epi8(bytes, space));
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, less), _mm_cmpeq_epi8(bytes, ampersand)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, bracket), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        const int found = _mm_movemask_epi8(_mm_or_si128(low, marks));
+        if (found != 0)
+            return at + __builtin_ctz(unsigned(found));
+        at += 16;
+    }
+#endif
+    return firstOf(at, end, TextStop);
+}
 
 // The first byte at or after at, before end, that is no Space; end when none is.
-const char* firstNonSpace(const char* at, const char* end);
+inline const char* firstNonSpace(const char* at, const char* end) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i white =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, lineFeed)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        const int other = ~_mm_movemask_epi8(white) & 0xFFFF;
+        if (other != 0)
+            return at + __builtin_ctz(unsigned(other));
+        at += 16;
+    }
+#endif
+    while (at < end && is(*at, Space))
+        ++at;
+    return at;
+}
 
 // The line ends that begin in [from, to): "\n", "\r\n" and a "\r" alone each count once. end is the end of the
 // text, where a "\r" at to - 1 looks for its "\n".

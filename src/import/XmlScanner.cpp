@@ -127,7 +127,7 @@ const char* XmlScanner::name(const char* at, const char** colon) const {
     }
 }
 
-const char* XmlScanner::spaces(const char* at) const {
+inline const char* XmlScanner::spaces(const char* at) const {
     // Mostly a single space or none, else the indentation of a line.
     if (at < m_end && !is(*at, Space))
         return at;
