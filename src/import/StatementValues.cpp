@@ -1,6 +1,6 @@
 #include "StatementValues.h"
 
-#include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -120,13 +120,10 @@ QString StatementNotes(const QString& name, const QString& memo) {
 QString StatementNotes(QByteArrayView name, QByteArrayView memo) {
     if (name.isEmpty() || memo.isEmpty())
         return QString::fromUtf8(name.isEmpty() ? memo : name);
-    // UTF-8 never takes fewer bytes than UTF-16 takes units.
-    QString notes(name.size() + 2 + memo.size(), Qt::Uninitialized);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QChar* end = utf8.appendToBuffer(notes.data(), name);
-    *end++ = u':';
-    *end++ = u' ';
-    end = utf8.appendToBuffer(end, memo);
-    notes.truncate(end - notes.constData());
-    return notes;
+    // Joined on the stack, then converted at once.
+    QVarLengthArray<char, 512> joined;
+    joined.append(name.data(), name.size());
+    joined.append(": ", 2);
+    joined.append(memo.data(), memo.size());
+    return QString::fromUtf8(QByteArrayView(joined.data(), joined.size()));
 }

@@ -59,6 +59,25 @@ inline bool is(char c, ByteClass byteClass) {
 // The first byte at or after at, before end, that is of the class; end when none is.
 const char* firstOf(const char* at, const char* end, ByteClass byteClass);
 
+// The first byte at or after at, before end, that is no AsciiNameByte; end when none is. Inline: the scanner calls
+// it for every name.
+inline const char* firstNonAsciiNameByte(const char* at, const char* end) {
+    while (end - at >= 4) {
+        if (!is(at[0], AsciiNameByte))
+            return at;
+        if (!is(at[1], AsciiNameByte))
+            return at + 1;
+        if (!is(at[2], AsciiNameByte))
+            return at + 2;
+        if (!is(at[3], AsciiNameByte))
+            return at + 3;
+        at += 4;
+    }
+    while (at < end && is(*at, AsciiNameByte))
+        ++at;
+    return at;
+}
+
 // The first byte at or after at, before end, that is a TextStop; end when none is. Inline, as the two that follow:
 // the scanner calls them for every run of text and every gap between tags.
 inline const char* firstTextStop(const char* at, const char* end) {

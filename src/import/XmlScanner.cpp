@@ -111,8 +111,7 @@ const char* XmlScanner::name(const char* at, const char** colon) const {
     if (colon)
         *colon = nullptr;
     for (;;) {
-        while (at < m_end && is(*at, AsciiNameByte))
-            ++at;
+        at = firstNonAsciiNameByte(at, m_end);
         if (at == m_end)
             return at;
         if (*at == ':') {
@@ -363,14 +362,14 @@ void XmlScanner::readCdata() {
 void XmlScanner::readStartTag() {
     const char* const nameStart = m_pos + 1;
     // Most names are plain ASCII without a prefix, read here; name() reads any other and tells what is wrong.
-    const char* p = nameStart;
-    while (p < m_end && is(*p, AsciiNameByte))
-        ++p;
+    const char* p = firstNonAsciiNameByte(nameStart, m_end);
     const char* colon = nullptr;
     if (p == nameStart || !is(*nameStart, NameStart) || (p < m_end && is(*p, NameByte)))
         p = name(nameStart, &colon);
     const QByteArrayView qualifiedName(nameStart, p);
     m_attributes.clear();
+    // Whether an attribute declares a namespace or has a prefix.
+    bool namespaced = false;
     for (;;) {
         if (p == m_end)
             failPremature();
@@ -393,7 +392,8 @@ void XmlScanner::readStartTag() {
         if (p < m_end && (*p == '>' || *p == '/'))
             continue;
         const char* const attributeStart = p;
-        const char* const attributeEnd = name(attributeStart);
+        const char* attributeColon = nullptr;
+        const char* const attributeEnd = name(attributeStart, &attributeColon);
         const QByteArrayView attributeName(attributeStart, attributeEnd);
         p = spaces(attributeEnd);
         if (p == m_end)
@@ -403,9 +403,10 @@ void XmlScanner::readStartTag() {
         QByteArrayView value;
         p = attributeValue(spaces(p + 1), value);
         m_attributes.push_back({attributeName, value});
+        namespaced = namespaced || attributeColon || attributeName == "xmlns";
     }
     const int declarations = int(m_declarations.size());
-    if (!m_attributes.empty() || colon)
+    if (colon || namespaced || m_attributes.size() > 1)
         declareNamespaces(qualifiedName);
     const char* const local = colon ? colon + 1 : nameStart;
     // Filled in place: a copy from the stack would be written and read back in halves of different sizes.
@@ -596,8 +597,17 @@ void XmlScanner::skipCurrentElement() {
 }
 
 QByteArrayView XmlScanner::readElementText() {
+    // Most elements hold one run of plain text right up to their end tag, which is used in place.
+    if (!m_emptyElement) {
+        const char* const stop = firstTextStop(m_pos, m_end);
+        if (m_end - stop >= 2 && stop[0] == '<' && stop[1] == '/') {
+            const char* const start = m_pos;
+            m_pos = stop;
+            readEndTag();
+            return QByteArrayView(start, stop);
+        }
+    }
     const std::size_t outside = m_open.size() - 1;
-    // Most elements hold one run of plain text, which is used in place.
     QByteArrayView plain;
     bool buffered = false;
     for (;;) {
