@@ -520,7 +520,8 @@ void XmlScanner::skipProcessingInstruction() {
     const char* const target = m_pos + 2;
     const char* p = name(target);
     if (QByteArrayView(target, p).compare("xml", Qt::CaseInsensitive) == 0)
-        fail(m_pos, QStringLiteral("XML declaration not at start of document."));
+        fail(m_pos, m_rootSeen && m_open.empty() ? QStringLiteral("Extra content at end of document.")
+                                                 : QStringLiteral("XML declaration not at start of document."));
     if (p < m_end && !startsWith(p, m_end, "?>") && !is(*p, Space))
         fail(p, QStringLiteral("Expected '?>' or a space after the processing instruction's name."));
     for (;; ++p) {

@@ -117,6 +117,9 @@ private Q_SLOTS:
         QTest::newRow("garbage after the root")
             << QByteArray("<a/>\n\nx") << str("line 3: Extra content at end of document.");
         QTest::newRow("a second root") << QByteArray("<a/><b/>") << str("line 1: Extra content at end of document.");
+        QTest::newRow("a second document")
+            << QByteArray("<?xml version=\"1.0\"?>\n<a/>\n<?xml version=\"1.0\"?>\n<a/>\n")
+            << str("line 3: Extra content at end of document.");
         QTest::newRow("an entity that is not predefined")
             << QByteArray("<a>\n&nbsp;</a>") << str("line 2: Entity 'nbsp' not declared.");
         QTest::newRow("a bare ampersand")
