@@ -53,6 +53,14 @@ void XmlScanner::fail(const char* at, const QString& what) const {
     throw XmlError(lineAt(at), what);
 }
 
+void XmlScanner::failExpected(const char* at, const char* expected) const {
+    if (at == m_end)
+        failPremature();
+    // The character found, whole where its bytes are UTF-8.
+    const QString found = QString::fromUtf8(QByteArrayView(at, std::min<qsizetype>(m_end - at, 4))).left(1);
+    fail(at, QStringLiteral("%1, but got '%2'.").arg(QLatin1StringView(expected), found));
+}
+
 void XmlScanner::failPremature() const {
     fail(m_end, QStringLiteral("Premature end of document."));
 }
@@ -107,7 +115,7 @@ const char* XmlScanner::name(const char* at, const char** colon) const {
     if (at == m_end)
         failPremature();
     if (!is(*at, NameStart))
-        fail(at, QStringLiteral("Expected a name, but got '%1'.").arg(QLatin1Char(*at)));
+        failExpected(at, "Expected a name");
     if (colon)
         *colon = nullptr;
     for (;;) {
@@ -159,7 +167,7 @@ const char* XmlScanner::reference(const char* at) const {
         return p + 1;
     }
     if (p < m_end && !is(*p, NameStart))
-        fail(at, QStringLiteral("Expected a reference after '&', but got '%1'.").arg(QLatin1Char(*p)));
+        failExpected(p, "Expected a reference after '&'");
     const char* const nameEnd = name(p);
     if (nameEnd == m_end)
         failPremature();
@@ -177,7 +185,7 @@ const char* XmlScanner::attributeValue(const char* at, QByteArrayView& value) co
         failPremature();
     const char quote = *at;
     if (quote != '"' && quote != '\'')
-        fail(at, QStringLiteral("Expected a quoted value, but got '%1'.").arg(QLatin1Char(quote)));
+        failExpected(at, "Expected a quoted value");
     const char* p = at + 1;
     for (;;) {
         p = firstOf(p, m_end, ValueStop);
@@ -387,7 +395,7 @@ void XmlScanner::readStartTag() {
             break;
         }
         if (!is(*p, Space))
-            fail(p, QStringLiteral("Expected '>', '/' or a space, but got '%1'.").arg(QLatin1Char(*p)));
+            failExpected(p, "Expected '>', '/' or a space");
         p = spaces(p);
         if (p < m_end && (*p == '>' || *p == '/'))
             continue;
@@ -473,7 +481,7 @@ void XmlScanner::readEndTag() {
             if (p == m_end)
                 failPremature();
             if (*p != '>')
-                fail(p, QStringLiteral("Expected '>', but got '%1'.").arg(QLatin1Char(*p)));
+                failExpected(p, "Expected '>'");
         }
     } else {
         while (p < m_end && is(*p, NameByte))

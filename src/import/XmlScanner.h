@@ -74,8 +74,11 @@ private:
         QByteArrayView value;
     };
 
-    [[noreturn]] void fail(const char* at, const QString& what) const;
-    [[noreturn]] void failPremature() const;
+    // Throw XmlError; cold, so that the reading around them stays lean.
+    [[noreturn]] Q_DECL_COLD_FUNCTION void fail(const char* at, const QString& what) const;
+    [[noreturn]] Q_DECL_COLD_FUNCTION void failPremature() const;
+    // "Expected ..., but got 'c'." for the character at at.
+    [[noreturn]] Q_DECL_COLD_FUNCTION void failExpected(const char* at, const char* expected) const;
     int lineAt(const char* at) const;
     bool cutShort(QByteArrayView markup) const;
 
