@@ -416,16 +416,20 @@ void XmlScanner::readStartTag() {
     const int declarations = int(m_declarations.size());
     if (colon || namespaced || m_attributes.size() > 1)
         declareNamespaces(qualifiedName);
-    const char* const local = colon ? colon + 1 : nameStart;
+    openElement(nameStart, qualifiedName.end(), colon ? colon + 1 : nameStart, declarations);
+    m_pos = p;
+}
+
+// The element of the name has started; declarations is the count of namespace declarations before its own.
+inline void XmlScanner::openElement(const char* nameStart, const char* nameEnd, const char* local, int declarations) {
     // Filled in place: a copy from the stack would be written and read back in halves of different sizes.
     OpenElement& open = m_open.emplace_back();
     open.name = nameStart;
-    open.size = int(qualifiedName.size());
+    open.size = int(nameEnd - nameStart);
     open.localStart = int(local - nameStart);
     open.declarations = declarations;
-    m_name = QByteArrayView(local, qualifiedName.end());
+    m_name = QByteArrayView(local, nameEnd);
     m_rootSeen = true;
-    m_pos = p;
 }
 
 // Takes the namespace declarations among the current start tag's attributes and checks that every prefix the
@@ -578,10 +582,28 @@ bool XmlScanner::readNextStartElement() {
             m_pos = spaces(m_pos);
             if (m_end - m_pos >= 2 && *m_pos == '<') {
                 if (m_pos[1] == '/') {
+                    // The end tag of the current element, "</Name>", is closed here; readEndTag() reads any other.
+                    const OpenElement& open = m_open.back();
+                    const char* const name = m_pos + 2;
+                    if (m_end - name > open.size && name[open.size] == '>' &&
+                        sameBytes(name, open.name, open.size, m_end)) {
+                        m_pos = name + open.size + 1;
+                        closeElement();
+                        return false;
+                    }
                     readEndTag();
                     return false;
                 }
                 if (is(m_pos[1], NameStart)) {
+                    // A plain start tag, "<Name>", is opened here; readStartTag() reads any other.
+                    const char* const nameStart = m_pos + 1;
+                    const char* const nameEnd = firstNonAsciiNameByte(nameStart, m_end);
+                    if (nameEnd < m_end && *nameEnd == '>' && static_cast<unsigned char>(*nameStart) < 0x80 &&
+                        *nameStart != ':') {
+                        openElement(nameStart, nameEnd, nameStart, int(m_declarations.size()));
+                        m_pos = nameEnd + 1;
+                        return true;
+                    }
                     readStartTag();
                     return true;
                 }

@@ -94,6 +94,7 @@ private:
     void readCharacters();
     void readCdata();
     void readStartTag();
+    void openElement(const char* nameStart, const char* nameEnd, const char* local, int declarations);
     void readEndTag();
     void closeElement();
     void declareNamespaces(QByteArrayView qualifiedName);
