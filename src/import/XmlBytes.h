@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 
 #include <array>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -54,6 +55,11 @@ inline constexpr std::array<unsigned char, 256> Classes = byteClasses();
 
 inline bool is(char c, ByteClass byteClass) {
     return (Classes[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+// Whether the bytes from at, before end, begin with the prefix.
+inline bool startsWith(const char* at, const char* end, QByteArrayView prefix) {
+    return end - at >= prefix.size() && std::memcmp(at, prefix.data(), std::size_t(prefix.size())) == 0;
 }
 
 // The first byte at or after at, before end, that is of the class; end when none is.

@@ -11,10 +11,6 @@ using namespace XmlBytes;
 
 namespace {
 
-bool startsWith(const char* at, const char* end, QByteArrayView prefix) {
-    return end - at >= prefix.size() && std::memcmp(at, prefix.data(), std::size_t(prefix.size())) == 0;
-}
-
 // Whether the size bytes at a and b, both before end, are the same. Names are short: eight bytes at a time beats a
 // call.
 bool sameBytes(const char* a, const char* b, int size, const char* end) {
@@ -42,11 +38,6 @@ XmlScanner::XmlScanner(QByteArrayView bytes)
     , m_lineCounted(m_begin) {
     if (startsWith(m_pos, m_end, "<?xml") && m_end - m_pos > 5 && is(m_pos[5], Space))
         readDeclaration();
-}
-
-// The document ends within the beginning of the markup at the current place.
-bool XmlScanner::cutShort(QByteArrayView markup) const {
-    return m_end - m_pos < markup.size() && std::memcmp(m_pos, markup.data(), std::size_t(m_end - m_pos)) == 0;
 }
 
 void XmlScanner::fail(const char* at, const QString& what) const {
@@ -207,39 +198,6 @@ const char* XmlScanner::attributeValue(const char* at, QByteArrayView& value) co
     return p + 1;
 }
 
-void XmlScanner::readDeclaration() {
-    const char* p = m_pos + 5;
-    bool first = true;
-    for (;;) {
-        const char* const afterSpace = spaces(p);
-        if (startsWith(afterSpace, m_end, "?>")) {
-            if (first)
-                fail(afterSpace, QStringLiteral("The XML declaration names no version."));
-            m_pos = afterSpace + 2;
-            return;
-        }
-        if (afterSpace == p)
-            fail(p, QStringLiteral("Expected '?>' to end the XML declaration."));
-        const char* const nameEnd = name(afterSpace);
-        const QByteArrayView key(afterSpace, nameEnd);
-        p = spaces(nameEnd);
-        if (p == m_end)
-            failPremature();
-        if (*p != '=')
-            fail(p, QStringLiteral("Expected '=' after '%1'.").arg(QString::fromUtf8(key)));
-        QByteArrayView value;
-        p = attributeValue(spaces(p + 1), value);
-        if (first && key != "version")
-            fail(afterSpace, QStringLiteral("Expected 'version' at the start of the XML declaration."));
-        if (first && value != "1.0")
-            fail(afterSpace, QStringLiteral("Unsupported XML version."));
-        if (!first && key != "encoding" && key != "standalone")
-            fail(afterSpace,
-                 QStringLiteral("Invalid attribute '%1' in the XML declaration.").arg(QString::fromUtf8(key)));
-        first = false;
-    }
-}
-
 XmlScanner::Token XmlScanner::readNext() {
     if (m_emptyElement) {
         m_emptyElement = false;
@@ -297,20 +255,6 @@ std::optional<XmlScanner::Token> XmlScanner::readOutsideRoot() {
     }
     readStartTag();
     return Token::StartElement;
-}
-
-// Passes over the comment, processing instruction or document type declaration at the current place.
-void XmlScanner::skipMarkup() {
-    if (m_pos[1] == '?')
-        skipProcessingInstruction();
-    else if (startsWith(m_pos, m_end, "<!--"))
-        skipComment();
-    else if (!m_rootSeen && !m_doctypeSeen && startsWith(m_pos, m_end, "<!DOCTYPE"))
-        skipDoctype();
-    else if (cutShort("<!--") || cutShort("<![CDATA[") || cutShort("<!DOCTYPE"))
-        failPremature();
-    else
-        fail(m_pos, QStringLiteral("Unexpected '<!'."));
 }
 
 void XmlScanner::readCharacters() {
@@ -432,49 +376,6 @@ inline void XmlScanner::openElement(const char* nameStart, const char* nameEnd, 
     m_rootSeen = true;
 }
 
-// Takes the namespace declarations among the current start tag's attributes and checks that every prefix the
-// element and its attributes use is declared, and that no attribute is given twice.
-void XmlScanner::declareNamespaces(QByteArrayView qualifiedName) {
-    const auto invalidName = [this](QByteArrayView name) {
-        fail(m_pos, QStringLiteral("'%1' is no valid name in a namespace.").arg(QString::fromUtf8(name)));
-    };
-    const auto prefixOf = [&invalidName](QByteArrayView name) {
-        const qsizetype colon = name.indexOf(':');
-        if (colon < 0)
-            return QByteArrayView();
-        if (colon == 0 || colon + 1 == name.size() || name.sliced(colon + 1).contains(':'))
-            invalidName(name);
-        return name.first(colon);
-    };
-    for (auto attribute = m_attributes.begin(); attribute != m_attributes.end(); ++attribute) {
-        for (auto before = m_attributes.begin(); before != attribute; ++before) {
-            if (before->name == attribute->name)
-                fail(m_pos, QStringLiteral("Attribute '%1' redefined.").arg(QString::fromUtf8(attribute->name)));
-        }
-        const QByteArrayView prefix = prefixOf(attribute->name);
-        if (attribute->name == "xmlns") {
-            m_declarations.push_back({QByteArrayView(), attribute->value});
-        } else if (prefix == "xmlns") {
-            if (attribute->value.isEmpty())
-                fail(m_pos, QStringLiteral("Illegal namespace declaration."));
-            m_declarations.push_back({attribute->name.sliced(6), attribute->value});
-        }
-    }
-    const auto checkDeclared = [this](QByteArrayView prefix) {
-        if (!prefix.isEmpty() && prefix != "xmlns" && !declared(prefix))
-            fail(m_pos, QStringLiteral("Namespace prefix '%1' not declared").arg(QString::fromUtf8(prefix)));
-    };
-    checkDeclared(prefixOf(qualifiedName));
-    for (const Attribute& attribute : m_attributes)
-        checkDeclared(prefixOf(attribute.name));
-}
-
-bool XmlScanner::declared(QByteArrayView prefix) const {
-    return prefix == "xml" ||
-           std::any_of(m_declarations.begin(), m_declarations.end(),
-                       [prefix](const Declaration& declaration) { return declaration.prefix == prefix; });
-}
-
 void XmlScanner::readEndTag() {
     const OpenElement& open = m_open.back();
     const char* p = m_pos + 2;
@@ -504,75 +405,6 @@ void XmlScanner::closeElement() {
     if (m_declarations.size() != std::size_t(open.declarations))
         m_declarations.resize(std::size_t(open.declarations));
     m_open.pop_back();
-}
-
-void XmlScanner::skipComment() {
-    const char* p = m_pos + 4;
-    for (;;) {
-        while (p < m_end && *p != '-' && !is(*p, Unusual))
-            ++p;
-        if (p == m_end)
-            failPremature();
-        if (*p != '-') {
-            p = validCharacter(p);
-        } else if (m_end - p < 3) {
-            failPremature();
-        } else if (p[1] != '-') {
-            ++p;
-        } else if (p[2] == '>') {
-            m_pos = p + 3;
-            return;
-        } else {
-            fail(p, QStringLiteral("Sequence '--' not allowed in comment."));
-        }
-    }
-}
-
-void XmlScanner::skipProcessingInstruction() {
-    const char* const target = m_pos + 2;
-    const char* p = name(target);
-    if (QByteArrayView(target, p).compare("xml", Qt::CaseInsensitive) == 0)
-        fail(m_pos, m_rootSeen && m_open.empty() ? QStringLiteral("Extra content at end of document.")
-                                                 : QStringLiteral("XML declaration not at start of document."));
-    if (p < m_end && !startsWith(p, m_end, "?>") && !is(*p, Space))
-        fail(p, QStringLiteral("Expected '?>' or a space after the processing instruction's name."));
-    for (;; ++p) {
-        while (p < m_end && *p != '?' && !is(*p, Unusual))
-            ++p;
-        if (p == m_end)
-            failPremature();
-        if (*p != '?')
-            p = validCharacter(p) - 1;
-        else if (startsWith(p, m_end, "?>"))
-            break;
-    }
-    m_pos = p + 2;
-}
-
-// Passes over a document type declaration with its internal subset, up to its ">".
-void XmlScanner::skipDoctype() {
-    m_doctypeSeen = true;
-    const char* p = m_pos + 9;
-    int brackets = 0;
-    char quote = 0;
-    for (; p < m_end; ++p) {
-        const char c = *p;
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '[') {
-            ++brackets;
-        } else if (c == ']') {
-            --brackets;
-        } else if (c == '>' && brackets <= 0) {
-            break;
-        }
-    }
-    if (p == m_end)
-        failPremature();
-    m_pos = p + 1;
 }
 
 bool XmlScanner::readNextStartElement() {
@@ -667,19 +499,4 @@ QByteArrayView XmlScanner::text() {
     m_buffer.resize(0);
     appendDecoded(m_buffer, m_characters, m_cdata, false);
     return m_buffer;
-}
-
-QString XmlScanner::namespaceUri() const {
-    const OpenElement& open = m_open.back();
-    const QByteArrayView prefix(open.name, std::max(0, open.localStart - 1));
-    if (prefix == "xml")
-        return QStringLiteral("http://www.w3.org/XML/1998/namespace");
-    for (auto declaration = m_declarations.rbegin(); declaration != m_declarations.rend(); ++declaration) {
-        if (declaration->prefix == prefix) {
-            QByteArray uri;
-            appendDecoded(uri, declaration->value, false, true);
-            return QString::fromUtf8(uri);
-        }
-    }
-    return QString();
 }
