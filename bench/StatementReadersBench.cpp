@@ -1,6 +1,7 @@
 #include "StatementReadersBench.h"
 
 #include "BenchFigures.h"
+#include "BenchPairs.h"
 #include "db/DbError.h"
 #include "import/StatementFile.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr int Repeats = 5;
+constexpr int Pairs = 9;
 constexpr double MaxCatRatio = 10;
 constexpr int CatLimitMs = 60000;
 
@@ -70,23 +71,23 @@ void write(const QString& path, const QByteArray& text) {
         throw DbError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
 }
 
+// The reader against cat of the same file, in turns.
 void measure(const QString& kind, const QString& path, int entries) {
     const QString label = sizeLabel(entries);
-    const QString ms = QStringLiteral("ms");
+    printFigure(QStringLiteral("%1_statement_size_%2").arg(kind, label), double(QFileInfo(path).size()) / 1e6,
+                QStringLiteral("MB"), 1, QStringLiteral("info"));
     int read = 0;
-    const double reader = medianMilliseconds(Repeats, [&] {
-        std::vector<std::unique_ptr<TTransaction>> all;
-        read =
-            ReadStatement(path, {}, [&all](std::unique_ptr<TTransaction> entry) { all.push_back(std::move(entry)); });
-    });
+    const PairedTimes times = pairedMilliseconds(
+        Pairs, [&] { runProgramMilliseconds(QStringLiteral("cat"), path, CatLimitMs); },
+        [&] {
+            std::vector<std::unique_ptr<TTransaction>> all;
+            read = ReadStatement(path, {},
+                                 [&all](std::unique_ptr<TTransaction> entry) { all.push_back(std::move(entry)); });
+        });
     if (read != entries)
         throw DbError(QStringLiteral("The %1 reader found %2 of %3 entries.").arg(kind).arg(read).arg(entries));
-    const double megabytes = double(QFileInfo(path).size()) / 1e6;
-    printFigure(QStringLiteral("%1_statement_size_%2").arg(kind, label), megabytes, QStringLiteral("MB"), 1,
-                QStringLiteral("info"));
-    const double cat =
-        medianMilliseconds(Repeats, [&] { runProgramMilliseconds(QStringLiteral("cat"), path, CatLimitMs); });
-    printRatioFigure(QStringLiteral("read_%1_vs_cat_%2").arg(kind, label), reader, ms, reader / cat, MaxCatRatio);
+    printPairedFigures(QStringLiteral("cat_%1_statement_%2").arg(kind, label),
+                       QStringLiteral("read_%1_vs_cat_%2").arg(kind, label), times, QStringLiteral("ms"), MaxCatRatio);
 }
 
 } // namespace

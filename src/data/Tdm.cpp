@@ -233,10 +233,12 @@ void Tdm::CheckSchema() {
     if (!IsConnected())
         return;
     // Older budgets carry no mark or version yet; from now on other programs' files and newer budgets can be told
-    // apart from ours. The backup before an upgrade goes where the other backups go.
+    // apart from ours. The backup before an upgrade goes where the other backups go; a backup folder that is not
+    // there (a drive taken away) does not keep the budget from opening: the backup then goes beside the budget.
     LoadBackupSettings(false);
     UpgradeBudget(connection(), FilePassword, [this](const QString& path, int version) {
-        return UpgradeBackupName(BackupSettings.Location, path, BackupSettings.Suffix, version);
+        const QString folder = QFileInfo(BackupSettings.Location).isDir() ? BackupSettings.Location : QString();
+        return UpgradeBackupName(folder, path, BackupSettings.Suffix, version);
     });
 }
 

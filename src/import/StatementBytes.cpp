@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sys/mman.h>
+
 StatementBytes::StatementBytes(const QString& fileName)
     : m_file(fileName) {
     const QFileInfo info(fileName);
@@ -14,12 +16,22 @@ StatementBytes::StatementBytes(const QString& fileName)
     if (!m_file.open(QIODevice::ReadOnly))
         throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, m_file.errorString()));
     m_name = info.fileName();
-    if (const uchar* mapped = m_file.size() > 0 ? m_file.map(0, m_file.size()) : nullptr) {
-        m_bytes = QByteArrayView(mapped, m_file.size());
+    // A private read-only mapping: on Linux its pages come in faster than those of QFile::map's shared one.
+    const qint64 size = m_file.size();
+    void* const mapped =
+        size > 0 ? mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, m_file.handle(), 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        m_mapped = mapped;
+        m_bytes = QByteArrayView(static_cast<const char*>(mapped), size);
         return;
     }
     m_read = m_file.readAll();
     if (m_file.error() != QFileDevice::NoError)
         throw StatementError(QStringLiteral("\"%1\" cannot be read: %2").arg(fileName, m_file.errorString()));
     m_bytes = m_read;
+}
+
+StatementBytes::~StatementBytes() {
+    if (m_mapped)
+        munmap(m_mapped, std::size_t(m_bytes.size()));
 }

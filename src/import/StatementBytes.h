@@ -10,6 +10,7 @@
 class StatementBytes {
 public:
     explicit StatementBytes(const QString& fileName);
+    ~StatementBytes();
     StatementBytes(const StatementBytes&) = delete;
     StatementBytes& operator=(const StatementBytes&) = delete;
 
@@ -21,5 +22,6 @@ private:
     QFile m_file;
     QString m_name;
     QByteArray m_read;
+    void* m_mapped = nullptr;
     QByteArrayView m_bytes;
 };

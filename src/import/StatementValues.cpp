@@ -1,5 +1,7 @@
 #include "StatementValues.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool isBlank(char c) {
@@ -113,4 +115,15 @@ QString StatementNotes(const QString& name, const QString& memo) {
     if (!name.isEmpty() && !memo.isEmpty())
         return name + QStringLiteral(": ") + memo;
     return name.isEmpty() ? memo : name;
+}
+
+QString StatementNotes(QByteArrayView name, QByteArrayView memo) {
+    if (name.isEmpty() || memo.isEmpty())
+        return QString::fromUtf8(name.isEmpty() ? memo : name);
+    // Joined on the stack, then converted at once.
+    QVarLengthArray<char, 512> joined;
+    joined.append(name.data(), name.size());
+    joined.append(": ", 2);
+    joined.append(memo.data(), memo.size());
+    return QString::fromUtf8(QByteArrayView(joined.data(), joined.size()));
 }

@@ -25,3 +25,5 @@ QDate ReadStatementDate(QByteArrayView text);
 
 // NAME and MEMO joined by ": " when both are there, else the one that is.
 QString StatementNotes(const QString& name, const QString& memo);
+// The same for a name and a memo in UTF-8, made into a string at once.
+QString StatementNotes(QByteArrayView name, QByteArrayView memo);

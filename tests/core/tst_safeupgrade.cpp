@@ -57,7 +57,15 @@ private Q_SLOTS:
 
     void cleanup() { SetUpgradeFailureHook({}); }
 
+    void anOlderBudgetIsBackedUpWithItsVersionAndUpgraded_data() {
+        QTest::addColumn<QString>("backupFolder");
+        QTest::newRow("the budget's own folder by default") << QString();
+        QTest::newRow("beside the budget when the chosen folder is not there") << QStringLiteral("/no/such/drive");
+    }
     void anOlderBudgetIsBackedUpWithItsVersionAndUpgraded() {
+        QFETCH(QString, backupFolder);
+        if (!backupFolder.isEmpty())
+            m_settings->WriteString(QStringLiteral("Backup\\Location"), backupFolder);
         BudgetFixtures::createOlderBudget(budgetPath());
         const QByteArray before = BudgetFixtures::readBytes(budgetPath());
         QVERIFY(start());
