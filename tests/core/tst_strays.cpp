@@ -35,6 +35,7 @@ class TestStrays : public QObject {
     Q_OBJECT
 
 private:
+    QTemporaryDir m_home;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProcessFixtures::RunningProcess> m_running;
 
@@ -52,7 +53,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { TestSupport::pinEnvironment(); }
+    void initTestCase() {
+        // A trash of its own: other test programs running beside this one empty theirs.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        TestSupport::pinEnvironment();
+    }
 
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
