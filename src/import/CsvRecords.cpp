@@ -1,8 +1,41 @@
 #include "CsvRecords.h"
 
+#include <QtEndian>
+
+namespace {
+
+constexpr quint64 EachByte = 0x0101010101010101ULL;
+
+// The high bit of each byte of the word that is zero; a byte above a zero one may be marked too, never one below.
+constexpr quint64 zeroBytes(quint64 word) {
+    return (word - EachByte) & ~word & (EachByte << 7);
+}
+
+} // namespace
+
 CsvRecords::CsvRecords(QByteArrayView bytes, char delimiter)
     : m_bytes(bytes)
-    , m_delimiter(delimiter) {}
+    , m_delimiter(delimiter) {
+    for (const char end : {delimiter, '\n', '\r'})
+        m_fieldEnds[static_cast<unsigned char>(end)] = true;
+    m_delimiters = EachByte * static_cast<unsigned char>(delimiter);
+}
+
+qsizetype CsvRecords::fieldEnd(qsizetype at) const {
+    // Eight bytes at a time, the bulk of a field; the lowest marked byte of a word is the first that ends it.
+    const char* const data = m_bytes.data();
+    const qsizetype size = m_bytes.size();
+    for (; at + 8 <= size; at += 8) {
+        const quint64 word = qFromLittleEndian<quint64>(data + at);
+        const quint64 ends =
+            zeroBytes(word ^ m_delimiters) | zeroBytes(word ^ (EachByte * '\n')) | zeroBytes(word ^ (EachByte * '\r'));
+        if (ends != 0)
+            return at + qCountTrailingZeroBits(ends) / 8;
+    }
+    while (at < size && !endsField(data[at]))
+        ++at;
+    return at;
+}
 
 QByteArrayView CsvRecords::field(int index) const {
     if (index < 0 || index >= count())
@@ -72,7 +105,7 @@ bool CsvRecords::next() {
         return false;
     m_line = m_nextLine;
     while (true) {
-        Field field;
+        Field& field = m_fields.emplace_back();
         field.start = m_at;
         qsizetype blanks = m_at;
         while (blanks < size && (m_bytes[blanks] == ' ' || m_bytes[blanks] == '\t') && m_bytes[blanks] != m_delimiter)
@@ -82,8 +115,7 @@ bool CsvRecords::next() {
             readQuoted(field);
             // Text after the closing quote, up to the delimiter or line end, is kept with the field.
             const qsizetype after = m_at;
-            while (m_at < size && m_bytes[m_at] != m_delimiter && m_bytes[m_at] != '\n' && m_bytes[m_at] != '\r')
-                ++m_at;
+            m_at = fieldEnd(m_at);
             if (m_at > after) {
                 const QByteArrayView rest = m_bytes.sliced(after, m_at - after);
                 if (!rest.trimmed().isEmpty()) {
@@ -98,11 +130,9 @@ bool CsvRecords::next() {
                 }
             }
         } else {
-            while (m_at < size && m_bytes[m_at] != m_delimiter && m_bytes[m_at] != '\n' && m_bytes[m_at] != '\r')
-                ++m_at;
+            m_at = fieldEnd(blanks);
             field.length = m_at - field.start;
         }
-        m_fields.push_back(field);
         if (m_at < size && m_bytes[m_at] == m_delimiter) {
             ++m_at;
             continue;
