@@ -1,41 +1,10 @@
 #include "CsvRecords.h"
 
-#include <QtEndian>
-
-namespace {
-
-constexpr quint64 EachByte = 0x0101010101010101ULL;
-
-// The high bit of each byte of the word that is zero; a byte above a zero one may be marked too, never one below.
-constexpr quint64 zeroBytes(quint64 word) {
-    return (word - EachByte) & ~word & (EachByte << 7);
-}
-
-} // namespace
+#include "ByteSearch.h"
 
 CsvRecords::CsvRecords(QByteArrayView bytes, char delimiter)
     : m_bytes(bytes)
-    , m_delimiter(delimiter) {
-    for (const char end : {delimiter, '\n', '\r'})
-        m_fieldEnds[static_cast<unsigned char>(end)] = true;
-    m_delimiters = EachByte * static_cast<unsigned char>(delimiter);
-}
-
-qsizetype CsvRecords::fieldEnd(qsizetype at) const {
-    // Eight bytes at a time, the bulk of a field; the lowest marked byte of a word is the first that ends it.
-    const char* const data = m_bytes.data();
-    const qsizetype size = m_bytes.size();
-    for (; at + 8 <= size; at += 8) {
-        const quint64 word = qFromLittleEndian<quint64>(data + at);
-        const quint64 ends =
-            zeroBytes(word ^ m_delimiters) | zeroBytes(word ^ (EachByte * '\n')) | zeroBytes(word ^ (EachByte * '\r'));
-        if (ends != 0)
-            return at + qCountTrailingZeroBits(ends) / 8;
-    }
-    while (at < size && !endsField(data[at]))
-        ++at;
-    return at;
-}
+    , m_delimiter(delimiter) {}
 
 QByteArrayView CsvRecords::field(int index) const {
     if (index < 0 || index >= count())
@@ -115,7 +84,7 @@ bool CsvRecords::next() {
             readQuoted(field);
             // Text after the closing quote, up to the delimiter or line end, is kept with the field.
             const qsizetype after = m_at;
-            m_at = fieldEnd(m_at);
+            m_at = FindFirstOf(m_bytes, m_at, m_delimiter, '\n', '\r');
             if (m_at > after) {
                 const QByteArrayView rest = m_bytes.sliced(after, m_at - after);
                 if (!rest.trimmed().isEmpty()) {
@@ -130,7 +99,7 @@ bool CsvRecords::next() {
                 }
             }
         } else {
-            m_at = fieldEnd(blanks);
+            m_at = FindFirstOf(m_bytes, blanks, m_delimiter, '\n', '\r');
             field.length = m_at - field.start;
         }
         if (m_at < size && m_bytes[m_at] == m_delimiter) {

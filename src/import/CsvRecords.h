@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-#include <array>
 #include <vector>
 
 // The records of CSV bytes, one after the other. A record ends at a line end (LF, CR LF or CR) outside quotes; its
@@ -40,15 +39,8 @@ private:
     // Passes the line end at m_at, if there is one; true when it did.
     bool passLineEnd();
 
-    // Whether the byte ends an unquoted field: the delimiter or a line end.
-    bool endsField(char c) const { return m_fieldEnds[static_cast<unsigned char>(c)]; }
-    // The first byte from at on that ends an unquoted field; the size of the bytes when none does.
-    qsizetype fieldEnd(qsizetype at) const;
-
     QByteArrayView m_bytes;
     char m_delimiter;
-    std::array<bool, 256> m_fieldEnds{};
-    quint64 m_delimiters = 0; // the delimiter in each byte of a word
     qsizetype m_at = 0;
     int m_line = 0;
     int m_nextLine = 1;
