@@ -394,6 +394,11 @@ void TfmImportTransactions::LoadStatement(const QString& fileName) {
     UpdateSelectAll();
     ShowSplitNote();
     lvImport->setUpdatesEnabled(true);
+    // The list takes the keys once it holds the file, so that the next Enter imports it.
+    if (!m_entries.empty()) {
+        lvImport->setCurrentItem(lvImport->topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+        lvImport->setFocus();
+    }
 }
 
 void TfmImportTransactions::ProposeCategories() {

@@ -154,6 +154,8 @@ private:
     void UpdateUndoCommands();
     void mnUndoClick();
     void mnRedoClick();
+    // Runs an undo or redo, then refreshes the window even when it failed.
+    void StepThroughHistory(const std::function<void()>& step);
     void RefreshAfterHistory();
     // Whether the key, sent to watched, is left to a text box: anything but undo and redo, and undo or redo that
     // the focused text box can do itself.

@@ -65,23 +65,19 @@ void TfmMain::UpdateUndoCommands() {
 }
 
 void TfmMain::mnUndoClick() {
-    if (!m_dm.history().CanUndo())
-        return;
-    // The lists show the stored state again whether or not the undo went through.
-    try {
-        m_dm.Undo();
-    } catch (...) {
-        RefreshAfterHistory();
-        throw;
-    }
-    RefreshAfterHistory();
+    if (m_dm.history().CanUndo())
+        StepThroughHistory([this] { m_dm.Undo(); });
 }
 
 void TfmMain::mnRedoClick() {
-    if (!m_dm.history().CanRedo())
-        return;
+    if (m_dm.history().CanRedo())
+        StepThroughHistory([this] { m_dm.Redo(); });
+}
+
+void TfmMain::StepThroughHistory(const std::function<void()>& step) {
+    // The lists show the stored state again whether or not the step went through.
     try {
-        m_dm.Redo();
+        step();
     } catch (...) {
         RefreshAfterHistory();
         throw;

@@ -57,6 +57,8 @@ void TransactionsPage::createControls() {
                                              QStyle::SP_FileDialogContentsView);
     sbImportTransactions = AddDisabledCommand(ToolBar2, QStringLiteral("sbImportTransactions"),
                                               QStringLiteral("Import"), QStyle::SP_DialogOpenButton);
+    sbImportTransactions->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    sbImportTransactions->setToolTip(QStringLiteral("Import a bank statement (Ctrl+I)"));
     layout->addWidget(ToolBar2);
 
     grTransactions = new DataGrid(this);

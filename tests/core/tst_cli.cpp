@@ -142,6 +142,13 @@ private Q_SLOTS:
         QTest::newRow("create without a budget") << QStringList{QStringLiteral("create")};
         QTest::newRow("an unknown option")
             << QStringList{QStringLiteral("create"), QStringLiteral("x.tvdb"), QStringLiteral("--force")};
+        QTest::newRow("two budgets for one")
+            << QStringList{QStringLiteral("backup"), QStringLiteral("x.tvdb"), QStringLiteral("y.tvdb")};
+        QTest::newRow("an option with an empty value")
+            << QStringList{QStringLiteral("export"), QStringLiteral("x.tvdb"), QStringLiteral("--format=")};
+        QTest::newRow("both orders of the day and month")
+            << QStringList{QStringLiteral("read-statement"), QStringLiteral("x.qif"), QStringLiteral("--day-first"),
+                           QStringLiteral("--month-first")};
         QTest::newRow("an unknown command") << QStringList{QStringLiteral("frobnicate")};
         QTest::newRow("no command at all") << QStringList{};
     }

@@ -422,7 +422,8 @@ void TestImportWindow::proceedSaysWhatWasAddedAndOffersTheNewestMonth() {
         proceed(window);
     });
     proceedWhenListed.start(5);
-    main.findChild<QAction*>(QStringLiteral("sbImportTransactions"))->trigger();
+    // Ctrl+I opens the import window as the toolbar's Import does.
+    QTest::keyClick(&main, Qt::Key_I, Qt::ControlModifier);
 
     QCOMPARE(messages.shown, QStringList{said});
     QCOMPARE(main.ShownMonth, shownMonth);
@@ -463,6 +464,8 @@ void TestImportWindow::enterInTheFileNameLoadsThatFile() {
     QCOMPARE(list(window.get())->topLevelItemCount(), 4);
     const qint64 before = fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions"));
 
+    window->activateWindow();
+    QTRY_VERIFY(window->isActiveWindow());
     auto* name = child<QLineEdit>(window.get(), QStringLiteral("edFileName"));
     name->setFocus();
     name->setText(april);
@@ -470,6 +473,13 @@ void TestImportWindow::enterInTheFileNameLoadsThatFile() {
     QVERIFY(window->isVisible());
     QCOMPARE(rows(window.get()), QStringList{QStringLiteral("Kiosk||[x]")});
     QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before);
+
+    // The loaded list has the keys now: the next Enter imports it.
+    QWidget* focused = QApplication::focusWidget();
+    QCOMPARE(focused, static_cast<QWidget*>(list(window.get())));
+    QTest::keyClick(focused, Qt::Key_Return);
+    QCOMPARE(window->importedCount(), 1);
+    QCOMPARE(fixture.budget.scalar(QStringLiteral("SELECT count(*) FROM transactions")), before + 1);
 }
 
 void TestImportWindow::aQifFileAsksHowItsDatesReadNamesCategoriesAndSaysWhereItSplits_data() {

@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
+
 #include "NewBudgetFile.h"
 
 #include "data/StarterCategories.h"
@@ -14,28 +16,13 @@ const QString Usage = QStringLiteral("usage: tallyvine-cli create BUDGET [--star
 } // namespace
 
 int runCreate(const QStringList& arguments, CliStreams& streams) {
+    CliArguments asked(QStringLiteral("create"), Usage, streams);
     QString path;
-    bool passwordFromStdin = false;
-    bool starterCategories = false;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--password-stdin")) {
-            passwordFromStdin = true;
-        } else if (argument == QLatin1String("--starter-categories")) {
-            starterCategories = true;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            streams.err << "tallyvine-cli create: unknown option \"" << argument << "\"; " << Usage << '\n';
-            return ExitUsage;
-        } else if (path.isEmpty()) {
-            path = argument;
-        } else {
-            streams.err << "tallyvine-cli create: more than one BUDGET given; " << Usage << '\n';
-            return ExitUsage;
-        }
-    }
-    if (path.isEmpty()) {
-        streams.err << "tallyvine-cli create: missing BUDGET; " << Usage << '\n';
+    if (!asked.read(arguments, {QStringLiteral("--password-stdin"), QStringLiteral("--starter-categories")}, {}) ||
+        !asked.one(QStringLiteral("BUDGET"), path))
         return ExitUsage;
-    }
+    const bool passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
+    const bool starterCategories = asked.has(QStringLiteral("--starter-categories"));
     if (!budgetPathIsFree(QStringLiteral("create"), path, streams))
         return ExitFailed;
     const QString password = passwordFromStdin ? readPasswordLine() : QString();

@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
+
 #include "data/TransactionExport.h"
 #include "db/Connection.h"
 #include "NewBudgetFile.h"
@@ -33,63 +35,33 @@ std::optional<QDate> readDate(const QString& text) {
 
 // False after one line on err.
 bool readArguments(const QStringList& arguments, ExportArguments& result, CliStreams& streams) {
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--password-stdin")) {
-            result.passwordFromStdin = true;
+    CliArguments asked(QStringLiteral("export"), Usage, streams);
+    if (!asked.read(arguments, {QStringLiteral("--password-stdin")},
+                    {QStringLiteral("--format"), QStringLiteral("--from"), QStringLiteral("--to")}) ||
+        !asked.one(QStringLiteral("BUDGET"), result.path))
+        return false;
+    result.passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
+    if (const std::optional<QString> format = asked.value(QStringLiteral("--format"))) {
+        if (*format == QLatin1String("ledger"))
+            result.format = ExportFormat::Journal;
+        else if (*format == QLatin1String("csv"))
+            result.format = ExportFormat::Csv;
+        else
+            return asked.valueError(QStringLiteral("--format must be ledger or csv, not \"%1\"").arg(*format));
+    }
+    for (const QString name : {QStringLiteral("--from"), QStringLiteral("--to")}) {
+        const std::optional<QString> text = asked.value(name);
+        if (!text)
             continue;
-        }
-        if (!argument.startsWith(QLatin1String("--"))) {
-            if (!result.path.isEmpty()) {
-                streams.err << Prefix << "more than one BUDGET given; " << Usage << '\n';
-                return false;
-            }
-            result.path = argument;
-            continue;
-        }
-        // "--name value" or "--name=value".
-        const int equals = int(argument.indexOf(QLatin1Char('=')));
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name != QLatin1String("--format") && name != QLatin1String("--from") && name != QLatin1String("--to")) {
-            streams.err << Prefix << "unknown option \"" << argument << "\"; " << Usage << '\n';
-            return false;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments.at(++i);
-        } else {
-            streams.err << Prefix << name << " needs a value; " << Usage << '\n';
-            return false;
-        }
-        if (name == QLatin1String("--format")) {
-            if (value == QLatin1String("ledger")) {
-                result.format = ExportFormat::Journal;
-            } else if (value == QLatin1String("csv")) {
-                result.format = ExportFormat::Csv;
-            } else {
-                streams.err << Prefix << "--format must be ledger or csv, not \"" << value << "\"\n";
-                return false;
-            }
-            continue;
-        }
-        const std::optional<QDate> date = readDate(value);
-        if (!date) {
-            streams.err << Prefix << name << " must be a date written YYYY-MM-DD, not \"" << value << "\"\n";
-            return false;
-        }
+        const std::optional<QDate> date = readDate(*text);
+        if (!date)
+            return asked.valueError(
+                QStringLiteral("%1 must be a date written YYYY-MM-DD, not \"%2\"").arg(name, *text));
         (name == QLatin1String("--from") ? result.from : result.to) = *date;
     }
-    if (result.path.isEmpty()) {
-        streams.err << Prefix << "missing BUDGET; " << Usage << '\n';
-        return false;
-    }
-    if (result.from.isValid() && result.to.isValid() && result.from > result.to) {
-        streams.err << Prefix << "--from " << result.from.toString(Qt::ISODate) << " is after --to "
-                    << result.to.toString(Qt::ISODate) << '\n';
-        return false;
-    }
+    if (result.from.isValid() && result.to.isValid() && result.from > result.to)
+        return asked.valueError(QStringLiteral("--from %1 is after --to %2")
+                                    .arg(result.from.toString(Qt::ISODate), result.to.toString(Qt::ISODate)));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
+
 #include "CliBudget.h"
 #include "data/Tdm.h"
 #include "forecast/ForecastSettings.h"
@@ -30,56 +32,19 @@ struct ForecastArguments {
 
 // False after one line on err.
 bool readArguments(const QStringList& arguments, ForecastArguments& result, CliStreams& streams) {
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--password-stdin")) {
-            result.passwordFromStdin = true;
-            continue;
-        }
-        if (!argument.startsWith(QLatin1String("--"))) {
-            if (!result.path.isEmpty()) {
-                streams.err << Prefix << "more than one BUDGET given; " << Usage << '\n';
-                return false;
-            }
-            result.path = argument;
-            continue;
-        }
-        // "--name value" or "--name=value".
-        const int equals = int(argument.indexOf(QLatin1Char('=')));
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        if (name != QLatin1String("--months") && name != QLatin1String("--format")) {
-            streams.err << Prefix << "unknown option \"" << argument << "\"; " << Usage << '\n';
-            return false;
-        }
-        QString value;
-        if (equals >= 0) {
-            value = argument.mid(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments.at(++i);
-        } else {
-            streams.err << Prefix << name << " needs a value; " << Usage << '\n';
-            return false;
-        }
-        if (name == QLatin1String("--format")) {
-            if (value != QLatin1String("csv") && value != QLatin1String("text")) {
-                streams.err << Prefix << "--format must be csv or text, not \"" << value << "\"\n";
-                return false;
-            }
-            result.csv = value == QLatin1String("csv");
-            continue;
-        }
-        bool isNumber = false;
-        result.months = value.toInt(&isNumber);
-        if (!isNumber || result.months < 1 || result.months > LongestHorizon) {
-            streams.err << Prefix << "--months must be a whole number from 1 to " << LongestHorizon << ", not \""
-                        << value << "\"\n";
-            return false;
-        }
-    }
-    if (result.path.isEmpty()) {
-        streams.err << Prefix << "missing BUDGET; " << Usage << '\n';
+    CliArguments asked(QStringLiteral("forecast"), Usage, streams);
+    std::optional<qint64> months;
+    if (!asked.read(arguments, {QStringLiteral("--password-stdin")},
+                    {QStringLiteral("--months"), QStringLiteral("--format")}) ||
+        !asked.one(QStringLiteral("BUDGET"), result.path) ||
+        !asked.number(QStringLiteral("--months"), 1, LongestHorizon, months))
         return false;
-    }
+    result.months = int(months.value_or(result.months));
+    result.passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
+    const QString format = asked.value(QStringLiteral("--format")).value_or(QStringLiteral("text"));
+    if (format != QLatin1String("csv") && format != QLatin1String("text"))
+        return asked.valueError(QStringLiteral("--format must be csv or text, not \"%1\"").arg(format));
+    result.csv = format == QLatin1String("csv");
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
 #include "CliBudget.h"
 #include "data/Tdm.h"
 #include "filecheck/BudgetCheck.h"
@@ -21,20 +22,12 @@ public:
 // BUDGET and --password-stdin; false after a usage line on err.
 bool budgetArgument(const QString& command, const QStringList& arguments, QString& path, bool& passwordFromStdin,
                     CliStreams& streams) {
-    const QString usage = QStringLiteral("usage: tallyvine-cli %1 BUDGET [--password-stdin]").arg(command);
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--password-stdin")) {
-            passwordFromStdin = true;
-        } else if (argument.startsWith(QLatin1String("--")) || !path.isEmpty()) {
-            streams.err << "tallyvine-cli " << command << ": unexpected \"" << argument << "\"; " << usage << '\n';
-            return false;
-        } else {
-            path = argument;
-        }
-    }
-    if (path.isEmpty())
-        streams.err << "tallyvine-cli " << command << ": missing BUDGET; " << usage << '\n';
-    return !path.isEmpty();
+    CliArguments asked(command, QStringLiteral("usage: tallyvine-cli %1 BUDGET [--password-stdin]").arg(command),
+                       streams);
+    if (!asked.read(arguments, {QStringLiteral("--password-stdin")}, {}) || !asked.one(QStringLiteral("BUDGET"), path))
+        return false;
+    passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
+    return true;
 }
 
 } // namespace

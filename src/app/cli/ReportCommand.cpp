@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
 #include "CliBudget.h"
 #include "data/Tdm.h"
 #include "NewBudgetFile.h"
@@ -33,47 +34,29 @@ struct ReportArguments {
     bool passwordFromStdin = false;
 };
 
-bool usageError(const QString& problem, CliStreams& streams) {
-    streams.err << "tallyvine-cli report: " << problem << "; " << Usage << '\n';
-    return false;
-}
-
 bool parseArguments(const QStringList& arguments, ReportArguments& parsed, CliStreams& streams) {
-    QStringList positional;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        const bool takesValue = argument == QLatin1String("--month") || argument == QLatin1String("--format") ||
-                                argument == QLatin1String("--output");
-        if (takesValue && i + 1 >= arguments.size())
-            return usageError(QStringLiteral("%1 needs a value").arg(argument), streams);
-        if (argument == QLatin1String("--month")) {
-            const QString text = arguments.at(++i);
-            static const QRegularExpression monthPattern(QStringLiteral("^\\d{4}-\\d{2}$"));
-            parsed.month = QDate::fromString(text + QStringLiteral("-01"), Qt::ISODate);
-            if (!monthPattern.match(text).hasMatch() || !parsed.month.isValid())
-                return usageError(QStringLiteral("\"%1\" is not a month YYYY-MM").arg(text), streams);
-        } else if (argument == QLatin1String("--format")) {
-            parsed.format = arguments.at(++i);
-            if (parsed.format != QLatin1String("csv") && parsed.format != QLatin1String("pdf"))
-                return usageError(QStringLiteral("unknown format \"%1\"").arg(parsed.format), streams);
-        } else if (argument == QLatin1String("--output")) {
-            parsed.output = arguments.at(++i);
-        } else if (argument == QLatin1String("--password-stdin")) {
-            parsed.passwordFromStdin = true;
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return usageError(QStringLiteral("unknown option \"%1\"").arg(argument), streams);
-        } else {
-            positional << argument;
-        }
-    }
-    if (positional.size() != 2)
-        return usageError(QStringLiteral("expected a report and a BUDGET"), streams);
-    parsed.kind = positional.at(0);
-    parsed.budget = positional.at(1);
+    CliArguments asked(QStringLiteral("report"), Usage, streams);
+    if (!asked.read(arguments, {QStringLiteral("--password-stdin")},
+                    {QStringLiteral("--month"), QStringLiteral("--format"), QStringLiteral("--output")}))
+        return false;
+    if (asked.words().size() != 2)
+        return asked.usageError(QStringLiteral("expected a report and a BUDGET"));
+    parsed.kind = asked.words().at(0);
+    parsed.budget = asked.words().at(1);
     if (parsed.kind != QLatin1String("transactions") && parsed.kind != QLatin1String("summary"))
-        return usageError(QStringLiteral("unknown report \"%1\"").arg(parsed.kind), streams);
-    if (!parsed.month.isValid())
-        return usageError(QStringLiteral("missing --month"), streams);
+        return asked.usageError(QStringLiteral("unknown report \"%1\"").arg(parsed.kind));
+    const std::optional<QString> month = asked.value(QStringLiteral("--month"));
+    if (!month)
+        return asked.usageError(QStringLiteral("missing --month"));
+    static const QRegularExpression monthPattern(QStringLiteral("^\\d{4}-\\d{2}$"));
+    parsed.month = QDate::fromString(*month + QStringLiteral("-01"), Qt::ISODate);
+    if (!monthPattern.match(*month).hasMatch() || !parsed.month.isValid())
+        return asked.usageError(QStringLiteral("\"%1\" is not a month YYYY-MM").arg(*month));
+    parsed.format = asked.value(QStringLiteral("--format")).value_or(parsed.format);
+    if (parsed.format != QLatin1String("csv") && parsed.format != QLatin1String("pdf"))
+        return asked.usageError(QStringLiteral("unknown format \"%1\"").arg(parsed.format));
+    parsed.output = asked.value(QStringLiteral("--output")).value_or(QString());
+    parsed.passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 
+#include "CliArguments.h"
 #include "CliBudget.h"
 #include "CliStatementFile.h"
 #include "model/Money.h"
@@ -26,36 +27,29 @@ struct ImportOptions {
     CsvMappingChoice csv;
 };
 
-// The arguments that are not options, and the options given; false after a usage message.
-bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool allowOptions,
+// The arguments that are not options, and the options given; false after a usage message. An import takes the
+// password and --skip-unreadable besides the reading options.
+bool splitArguments(const QString& command, const QString& usage, const QStringList& arguments, bool importing,
                     QStringList& paths, ImportOptions& options, CliStreams& streams) {
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QLatin1String("--day-first")) {
-            options.reading.dayMonthOrder = DayMonthOrder::DayFirst;
-        } else if (argument == QLatin1String("--month-first")) {
-            options.reading.dayMonthOrder = DayMonthOrder::MonthFirst;
-        } else if (allowOptions && argument == QLatin1String("--password-stdin")) {
-            options.passwordFromStdin = true;
-        } else if (allowOptions && argument == QLatin1String("--skip-unreadable")) {
-            options.skipUnreadable = true;
-        } else if (argument == QLatin1String("--preset") || argument == QLatin1String("--map")) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                streams.err << "tallyvine-cli " << command << ": " << argument << " needs a value; " << usage << '\n';
-                return false;
-            }
-            (argument == QLatin1String("--preset") ? options.csv.preset : options.csv.map) = arguments[++i];
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            streams.err << "tallyvine-cli " << command << ": unknown option \"" << argument << "\"; " << usage << '\n';
-            return false;
-        } else {
-            paths << argument;
-        }
-    }
-    if (!options.csv.preset.isEmpty() && !options.csv.map.isEmpty()) {
-        streams.err << "tallyvine-cli " << command << ": give --preset or --map, not both; " << usage << '\n';
+    CliArguments asked(command, usage, streams);
+    QStringList flags{QStringLiteral("--day-first"), QStringLiteral("--month-first")};
+    if (importing)
+        flags << QStringLiteral("--password-stdin") << QStringLiteral("--skip-unreadable");
+    if (!asked.read(arguments, flags, {QStringLiteral("--preset"), QStringLiteral("--map")}))
         return false;
-    }
+    if (asked.has(QStringLiteral("--day-first")) && asked.has(QStringLiteral("--month-first")))
+        return asked.usageError(QStringLiteral("give --day-first or --month-first, not both"));
+    if (asked.has(QStringLiteral("--day-first")))
+        options.reading.dayMonthOrder = DayMonthOrder::DayFirst;
+    if (asked.has(QStringLiteral("--month-first")))
+        options.reading.dayMonthOrder = DayMonthOrder::MonthFirst;
+    options.passwordFromStdin = asked.has(QStringLiteral("--password-stdin"));
+    options.skipUnreadable = asked.has(QStringLiteral("--skip-unreadable"));
+    options.csv.preset = asked.value(QStringLiteral("--preset")).value_or(QString());
+    options.csv.map = asked.value(QStringLiteral("--map")).value_or(QString());
+    if (!options.csv.preset.isEmpty() && !options.csv.map.isEmpty())
+        return asked.usageError(QStringLiteral("give --preset or --map, not both"));
+    paths = asked.words();
     return true;
 }
 
