@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "ByteSearch.h"
 #include "CsvColumns.h"
 #include "CsvRecords.h"
 #include "StatementBytes.h"
@@ -49,12 +50,7 @@ private:
 
     // A trimmed field that holds no line break, tab or run of blanks: its text is already one line.
     static bool isOneLine(QByteArrayView field) {
-        for (qsizetype i = 0; i < field.size(); ++i) {
-            if (field[i] == '\n' || field[i] == '\r' || field[i] == '\t' ||
-                (field[i] == ' ' && i > 0 && field[i - 1] == ' '))
-                return false;
-        }
-        return true;
+        return FindFirstOf(field, 0, '\n', '\r', '\t') == field.size() && !field.contains("  ");
     }
 
     // The notes columns' texts joined by ": ", each with its line breaks, tabs and runs of blanks made single blanks,
