@@ -95,8 +95,6 @@ public:
         , m_encoding(encoding) {}
 
     void run() {
-        // Each record but the last ends with a caret: room for them all at once.
-        m_records.reserve(size_t(std::count(m_bytes.begin(), m_bytes.end(), '^')) + 1);
         qsizetype at = 0;
         if (m_bytes.startsWith("\xEF\xBB\xBF"))
             at = 3;
