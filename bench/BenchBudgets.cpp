@@ -5,8 +5,7 @@
 #include "db/TransactionGuard.h"
 #include "demo/DemoBudgetParts.h"
 #include "model/Clock.h"
-#include "schema/ApplicationSchema.h"
-#include "schema/SQLiteDBSchema.h"
+#include "filecheck/SafeUpgrade.h"
 
 #include <QElapsedTimer>
 
@@ -17,8 +16,7 @@ double makeDemoBudget(const QString& path, int transactions, DemoBudgetCounts& c
     Connection::createEmpty(path);
     Connection connection;
     connection.open(path, QString());
-    const TApplicationSchema expected;
-    TSQLiteDBSchema(connection).Upgrade(expected);
+    UpgradeBudget(connection, QString(), {});
 
     DemoBudgetOptions options;
     options.transactions = transactions;

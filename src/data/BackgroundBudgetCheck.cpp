@@ -43,17 +43,22 @@ void BackgroundBudgetCheck::start() {
             damage = error.message();
         } catch (...) {
             // A file that does not open now (moved, or its password changed meanwhile) is not called damaged.
-        }
-        if (damage.isEmpty() && !interrupted)
             return;
+        }
         // Told on this object's thread; dropped when the object is gone by then.
         QMetaObject::invokeMethod(
             this,
             [this, path, damage, interrupted] {
-                if (interrupted)
+                if (interrupted) {
                     QTimer::singleShot(RetryMs, this, [this] { start(); });
-                else
+                } else if (damage.isEmpty()) {
+                    m_ctx.SetCheckedSound(path);
+                } else {
+                    // The budget open now is the one checked: nothing more is written to it.
+                    if (m_ctx.IsConnected() && m_ctx.connection().path() == path && m_ctx.Damage().isEmpty())
+                        m_ctx.ReportDamage(damage);
                     Q_EMIT damageFound(path, damage);
+                }
             },
             Qt::QueuedConnection);
     });

@@ -9,7 +9,8 @@ class QThread;
 // Checks the open budget for damage on a worker thread, on a connection of its own, while the program goes on.
 // The check gives way to the program's writes: one stopped by the user's changes starts again a while later, on
 // the budget open then. A file that does not open now (moved, or its password changed meanwhile) is not called
-// damaged.
+// damaged. A check that passes lets the open budget be changed without another; damage found in the open budget is
+// reported to it (DataContext::ReportDamage), which then opens for reading only.
 class BackgroundBudgetCheck : public QObject {
     Q_OBJECT
 public:

@@ -7,4 +7,6 @@ DataContext::DataContext(SettingsStore& settings, CoreDialogs& dialogs)
         if (rows > 0)
             m_modified = true;
     });
+    // Every change the user makes opens a step of the history first: none reaches a damaged file.
+    m_history.SetChangeGate([this] { CheckBeforeChanging(); });
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class CoreDialogs;
 class SettingsStore;
@@ -40,6 +41,22 @@ public:
     bool Modified() const { return m_modified; }
     void ClearModified() { m_modified = false; }
 
+    // Whether the open file may be changed: false for a file open for reading only. Unless it passed since the
+    // connection was made, the engine's check of the file runs first; damage it finds is reported (ReportDamage).
+    bool MayChange();
+    // Throws ReadOnlyBudget, in words that name the damage when there is one, unless MayChange().
+    void CheckBeforeChanging();
+    // The check of the file at path passed; told by the check on a worker thread, for the file open then.
+    void SetCheckedSound(const QString& path);
+    // Records the damage the check found in the open file and hands it to the damage handler, which reopens the
+    // file for reading only.
+    void ReportDamage(const QString& damage);
+    // The damage found in the open file; empty while none was found.
+    QString Damage() const { return m_damage; }
+    void SetDamageHandler(std::function<void(const QString& damage)> handler) { m_damageHandler = std::move(handler); }
+    // A new connection: whether it is sound is not known yet.
+    void ForgetSoundness();
+
     // Registered budget files keyed by alias, in the order of the settings file.
     TUniStringList<TBudgetFile> BudgetFiles;
     // The open budget file; always an entry of BudgetFiles, or nullptr.
@@ -67,4 +84,7 @@ private:
     ChangeHistory m_history{m_connection};
     QString m_openedFileName;
     bool m_modified = false;
+    bool m_checkedSound = false;
+    QString m_damage;
+    std::function<void(const QString& damage)> m_damageHandler;
 };

@@ -87,7 +87,8 @@ int ScheduleEngine::ApproveDueOccurrences(int atid) {
     CollectDueOccurrences(
         atid, [&occurrences](std::unique_ptr<TTransaction> occurrence) { occurrences.Add(std::move(occurrence)); });
     occurrences.SelectAll(true);
-    if (occurrences.Count() == 0)
+    // Nothing is offered for a budget that is damaged or open for reading only.
+    if (occurrences.Count() == 0 || !m_ctx.MayChange())
         return 0;
     if (!m_ctx.dialogs().ApproveOccurrences(occurrences))
         return 0;

@@ -6,10 +6,10 @@
 #include "db/Connection.h"
 #include "db/FileSteps.h"
 #include "filecheck/CheckedBackup.h"
+#include "filecheck/SafeUpgrade.h"
 #include "model/Clock.h"
 #include "model/UserCancel.h"
 #include "schema/ApplicationSchema.h"
-#include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -255,7 +255,7 @@ bool FileMaintenance::CreateDatabase(const QString& path, bool starterCategories
     try {
         Connection budget;
         budget.open(path, QString());
-        TSQLiteDBSchema(budget).Upgrade(TApplicationSchema());
+        UpgradeBudget(budget, QString(), {});
         WriteStarterCategories(budget);
         budget.close();
         return true;

@@ -58,11 +58,11 @@ public:
     // Compacts the open file in place (through the working name budget.~tvdb). False when not connected.
     bool CompactDatabase(const ProgressCallback& progress = {});
 
-    // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup
-    // is opened with FilePassword first, then with the passwords the user types; when the user cancels, or
-    // the backup does not pass the check, nothing changes and the open file stays open. When target is the
-    // current file, FilePassword becomes the backup's password; otherwise the password is kept for the first
-    // opening of target (TakeRestoredKey).
+    // Puts a copy of the backup at target; the file that was there goes to the desktop's trash. The backup is only
+    // copied: the copy is opened (for reading) with FilePassword first, then with the passwords the user types;
+    // when the user cancels, or the copy does not pass the check, nothing changes and the open file stays open. When
+    // target is the current file, FilePassword becomes the backup's password; otherwise the password is kept for the
+    // first opening of target (TakeRestoredKey).
     bool RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress = {});
     // The password of the backup that was last restored at path when path was not the open file, so that
     // opening the restored file does not ask again; forgotten once taken. Empty for every other file.
@@ -72,6 +72,11 @@ public:
     // trash. Leaves the current file as it was (the data module then continues on the copy). The open file's own
     // path is refused with a message.
     bool CopyDatabaseTo(const QString& path, const ProgressCallback& progress = {});
+
+    // Saves every row of the open, damaged budget that still reads into a new budget at target (which must not
+    // exist) with the budget's key; the budget itself is only read. One line per table of what was saved and what
+    // could not be read; nothing, after the failure was shown, when the new budget could not be written.
+    std::optional<QStringList> RepairDatabase(const QString& target);
 
     // Adds, changes or removes (an empty password) the open file's password: backs the file up with its old
     // password, re-encrypts it into a checked copy and renames that over the file, then gives every backup in the
@@ -125,8 +130,9 @@ private:
     // Re-encrypts one backup in place; nothing to do when it already has newKey. Throws DbError.
     void rekeyBackup(const QString& backup, const QString& oldKey, const QString& newKey,
                      const ProgressCallback& progress);
-    // The key that opens the backup (FilePassword first, then what the user types); nothing when cancelled.
-    std::optional<QString> backupKey(const QString& backup);
+    // The key that opens the copy of the backup (FilePassword first, then what the user types for the backup), once
+    // the copy passes the check; nothing when cancelled. Throws DamagedCopy when the check fails.
+    std::optional<QString> backupKey(const QString& copy, const QString& backup);
 
     DataContext& m_ctx;
     bool m_settingsLoaded = false;

@@ -159,12 +159,12 @@ bool FileMaintenance::SetDatabasePassword(const QString& password, const Progres
     return true;
 }
 
-std::optional<QString> FileMaintenance::backupKey(const QString& backup) {
+std::optional<QString> FileMaintenance::backupKey(const QString& copy, const QString& backup) {
     QString key = m_ctx.FilePassword;
     bool typed = false;
     for (;;) {
         try {
-            const TBudgetCheck check = CheckBudgetFile(backup, key, CheckDepth::Quick);
+            const TBudgetCheck check = CheckBudgetFile(copy, key, CheckDepth::Quick);
             if (!check.IsSound())
                 throw DamagedCopy(check.Problems.first());
             return key;
@@ -187,15 +187,6 @@ QString FileMaintenance::TakeRestoredKey(const QString& path) {
 
 bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& target, const ProgressCallback& progress) {
     const QString what = QStringLiteral("%1 could not be restored from %2").arg(nameOf(target), nameOf(backup));
-    std::optional<QString> key;
-    try {
-        key = backupKey(backup);
-    } catch (const DbError& error) {
-        showFailure(what, backup, error);
-        return false;
-    }
-    if (!key)
-        return false;
     if (isSameFile(backup, target))
         return false;
 
@@ -207,17 +198,19 @@ bool FileMaintenance::RestoreDatabase(const QString& backup, const QString& targ
         if (hadTarget && existsOrDangles(target))
             QFile::remove(aside);
     };
+    std::optional<QString> key;
     try {
         clearWorkingNames(target);
+        // The backup is only read, byte for byte: the copy is what is opened, checked and put in place.
         FileSteps::copyNew(backup, staging);
         if (progress && !progress(50))
             throw UserCancel();
         FileSteps::syncFile(staging);
         if (QFileInfo(staging).size() != QFileInfo(backup).size())
             throw DamagedCopy(QStringLiteral("the copy is not as long as the backup"));
-        const TBudgetCheck check = CheckBudgetFile(staging, *key, CheckDepth::Quick);
-        if (!check.IsSound())
-            throw DamagedCopy(check.Problems.first());
+        key = backupKey(staging, backup);
+        if (!key)
+            throw UserCancel();
         // The backup made now of a change keeps the chosen backup in the history whatever its age.
         m_restoredBackup = backup;
         closeWithBackup();

@@ -1,9 +1,9 @@
 #include "data/Tdm.h"
 
 #include "data/CoreDialogs.h"
+#include "filecheck/SafeUpgrade.h"
 #include "model/Failure.h"
 #include "schema/ApplicationSchema.h"
-#include "schema/SQLiteDBSchema.h"
 #include "settings/SettingsStore.h"
 #include "text/SearchRules.h"
 
@@ -23,7 +23,9 @@ Tdm::Tdm(SettingsStore& settings, CoreDialogs& dialogs)
                      static_cast<TransactionStore&>(*this))
     , FileMaintenance(static_cast<DataContext&>(*this))
     , ImportStore(static_cast<DataContext&>(*this), static_cast<CategoryStore&>(*this))
-    , m_registry(settings, BudgetFiles) {}
+    , m_registry(settings, BudgetFiles) {
+    SetDamageHandler([this](const QString& damage) { ReopenForReading(damage); });
+}
 
 Tdm::~Tdm() {
     // The last backup of the run; a failure to record it must not end the program in a destructor.
@@ -107,6 +109,7 @@ void Tdm::Connect() {
         return;
     CloseDatabase();
     SetOpenedFileName(QString());
+    ForgetSoundness();
     m_passwordFailure = false;
     if (!QFileInfo(CurrentFile->FileName).isFile())
         return;
@@ -146,13 +149,39 @@ void Tdm::Connect() {
             break;
         }
     }
-    CheckSchema();
+    try {
+        CheckSchema();
+    } catch (const DbError& error) {
+        if (!dynamic_cast<const NewerBudget*>(&error) && !dynamic_cast<const FailedUpgrade*>(&error))
+            throw;
+        // Nothing of the refused opening is worth a backup.
+        ClearModified();
+        connection().close();
+        dialogs().ShowMessage(error.message());
+    }
     if (!IsConnected()) {
         ForgetFileData();
         return;
     }
     ForgetMonthSums();
     StartHistory();
+}
+
+void Tdm::ReopenForReading(const QString& damage) {
+    if (!IsConnected())
+        return;
+    const QString path = connection().path();
+    history().Clear();
+    connection().close();
+    try {
+        connection().openReadOnly(path, FilePassword, BudgetFileOwner());
+    } catch (const DbError&) {
+        // Too damaged to be read again: the budget stays closed.
+        ForgetFileData();
+    }
+    ForgetMonthSums();
+    if (m_damageListener)
+        m_damageListener(path, damage);
 }
 
 void Tdm::StartHistory() {
@@ -198,11 +227,12 @@ void Tdm::ForgetFileData() {
 void Tdm::CheckSchema() {
     if (!IsConnected())
         return;
-    const TApplicationSchema expected;
-    TSQLiteDBSchema(connection()).Upgrade(expected);
-    // Older budgets carry no mark yet; from now on other programs' files can be told apart from ours.
-    if (connection().applicationId() != BudgetApplicationId)
-        connection().setApplicationId(BudgetApplicationId);
+    // Older budgets carry no mark or version yet; from now on other programs' files and newer budgets can be told
+    // apart from ours. The backup before an upgrade goes where the other backups go.
+    LoadBackupSettings(false);
+    UpgradeBudget(connection(), FilePassword, [this](const QString& path, int version) {
+        return UpgradeBackupName(BackupSettings.Location, path, BackupSettings.Suffix, version);
+    });
 }
 
 TBudgetFile* Tdm::RegisteredFile(const QString& path) {

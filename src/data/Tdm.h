@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include <memory>
 
 class CoreDialogs;
@@ -50,8 +52,13 @@ public:
     // Closes and reopens CurrentFile with FilePassword, asking for the password while the engine refuses
     // it. A missing file or a cancelled prompt leaves it unconnected silently; other failures are shown.
     void Connect();
-    // Brings the open file's tables up to the layout this program expects.
+    // Brings the open file's tables up to the layout, mark and version this program expects, safely (UpgradeBudget);
+    // throws NewerBudget or FailedUpgrade when it cannot.
     void CheckSchema();
+    // Called once the open file was found damaged and reopened for reading only, with its path and the damage.
+    void SetDamageListener(std::function<void(const QString& path, const QString& damage)> listener) {
+        m_damageListener = std::move(listener);
+    }
     // Leaves the open file (backing it up when it changed) and opens file with an empty password first.
     bool SwitchToFile(TBudgetFile* file);
     // Closes the connection; a change since the last backup is backed up.
@@ -115,8 +122,11 @@ private:
     void StartHistory();
     // After the history changed the file: the categories, the learned patterns and the schedules are read again.
     void ReloadAfterHistory();
+    // The open file was found damaged: it is opened again for reading only, so that nothing more is written to it.
+    void ReopenForReading(const QString& damage);
 
     BudgetFileRegistry m_registry;
+    std::function<void(const QString& path, const QString& damage)> m_damageListener;
     bool m_passwordFailure = false;
     bool m_passwordRefused = false;
 };

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "db/EngineFailure.h"
+#include "db/OwnerCheck.h"
 #include "db/ReaderYield.h"
 
 #include <QDir>
@@ -63,13 +64,7 @@ struct FileCheck {
     bool plainHeader = false;
 };
 
-FileCheck checkExistingFile(const QString& path) {
-    const QString shown = shownName(path);
-    const QFileInfo info(path);
-    if (!info.exists())
-        throw DbError(QStringLiteral("The budget file \"%1\" does not exist.").arg(shown));
-    if (info.isDir())
-        throw DbError(QStringLiteral("\"%1\" is a folder, not a budget file.").arg(shown));
+void checkWritable(const QFileInfo& info, const QString& shown) {
     // Permission bits, not access(): as root access() allows writing to any file.
     const QFileDevice::Permissions permissions = info.permissions();
     if (!permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser))
@@ -81,6 +76,17 @@ FileCheck checkExistingFile(const QString& path) {
         throw DbError(QStringLiteral("The folder \"%1\" of the budget file \"%2\" is read-only, so no change could be "
                                      "saved. Make the folder writable to open the budget.")
                           .arg(shownName(folder.absoluteFilePath()), shown));
+}
+
+FileCheck checkExistingFile(const QString& path, bool forWriting = true) {
+    const QString shown = shownName(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("The budget file \"%1\" does not exist.").arg(shown));
+    if (info.isDir())
+        throw DbError(QStringLiteral("\"%1\" is a folder, not a budget file.").arg(shown));
+    if (forWriting)
+        checkWritable(info, shown);
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -106,43 +112,6 @@ qint64 singleInteger(sqlite3* db, const char* sql, int& rc) {
     }
     sqlite3_finalize(stmt);
     return value;
-}
-
-QStringList userTables(sqlite3* db, int& rc) {
-    sqlite3_stmt* stmt = nullptr;
-    QStringList tables;
-    rc = sqlite3_prepare_v2(
-        db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'", -1, &stmt,
-        nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        tables.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
-        rc = SQLITE_OK;
-    }
-    if (rc == SQLITE_DONE)
-        rc = SQLITE_OK;
-    sqlite3_finalize(stmt);
-    return tables;
-}
-
-// Whether the file may be opened for the owner; throws the refusal. Reads only.
-int checkOwner(sqlite3* db, const QString& shown, const FileOwner& owner, bool adoptUnmarked) {
-    int rc = SQLITE_OK;
-    const qint64 id = singleInteger(db, "PRAGMA application_id", rc);
-    if (rc != SQLITE_OK || id == owner.applicationId)
-        return rc;
-    if (id != 0)
-        throw ForeignFile(QStringLiteral("\"%1\" belongs to another program (application id %2) and is not a Tallyvine "
-                                         "budget. It was left unchanged.")
-                              .arg(shown)
-                              .arg(id));
-    const QStringList tables = userTables(db, rc);
-    if (rc != SQLITE_OK || tables.isEmpty() || adoptUnmarked)
-        return rc;
-    for (const QString& table : tables) {
-        if (owner.tables.contains(table, Qt::CaseInsensitive))
-            return SQLITE_OK;
-    }
-    throw UnmarkedFile(QStringLiteral("\"%1\" does not look like a Tallyvine budget").arg(shown));
 }
 
 // Runs the pragmas that every open connection needs; returns the first failure.
@@ -173,44 +142,61 @@ Connection::~Connection() {
 }
 
 void Connection::open(const QString& path, const QString& key) {
-    openChecked(path, key, nullptr, false);
+    openChecked(path, key, nullptr, false, Access::ReadWrite);
 }
 
 void Connection::open(const QString& path, const QString& key, const FileOwner& owner, bool adoptUnmarked) {
-    openChecked(path, key, &owner, adoptUnmarked);
+    openChecked(path, key, &owner, adoptUnmarked, Access::ReadWrite);
 }
 
-void Connection::openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked) {
+void Connection::openReadOnly(const QString& path, const QString& key, const FileOwner& owner) {
+    openChecked(path, key, &owner, false, Access::ReadOnly);
+}
+
+void Connection::openForSalvage(const QString& path, const QString& key, const FileOwner& owner) {
+    openChecked(path, key, &owner, false, Access::Salvage);
+}
+
+void Connection::openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked,
+                             Access access) {
     close();
     const QString shown = shownName(path);
-    const FileCheck file = checkExistingFile(path);
+    const bool readOnly = access != Access::ReadWrite;
+    const FileCheck file = checkExistingFile(path, !readOnly);
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                             readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     // A plain file has no key; a key typed for it would only make it unreadable.
     if (rc == SQLITE_OK)
         rc = applyKey(db, file.plainHeader ? QString() : key);
     // A file from elsewhere (a received backup) may be crafted: check cells and never map the file.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    // The engine refuses a file shorter than its header says unless the schema may be written; on a connection
+    // that reads only, that writes nothing.
+    if (rc == SQLITE_OK && access == Access::Salvage)
+        rc = sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
     // The first read is where a wrong key shows.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     // Another program's file is refused before the journal mode or anything else in it changes.
     if (rc == SQLITE_OK && owner) {
         try {
-            rc = checkOwner(db, shown, *owner, adoptUnmarked);
+            rc = CheckFileOwner(db, shown, *owner, adoptUnmarked);
         } catch (const DbError&) {
             sqlite3_close(db);
             throw;
         }
     }
+    // The journal mode of a file opened for reading stays as it is: changing it would write the file.
     if (rc == SQLITE_OK)
-        rc = configure(db);
+        rc = readOnly ? sqlite3_exec(db, "PRAGMA foreign_keys = OFF", nullptr, nullptr, nullptr) : configure(db);
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db, waitForLock, nullptr);
         m_db = db;
         m_path = path;
+        m_readOnly = readOnly;
         return;
     }
 
@@ -235,6 +221,7 @@ void Connection::close() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_readOnly = false;
     m_progress = nullptr;
     m_integerFunctions.clear();
 }

@@ -13,10 +13,12 @@
 struct sqlite3;
 
 // Who may own the files a connection opens: the application id they carry (PRAGMA application_id) and the
-// tables that make an unmarked file one of ours.
+// tables, with their columns, that an unmarked file of theirs may hold.
 struct FileOwner {
     qint32 applicationId = 0;
     QStringList tables;
+    // The columns of each table, in the order of tables; its key column (the primary key) first.
+    std::vector<QStringList> columns;
 };
 
 // One column as the engine declares it (PRAGMA table_info).
@@ -48,11 +50,20 @@ public:
     // creates or changes one). A key given for a plain (unencrypted) file is ignored.
     void open(const QString& path, const QString& key);
     // The same, for a file that must belong to owner: a file marked with another application id throws
-    // ForeignFile; an unmarked file that holds tables but none of the owner's throws UnmarkedFile unless
-    // adoptUnmarked. Either refusal comes before anything is written to the file.
+    // ForeignFile; an unmarked file holding a table that is not the owner's, a column the owner's table does not
+    // have, or an owner's table without its key column as primary key throws UnmarkedFile unless adoptUnmarked.
+    // Either refusal comes before anything is written to the file.
     void open(const QString& path, const QString& key, const FileOwner& owner, bool adoptUnmarked);
+    // Opens an existing file of owner (refused as open refuses it, unmarked files included) for reading only:
+    // nothing is written to it or beside it, not even a change of its journal mode; every statement that would
+    // write to it fails with ReadOnlyBudget. A read-only file opens too.
+    void openReadOnly(const QString& path, const QString& key, const FileOwner& owner);
+    // The same, for salvaging a damaged file: a file cut short (its header counts more pages than it holds) opens
+    // too, and its missing pages read as damaged.
+    void openForSalvage(const QString& path, const QString& key, const FileOwner& owner);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    bool isReadOnly() const { return m_readOnly; }
     QString path() const { return m_path; }
 
     // Runs one or more statements without result rows; returns the rows changed by the last one.
@@ -110,10 +121,13 @@ private:
     sqlite3* handle() const { return m_db; }
     void notifyChanged(int rows);
 
-    void openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked);
+    enum class Access { ReadWrite, ReadOnly, Salvage };
+    void openChecked(const QString& path, const QString& key, const FileOwner* owner, bool adoptUnmarked,
+                     Access access);
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    bool m_readOnly = false;
     std::function<void(int)> m_changeListener;
     std::function<bool()> m_progress;
     // The values of the functions defined with defineIntegerFunction, at stable addresses for the engine.

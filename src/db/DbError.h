@@ -29,7 +29,7 @@ public:
     using DbError::DbError;
 };
 
-// The file carries no program's mark and holds tables, none of them ours; it was left unchanged.
+// The file carries no program's mark and holds tables that are not ours; it was left unchanged.
 class UnmarkedFile : public DbError {
 public:
     using DbError::DbError;
@@ -44,6 +44,12 @@ public:
 // Another program holds the budget file locked, for longer than the connection waits: not a fault, the user
 // tries again later. The message says so in plain words.
 class FileInUse : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The budget is open for reading only (it is damaged, or a backup): a change was refused and nothing was written.
+class ReadOnlyBudget : public DbError {
 public:
     using DbError::DbError;
 };

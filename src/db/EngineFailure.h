@@ -5,7 +5,8 @@
 #include <QString>
 
 // Throws the engine's failure rc on the budget file at path: FileInUse, in plain words, when another program
-// holds the file locked for longer than the connection waits; otherwise a DbError with the engine's own message.
+// holds the file locked for longer than the connection waits; ReadOnlyBudget, in plain words, for a write to a file
+// opened for reading; otherwise a DbError with the engine's own message.
 [[noreturn]] void ThrowEngineFailure(const QString& message, int rc, const QString& path);
 
 // The engine found the file damaged, or it is no database.

@@ -10,7 +10,7 @@
 
 TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth depth, bool compareSchema) {
     Connection connection;
-    connection.open(path, key, BudgetFileOwner(), false);
+    connection.openReadOnly(path, key, BudgetFileOwner());
     StopWhenAskedToYield(connection);
     TBudgetCheck check;
     // Damage bad enough stops the engine's own check; that is a finding too.
@@ -23,10 +23,18 @@ TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth
             check.Problems << error.message();
         return check;
     }
-    if (connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive)) {
-        Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
-        if (count.step())
-            check.Transactions = count.integer(0);
+    // Counting reads an index the check may have found damaged; that stops the count, not the check.
+    try {
+        if (connection.tableNames().contains(QStringLiteral("transactions"), Qt::CaseInsensitive)) {
+            Statement count(connection, QStringLiteral("SELECT count(*) FROM transactions"));
+            if (count.step())
+                check.Transactions = count.integer(0);
+        }
+    } catch (const DbError& error) {
+        if (!IsDamage(error))
+            throw;
+        if (check.Problems.isEmpty())
+            check.Problems << error.message();
     }
     if (compareSchema) {
         TUniStringList<TTableStructure> found;

@@ -15,6 +15,7 @@ struct TBudgetCheck {
 
 // Opens the file on a connection of its own (so it may run on a worker thread while the program's connection
 // stays open), runs the engine's check and counts the transactions; with compareSchema also lists how its
-// tables differ from the program's. Changes nothing. Throws DbError (PasswordFailure, DamagedFile, ...) when the
-// file does not open. It stops (Interrupted) when a write of this program waits for the file.
+// tables differ from the program's. Opens the file for reading only and changes nothing. Throws DbError
+// (PasswordFailure, DamagedFile, ...) when the file does not open. It stops (Interrupted) when a write of this program
+// waits for the file.
 TBudgetCheck CheckBudgetFile(const QString& path, const QString& key, CheckDepth depth, bool compareSchema = false);

@@ -81,6 +81,8 @@ void ChangeHistory::notifyChanged() const {
 }
 
 void ChangeHistory::BeginStep(const QString& name) {
+    if (m_depth == 0 && m_gate)
+        m_gate();
     if (m_depth++ > 0)
         return;
     m_open.id = m_nextId++;

@@ -36,6 +36,9 @@ public:
     // Called whenever what Undo or Redo would do changes (a step made, undone, redone, forgotten). It must not
     // throw.
     void SetChangedListener(std::function<void()> listener) { m_changed = std::move(listener); }
+    // Called before an outermost step begins, also while nothing is recorded: it throws to refuse the change, and
+    // the step then does not begin.
+    void SetChangeGate(std::function<void()> gate) { m_gate = std::move(gate); }
 
     // Starts recording the tables of the open file with an empty history. Database errors reach the caller, and
     // the history then stays off.
@@ -97,6 +100,7 @@ private:
     std::deque<Step> m_undo;
     std::vector<Step> m_redo;
     std::function<void()> m_changed;
+    std::function<void()> m_gate;
     int m_depth = 0;
     Step m_open;
     qint64 m_nextId = 1;

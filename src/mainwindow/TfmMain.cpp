@@ -38,7 +38,11 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
     windowFont.setPixelSize(11);
     setFont(windowFont);
     m_budgetCheck = new BackgroundBudgetCheck(m_dm, this);
-    connect(m_budgetCheck, &BackgroundBudgetCheck::damageFound, this, GuardedSlot(this, &TfmMain::ReportBudgetDamage));
+    // Damage found in the open budget, by the check on the worker thread or before a change, is told once the data
+    // module has opened the budget again for reading only.
+    m_dm.SetDamageListener([this](const QString& path, const QString& damage) {
+        QTimer::singleShot(0, this, [this, path, damage] { Guarded([&] { ReportBudgetDamage(path, damage); }); });
+    });
 
     m_pageHost = makePageHost();
     m_pages->sideBar = new SideBar(m_dm, m_pageHost, this);
@@ -63,6 +67,7 @@ TfmMain::TfmMain(Tdm& dm, QWidget* parent)
 TfmMain::~TfmMain() {
     qApp->removeEventFilter(this);
     m_dm.history().SetChangedListener({});
+    m_dm.SetDamageListener({});
     EndBudgetCheck();
 }
 

@@ -116,9 +116,12 @@ public:
     void AnotherStartClick(const QStringList& arguments);
 
     // Checks the open budget for damage on a worker thread, once the window is idle after a file was opened;
-    // damage found is told with the way back to a backup.
+    // damage found is told with the ways back: a backup, or a repair into a new budget.
     void StartBudgetCheck();
     void ReportBudgetDamage(const QString& path, const QString& damage);
+    // "Try to repair...": the rows of the damaged budget that still read are saved into a new budget the user names,
+    // which is then offered to be opened.
+    void TryRepairClick();
     void WaitForBudgetCheck();
     void EndBudgetCheck();
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -193,9 +194,59 @@ void TfmMain::StartBudgetCheck() {
 }
 
 void TfmMain::ReportBudgetDamage(const QString& path, const QString& damage) {
-    tell(QStringLiteral("The check of %1 found damage: %2. Your older backups are kept; use \"Restore from "
-                        "backup...\" to go back to one of them.")
-             .arg(QFileInfo(path).fileName(), damage));
+    // The views show the budget as it reads now, open for reading only.
+    if (!m_viewsSuspended)
+        reloadViews(false);
+    const QString text =
+        QStringLiteral("The check of %1 found damage: %2. It is open for reading only, so that nothing more is written "
+                       "to it. Your older backups are kept; use \"Restore from backup...\" to go back to one of them.")
+            .arg(QFileInfo(path).fileName(), damage);
+    const QMessageBox::StandardButton answer =
+        ShowMessageBox(text, QStringLiteral("Tallyvine"), QMessageBox::Retry | QMessageBox::Apply | QMessageBox::Close,
+                       QMessageBox::Warning, QMessageBox::Retry,
+                       {{QMessageBox::Retry, QStringLiteral("Restore from backup...")},
+                        {QMessageBox::Apply, QStringLiteral("Try to repair...")},
+                        {QMessageBox::Close, QStringLiteral("Keep It Open Read-Only")}});
+    if (answer == QMessageBox::Retry)
+        Restore1Click();
+    else if (answer == QMessageBox::Apply)
+        TryRepairClick();
+}
+
+void TfmMain::TryRepairClick() {
+    if (!m_dm.IsConnected())
+        return;
+    const QFileInfo damaged(m_dm.CurrentFileName());
+    QFileDialog dialog(this, QStringLiteral("Save the repaired budget as"),
+                       damaged.absolutePath() + QLatin1Char('/') + damaged.completeBaseName() +
+                           QStringLiteral("-repaired.tvdb"),
+                       kFileFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("tvdb"));
+    // The repair writes a new file only; a chosen file that exists is refused below rather than replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString target = dialog.selectedFiles().constFirst();
+    if (QFileInfo::exists(target)) {
+        tell(QStringLiteral("%1 already exists. The repaired budget needs a new file.")
+                 .arg(QDir::toNativeSeparators(target)));
+        return;
+    }
+    std::optional<QStringList> saved;
+    {
+        WaitCursor waiting;
+        saved = m_dm.RepairDatabase(target);
+    }
+    if (!saved)
+        return;
+    const QString question =
+        QStringLiteral("The rows that could still be read were saved in %1:\n\n%2\n\n%3 was left as "
+                       "it was. Open the repaired budget now?")
+            .arg(QDir::toNativeSeparators(target), saved->join(QLatin1Char('\n')), damaged.fileName());
+    if (ShowMessageBox(question, QStringLiteral("Tallyvine"), QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Question) == QMessageBox::Yes)
+        switchToBudgetFile(m_dm.RegisteredFile(target));
 }
 
 void TfmMain::WaitForBudgetCheck() {

@@ -56,7 +56,13 @@ FileOwner BudgetFileOwner() {
     const TApplicationSchema schema;
     FileOwner owner;
     owner.applicationId = BudgetApplicationId;
-    for (int t = 0; t < schema.Tables.Count(); ++t)
-        owner.tables.append(schema.Tables.Objects(t)->Name);
+    for (int t = 0; t < schema.Tables.Count(); ++t) {
+        const TTableStructure& table = *schema.Tables.Objects(t);
+        owner.tables.append(table.Name);
+        QStringList columns;
+        for (int f = 0; f < table.Fields.Count(); ++f)
+            columns.append(table.Fields.Objects(f)->Name);
+        owner.columns.push_back(columns);
+    }
     return owner;
 }

@@ -59,6 +59,8 @@ void TvApplication::ShowCaughtFailure() {
         throw;
     } catch (const FileInUse& error) {
         ShowFileInUse(error.message());
+    } catch (const ReadOnlyBudget& error) {
+        ShowFileInUse(error.message());
     } catch (const Failure& error) {
         ShowFailure(error.message());
     } catch (const UserCancel&) {

@@ -22,10 +22,10 @@ public:
 
     // The application-wide handler: the error-report dialog for the failure's own text, which the user may send.
     static void ShowFailure(const QString& message);
-    // Another program holding the budget file is no fault of this one: a plain message box says so, without
-    // the error report.
+    // Another program holding the budget file, or a change refused because the budget is open for reading only, is
+    // no fault of this one: a plain message box says so, without the error report.
     static void ShowFileInUse(const QString& message);
-    // Shows the exception being handled (called inside a catch block for std::exception): FileInUse as
-    // ShowFileInUse, any other failure as ShowFailure, a cancel by the user not at all.
+    // Shows the exception being handled (called inside a catch block for std::exception): FileInUse and
+    // ReadOnlyBudget as ShowFileInUse, any other failure as ShowFailure, a cancel by the user not at all.
     static void ShowCaughtFailure();
 };

@@ -79,12 +79,34 @@ QString failureKind(const std::function<void()>& action, QString* message = null
         if (message)
             *message = e.message();
         return QStringLiteral("FileInUse");
+    } catch (const ForeignFile& e) {
+        if (message)
+            *message = e.message();
+        return QStringLiteral("ForeignFile");
+    } catch (const UnmarkedFile& e) {
+        if (message)
+            *message = e.message();
+        return QStringLiteral("UnmarkedFile");
+    } catch (const ReadOnlyBudget& e) {
+        if (message)
+            *message = e.message();
+        return QStringLiteral("ReadOnlyBudget");
     } catch (const DbError& e) {
         if (message)
             *message = e.message();
         return QStringLiteral("DbError");
     }
     return QStringLiteral("none");
+}
+
+// The owner of the notes files: one table, its key column first.
+FileOwner notesOwner() {
+    FileOwner owner;
+    owner.applicationId = 0x4e4f5445;
+    owner.tables = QStringList{QStringLiteral("Notes")};
+    owner.columns = {
+        QStringList{QStringLiteral("id"), QStringLiteral("note"), QStringLiteral("amount"), QStringLiteral("tdate")}};
+    return owner;
 }
 
 // Writes a keyed file with the given iteration count as another tool would: attached to a connection of its
@@ -523,6 +545,98 @@ private Q_SLOTS:
         QVERIFY(!db.isOpen());
         QCOMPARE(fileBytes(m_path), before);
         QVERIFY(!QFileInfo::exists(m_path + QStringLiteral("-journal")));
+    }
+
+    void unmarkedFilesOpenOnlyInTheOwnersShape_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a file without tables is the owner's")
+            << QStringLiteral("PRAGMA user_version = 1") << QStringLiteral("none");
+        QTest::newRow("an older file with some of the owner's columns is the owner's")
+            << QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, note TEXT(50))") << QStringLiteral("none");
+        QTest::newRow("a table of the owner's name with other columns is not")
+            << QStringLiteral("CREATE TABLE Notes (id INTEGER PRIMARY KEY, memo TEXT)")
+            << QStringLiteral("UnmarkedFile");
+        QTest::newRow("the owner's table without its key column is not")
+            << QStringLiteral("CREATE TABLE Notes (note TEXT, amount MONEY)") << QStringLiteral("UnmarkedFile");
+        QTest::newRow("the key column that is no primary key is not")
+            << QStringLiteral("CREATE TABLE Notes (id INTEGER, note TEXT)") << QStringLiteral("UnmarkedFile");
+        QTest::newRow("a key of two columns is not")
+            << QStringLiteral("CREATE TABLE Notes (id INTEGER, note TEXT, PRIMARY KEY (id, note))")
+            << QStringLiteral("UnmarkedFile");
+        QTest::newRow("another program's table beside the owner's is not")
+            << QStringLiteral(
+                   "CREATE TABLE Notes (id INTEGER PRIMARY KEY); CREATE TABLE photos (id INTEGER PRIMARY KEY)")
+            << QStringLiteral("UnmarkedFile");
+        QTest::newRow("another program's mark is not")
+            << QStringLiteral("PRAGMA application_id = 7; CREATE TABLE Notes (id INTEGER PRIMARY KEY)")
+            << QStringLiteral("ForeignFile");
+    }
+    void unmarkedFilesOpenOnlyInTheOwnersShape() {
+        QFETCH(QString, sql);
+        QFETCH(QString, kind);
+        Connection::createEmpty(m_path);
+        {
+            Connection other;
+            other.open(m_path, QString());
+            other.execute(sql);
+        }
+        const QByteArray before = fileBytes(m_path);
+        for (const bool readOnly : {false, true}) {
+            Connection db;
+            QCOMPARE(failureKind([&] {
+                         if (readOnly)
+                             db.openReadOnly(m_path, QString(), notesOwner());
+                         else
+                             db.open(m_path, QString(), notesOwner(), false);
+                     }),
+                     kind);
+            QCOMPARE(db.isOpen(), kind == QLatin1String("none"));
+            db.close();
+            QCOMPARE(fileBytes(m_path), before);
+            QVERIFY(!QFileInfo::exists(m_path + QStringLiteral("-journal")));
+        }
+    }
+
+    // Another program may leave a file in WAL mode with changes still in its log: reading it shows them and
+    // neither merges the log nor rewrites the file's header.
+    void readingOnlyLeavesAWalFileAndItsLogAsTheyAre() {
+        makeNotesFile(m_path, QString(), 20);
+        const QString copy = m_dir.filePath(QStringLiteral("left-in-wal-mode.tvdb"));
+        {
+            Connection writer;
+            writer.open(m_path, QString());
+            writer.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            writer.execute(QStringLiteral("INSERT INTO Notes (note) VALUES ('only in the log')"));
+            // The file and its log as a program that ended without closing left them.
+            QVERIFY(QFile::copy(m_path, copy));
+            QVERIFY(QFile::copy(m_path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")));
+        }
+        const QByteArray file = fileBytes(copy);
+        const QByteArray log = fileBytes(copy + QStringLiteral("-wal"));
+        QVERIFY(!log.isEmpty());
+        {
+            Connection reader;
+            reader.openReadOnly(copy, QString(), notesOwner());
+            QVERIFY(reader.isReadOnly());
+            QCOMPARE(countRows(reader), qint64(21));
+            QString message;
+            QCOMPARE(failureKind([&] { reader.execute(QStringLiteral("DELETE FROM Notes")); }, &message),
+                     QStringLiteral("ReadOnlyBudget"));
+            QVERIFY2(message.contains(QStringLiteral("left-in-wal-mode.tvdb")), qPrintable(message));
+            QCOMPARE(countRows(reader), qint64(21));
+        }
+        QCOMPARE(fileBytes(copy), file);
+        QCOMPARE(fileBytes(copy + QStringLiteral("-wal")), log);
+    }
+
+    void aReadOnlyFileOpensForReading() {
+        makeNotesFile(m_path, QString(), 3);
+        QVERIFY(
+            QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        Connection db;
+        db.openReadOnly(m_path, QString(), notesOwner());
+        QCOMPARE(countRows(db), qint64(3));
     }
 
     void missingFileIsNeitherOpenedNorCreated() {

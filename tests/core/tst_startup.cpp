@@ -298,6 +298,13 @@ private Q_SLOTS:
             << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)" << true << true << true;
         QTest::newRow("another tool's tables, declined")
             << "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)" << false << true << false;
+        QTest::newRow("another tool's table named transactions in WAL mode, declined")
+            << "CREATE TABLE transactions (id INTEGER PRIMARY KEY, memo TEXT, amount REAL); "
+               "INSERT INTO transactions (memo, amount) VALUES ('rent', 700.5); PRAGMA journal_mode = WAL"
+            << false << true << false;
+        QTest::newRow("a table of ours beside another tool's, declined")
+            << "CREATE TABLE categories (catid INTEGER PRIMARY KEY, name TEXT); CREATE TABLE photos (id INTEGER)"
+            << false << true << false;
     }
     void unmarkedFilesAreChangedOnlyAfterConfirming() {
         QFETCH(QString, tables);

@@ -1,7 +1,7 @@
 #include "CliBudget.h"
 
+#include "filecheck/SafeUpgrade.h"
 #include "schema/ApplicationSchema.h"
-#include "schema/SQLiteDBSchema.h"
 
 CliBudget::CliBudget(const QString& path, const QString& password)
     : m_settings(m_settingsFolder.filePath(QStringLiteral("tallyvine.ini")))
@@ -10,10 +10,10 @@ CliBudget::CliBudget(const QString& path, const QString& password)
     , m_imports(m_context, m_categories) {
     Connection& connection = m_context.connection();
     connection.open(path, password, BudgetFileOwner(), false);
-    const TApplicationSchema expected;
-    TSQLiteDBSchema(connection).Upgrade(expected);
-    if (connection.applicationId() != BudgetApplicationId)
-        connection.setApplicationId(BudgetApplicationId);
+    // The backup before an upgrade goes beside the budget, where the program puts backups unless told otherwise.
+    UpgradeBudget(connection, password, [](const QString& budget, int version) {
+        return UpgradeBackupName(QString(), budget, QStringLiteral("_backup"), version);
+    });
     m_categories.RebuildCategoryLists();
     m_imports.LoadImportPatterns();
 }

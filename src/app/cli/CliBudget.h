@@ -22,12 +22,14 @@ public:
     bool ShowTransactionDialog(TTransaction&) override { return false; }
 };
 
-// An existing budget file opened for a command: its tables brought up to date, its categories and learned
-// import patterns loaded. Unlike the program it registers nothing and makes no backup; the settings it
-// would need live in a temporary folder and stay unwritten.
+// An existing budget file opened for a command: its tables brought up to date (an older budget is backed up beside
+// itself first, see UpgradeBudget), its categories and learned import patterns loaded. Unlike the program it
+// registers nothing and makes no other backup; the settings it would need live in a temporary folder and stay
+// unwritten.
 class CliBudget {
 public:
-    // Throws DbError (PasswordFailure for a wrong or missing password) when the file does not open.
+    // Throws DbError (PasswordFailure for a wrong or missing password, NewerBudget, FailedUpgrade) when the file does
+    // not open.
     CliBudget(const QString& path, const QString& password);
 
     CategoryStore& categories() { return m_categories; }

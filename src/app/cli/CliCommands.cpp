@@ -60,6 +60,12 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("Run the engine's integrity check on BUDGET and compare its tables with the program's; print "
                         "what was found and change nothing. The exit status is 0 only for a sound budget."),
          runCheck},
+        {QStringLiteral("repair"), QStringLiteral("BUDGET OUTPUT [--password-stdin]"),
+         QStringLiteral("Save every row of the damaged BUDGET that can still be read, table by table and row by row, "
+                        "skipping the pages that cannot, into the new budget OUTPUT (checked, with the same password), "
+                        "and print per table how many rows were saved and which could not be read. BUDGET is only "
+                        "read; OUTPUT must not exist."),
+         runRepair},
         {QStringLiteral("export"),
          QStringLiteral("BUDGET [--format ledger|csv] [--from DATE] [--to DATE] [--password-stdin]"),
          QStringLiteral("Write the transactions of BUDGET from --from to --to (both days included, YYYY-MM-DD) "

@@ -45,6 +45,9 @@ int runImport(const QStringList& arguments, CliStreams& streams);
 // "tallyvine-cli backup BUDGET [--password-stdin]".
 int runBackup(const QStringList& arguments, CliStreams& streams);
 
+// "tallyvine-cli repair BUDGET OUTPUT [--password-stdin]".
+int runRepair(const QStringList& arguments, CliStreams& streams);
+
 // "tallyvine-cli check BUDGET [--password-stdin]".
 int runCheck(const QStringList& arguments, CliStreams& streams);
 

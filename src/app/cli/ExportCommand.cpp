@@ -76,7 +76,7 @@ int runExport(const QStringList& arguments, CliStreams& streams) {
     try {
         // Read as it is: exporting never upgrades or otherwise writes the budget.
         Connection connection;
-        connection.open(asked.path, password, BudgetFileOwner(), false);
+        connection.openReadOnly(asked.path, password, BudgetFileOwner());
         ExportTransactions(connection, asked.format, asked.from, asked.to, streams.out);
     } catch (const PasswordFailure&) {
         streams.err << Prefix << "the password of \"" << shown

@@ -98,7 +98,7 @@ int runForecast(const QStringList& arguments, CliStreams& streams) {
     Tdm dm(settings, dialogs);
     BalanceForecast forecast;
     try {
-        dm.connection().open(asked.path, password, BudgetFileOwner(), false);
+        dm.connection().openReadOnly(asked.path, password, BudgetFileOwner());
         dm.RebuildCategoryLists();
         forecast = ReadBalanceForecast(dm.connection(), dm, Clock::today(), asked.months);
         dm.CloseDatabase();

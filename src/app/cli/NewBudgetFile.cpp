@@ -1,7 +1,7 @@
 #include "NewBudgetFile.h"
 
 #include "schema/ApplicationSchema.h"
-#include "schema/SQLiteDBSchema.h"
+#include "filecheck/SafeUpgrade.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,8 +110,7 @@ bool NewBudgetFile::createEmptyBudget(const QString& password) {
     try {
         Connection::createEmpty(m_temporary, password, BudgetApplicationId);
         m_connection.open(m_temporary, password);
-        const TApplicationSchema expected;
-        TSQLiteDBSchema(m_connection).Upgrade(expected);
+        UpgradeBudget(m_connection, password, {});
     } catch (const DbError& error) {
         // The user knows the file by the name asked for.
         fail(QString(error.message())

@@ -104,7 +104,7 @@ int runReport(const QStringList& arguments, CliStreams& streams) {
     std::unique_ptr<BandReport> report;
     QString csv;
     try {
-        dm.connection().open(parsed.budget, password, BudgetFileOwner(), false);
+        dm.connection().openReadOnly(parsed.budget, password, BudgetFileOwner());
         dm.RebuildCategoryLists();
         dm.SetMonthPeriod(parsed.month);
         if (parsed.kind == QLatin1String("transactions")) {
