@@ -88,4 +88,8 @@ OpenedBudget::OpenedBudget(const QString& path)
     m_dm.WriteDefaultFile(&file);
     if (!m_dm.Start() || !m_dm.IsConnected())
         throw DbError(QStringLiteral("The budget file \"%1\" did not open.").arg(path));
+    // The engine's check that the window runs on a worker thread once it shows the budget; the figures time the
+    // changes after it.
+    if (!m_dm.MayChange())
+        throw DbError(QStringLiteral("The budget file \"%1\" is damaged.").arg(path));
 }

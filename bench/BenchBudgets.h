@@ -17,7 +17,7 @@ double makeDemoBudget(const QString& path, int transactions, DemoBudgetCounts& c
 void replaceSchedules(const QString& path, int count, quint32 seed);
 
 // A budget file opened the way the program opens it: a Tdm with its own settings file beside the budget,
-// started on it as its default file.
+// started on it as its default file, and checked as the window checks it after showing it.
 class OpenedBudget {
 public:
     // Throws DbError when the file does not open.

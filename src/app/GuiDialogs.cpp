@@ -36,7 +36,8 @@ void GuiDialogs::ShowMessage(const QString& text) {
 }
 
 bool GuiDialogs::Confirm(const QString& text) {
-    return ShowMessageBox(text, kCaption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question) ==
+    // Yes changes a file that may be another program's: Enter says No.
+    return ShowMessageBox(text, kCaption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No) ==
            QMessageBox::Yes;
 }
 

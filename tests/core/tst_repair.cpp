@@ -38,9 +38,9 @@ Rows allRows(Connection& budget) {
 }
 
 // The transactions whose page still reads: each looked up alone, which reads only the pages on its way.
-Rows rowsOnIntactPages(const QString& path, const Rows& written) {
+Rows rowsOnIntactPages(const QString& path, const Rows& written, const QString& password = QString()) {
     Connection damaged;
-    damaged.openForSalvage(path, QString(), BudgetFileOwner());
+    damaged.openForSalvage(path, password, BudgetFileOwner());
     Rows rows;
     for (const auto& entry : written) {
         try {
@@ -83,11 +83,11 @@ private:
 
     QString file(const char* name) const { return m_dir->filePath(QString::fromUtf8(name)); }
 
-    // A plain budget of Transactions transactions over many pages; what it holds.
-    Rows makeBudget(const QString& path) {
-        BudgetFixtures::createBudget(path);
+    // A budget of Transactions transactions over many pages, encrypted when password is given; what it holds.
+    Rows makeBudget(const QString& path, const QString& password = QString()) {
+        BudgetFixtures::createBudget(path, password);
         Connection budget;
-        budget.open(path, QString());
+        budget.open(path, password);
         budget.execute(
             QStringLiteral("INSERT INTO categories (name, typeid, color, backcolor) VALUES "
                            "('Groceries', 1, 'clWindowText', 'clWindow'), ('Salary', 2, 'clNavy', 'clWindow')"));
@@ -185,6 +185,28 @@ private Q_SLOTS:
         Connection result;
         result.open(repaired, QString());
         QCOMPARE(allRows(result), written);
+    }
+
+    void anEncryptedBudgetIsRepairedWithItsPassword() {
+        const QString budget = file("home.tvdb");
+        const Rows written = makeBudget(budget, QStringLiteral("s3cret"));
+        QByteArray bytes = BudgetFixtures::readBytes(budget);
+        // Encrypted pages tell nothing of their kind: one in the middle of the file is zeroed.
+        const qint64 pageSize = 1024;
+        const qint64 middle = bytes.size() / pageSize / 2 * pageSize;
+        bytes.replace(middle, pageSize, QByteArray(pageSize, '\0'));
+        BudgetFixtures::writeBytes(budget, bytes);
+        const Rows intact = rowsOnIntactPages(budget, written, QStringLiteral("s3cret"));
+        QVERIFY(!intact.empty());
+
+        const QString repaired = file("home-repaired.tvdb");
+        RepairBudget(budget, QStringLiteral("s3cret"), repaired);
+        QCOMPARE(BudgetFixtures::readBytes(budget), bytes);
+        QVERIFY(BudgetFixtures::opensWith(repaired, QStringLiteral("s3cret")));
+        QVERIFY(!BudgetFixtures::opensWith(repaired, QString()));
+        Connection result;
+        result.open(repaired, QStringLiteral("s3cret"));
+        QCOMPARE(allRows(result), intact);
     }
 
     void theCommandLineSaysWhatWasSavedAndLost() {
