@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,40 @@ int readExport(const QString& path) {
     return int(entries.size());
 }
 
+// What any reader of the file pays however fast it reads: making as many entries as the file has, each with its
+// day, amount and notes text, handing them over and freeing them.
+class EntriesAlone {
+public:
+    explicit EntriesAlone(const QString& path) {
+        const StatementBytes file(path);
+        const CsvMapping mapping = CsvMappingFromText(file.bytes(), QStringLiteral("date=1,amount=4,notes=2+3"));
+        ReadCsvText(file.bytes(), mapping, file.name(), [this](std::unique_ptr<TTransaction> entry) {
+            m_notes.push_back(entry->notes.toUtf8());
+            m_days.push_back(entry->date);
+            m_amounts.push_back(entry->outflow - entry->inflow);
+        });
+    }
+
+    void make() const {
+        std::vector<std::unique_ptr<TTransaction>> entries;
+        const std::function<void(std::unique_ptr<TTransaction>)> sink =
+            [&entries](std::unique_ptr<TTransaction> entry) { entries.push_back(std::move(entry)); };
+        for (size_t i = 0; i < m_notes.size(); ++i) {
+            auto entry = std::make_unique<TTransaction>();
+            entry->date = QDate(m_days[i].year(), m_days[i].month(), m_days[i].day());
+            entry->outflow = m_amounts[i];
+            entry->notes = QString::fromUtf8(m_notes[i]);
+            entry->statementKind = 1;
+            sink(std::move(entry));
+        }
+    }
+
+private:
+    std::vector<QByteArray> m_notes;
+    std::vector<QDate> m_days;
+    std::vector<Money> m_amounts;
+};
+
 } // namespace
 
 void runCsvBench(const QString& folder, int entries) {
@@ -71,5 +106,10 @@ void runCsvBench(const QString& folder, int entries) {
         throw DbError(QStringLiteral("The CSV reader found %1 of %2 entries.").arg(read).arg(entries));
     printPairedFigures(QStringLiteral("cat_csv_statement_") + label, QStringLiteral("read_csv_statement_") + label,
                        times, QStringLiteral("ms"), MaxCatRatio);
+    const EntriesAlone entriesAlone(path);
+    const PairedTimes alone = pairedMilliseconds(
+        Pairs, [&] { runProgramMilliseconds(QStringLiteral("cat"), path, CatLimitMs); }, [&] { entriesAlone.make(); });
+    printFigure(QStringLiteral("csv_entries_alone_") + label, alone.second, QStringLiteral("ms"), alone.ratio,
+                QStringLiteral("info"));
     QFile::remove(path);
 }

@@ -24,6 +24,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -117,12 +118,10 @@ void TfmCsvMapping::buildControls() {
     cbPreset->setMinimumContentsLength(20);
     btSavePreset = new QPushButton(QStringLiteral("&Save as Preset..."), this);
     btSavePreset->setObjectName(QStringLiteral("btSavePreset"));
-    btRenamePreset = new QPushButton(QStringLiteral("Re&name..."), this);
+    btRenamePreset = new QPushButton(QStringLiteral("Rena&me..."), this);
     btRenamePreset->setObjectName(QStringLiteral("btRenamePreset"));
-    btDeletePreset = new QPushButton(QStringLiteral("De&lete"), this);
+    btDeletePreset = new QPushButton(QStringLiteral("&Delete"), this);
     btDeletePreset->setObjectName(QStringLiteral("btDeletePreset"));
-    for (QPushButton* button : {btSavePreset, btRenamePreset, btDeletePreset})
-        button->setAutoDefault(false);
     laPresetNote = new QLabel(this);
     laPresetNote->setObjectName(QStringLiteral("laPresetNote"));
     laPresetNote->setWordWrap(true);
@@ -136,7 +135,7 @@ void TfmCsvMapping::buildControls() {
     edSkipRows = new QSpinBox(this);
     edSkipRows->setObjectName(QStringLiteral("edSkipRows"));
     edSkipRows->setRange(0, 99);
-    ckHeader = new QCheckBox(QStringLiteral("The first row names the &columns"), this);
+    ckHeader = new QCheckBox(QStringLiteral("The first ro&w names the columns"), this);
     ckHeader->setObjectName(QStringLiteral("ckHeader"));
 
     cbDateColumn = comboBox("cbDateColumn", this);
@@ -172,6 +171,8 @@ void TfmCsvMapping::buildControls() {
     grPreview->verticalHeader()->hide();
     grPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grPreview->setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab leaves the preview for the buttons instead of walking its cells.
+    grPreview->setTabKeyNavigation(false);
     grPreview->horizontalHeader()->setSectionResizeMode(NotesColumn, QHeaderView::Stretch);
     laProblem = redLabel("laProblem", this);
     btOK = new QPushButton(QStringLiteral("&Read"), this);
@@ -179,7 +180,6 @@ void TfmCsvMapping::buildControls() {
     btOK->setDefault(true);
     btCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
 
     auto* presetRow = new QHBoxLayout;
     auto* presetLabel = new QLabel(QStringLiteral("&Preset:"), this);
@@ -193,21 +193,21 @@ void TfmCsvMapping::buildControls() {
     auto* fileBox = new QGroupBox(QStringLiteral("File"), this);
     auto* fileRow = new QHBoxLayout(fileBox);
     fileRow->addWidget(row(fileBox, {{"&Encoding:", cbEncoding}}));
-    fileRow->addWidget(row(fileBox, {{"&Delimiter:", cbDelimiter}}));
-    fileRow->addWidget(row(fileBox, {{"Rows &before the header:", edSkipRows}}));
+    fileRow->addWidget(row(fileBox, {{"De&limiter:", cbDelimiter}}));
+    fileRow->addWidget(row(fileBox, {{"Rows to s&kip before the header:", edSkipRows}}));
     fileRow->addWidget(ckHeader);
 
     auto* columnsBox = new QGroupBox(QStringLiteral("Columns"), this);
     auto* grid = new QGridLayout(columnsBox);
-    grid->addWidget(row(columnsBox, {{"D&ate:", cbDateColumn}, {"F&orm:", cbDateOrder}}), 0, 0);
+    grid->addWidget(row(columnsBox, {{"Da&te:", cbDateColumn}, {"&Form:", cbDateOrder}}), 0, 0);
     grid->addWidget(laDateOrder, 1, 0);
-    grid->addWidget(row(columnsBox, {{"A&mount:", cbAmountKind}}), 2, 0);
-    grid->addWidget(row(columnsBox, {{"Col&umn:", cbAmountColumn}, {"Debit/credit:", cbDebitCreditColumn}}), 3, 0);
-    grid->addWidget(row(columnsBox, {{"&In:", cbInColumn}, {"O&ut:", cbOutColumn}}), 4, 0);
-    grid->addWidget(row(columnsBox, {{"N&umbers:", cbNumbers}}), 5, 0);
-    grid->addWidget(row(columnsBox, {{"I&d:", cbIdColumn}}), 6, 0);
-    grid->addWidget(row(columnsBox, {{"Accoun&t:", cbAccountColumn}, {"or", edAccount}}), 7, 0);
-    auto* notesLabel = new QLabel(QStringLiteral("No&tes from:"), columnsBox);
+    grid->addWidget(row(columnsBox, {{"&Amount:", cbAmountKind}}), 2, 0);
+    grid->addWidget(row(columnsBox, {{"C&olumn:", cbAmountColumn}, {"De&bit/credit:", cbDebitCreditColumn}}), 3, 0);
+    grid->addWidget(row(columnsBox, {{"I&n:", cbInColumn}, {"O&ut:", cbOutColumn}}), 4, 0);
+    grid->addWidget(row(columnsBox, {{"T&housands and decimals:", cbNumbers}}), 5, 0);
+    grid->addWidget(row(columnsBox, {{"&Id:", cbIdColumn}}), 6, 0);
+    grid->addWidget(row(columnsBox, {{"A&ccount:", cbAccountColumn}, {"or &given:", edAccount}}), 7, 0);
+    auto* notesLabel = new QLabel(QStringLiteral("Te&xts into the notes:"), columnsBox);
     notesLabel->setBuddy(lvNotes);
     grid->addWidget(notesLabel, 0, 1);
     grid->addWidget(lvNotes, 1, 1, 7, 1);
@@ -223,11 +223,40 @@ void TfmCsvMapping::buildControls() {
     layout->addWidget(laPresetNote);
     layout->addWidget(fileBox);
     layout->addWidget(columnsBox);
-    auto* previewLabel = new QLabel(QStringLiteral("Preview of the first rows as they will be imported:"), this);
+    auto* previewLabel = new QLabel(QStringLiteral("Pre&view of the first rows as they will be imported:"), this);
+    previewLabel->setBuddy(grPreview);
     layout->addWidget(previewLabel);
     layout->addWidget(grPreview, 1);
     layout->addLayout(buttons);
     resize(820, 640);
+
+    // Tab goes as the eye reads: the preset row, the file's row, the columns' left side from top to bottom, the
+    // notes beside them, the preview, the buttons.
+    QWidget* const order[] = {cbPreset,
+                              btSavePreset,
+                              btRenamePreset,
+                              btDeletePreset,
+                              cbEncoding,
+                              cbDelimiter,
+                              edSkipRows,
+                              ckHeader,
+                              cbDateColumn,
+                              cbDateOrder,
+                              cbAmountKind,
+                              cbAmountColumn,
+                              cbDebitCreditColumn,
+                              cbInColumn,
+                              cbOutColumn,
+                              cbNumbers,
+                              cbIdColumn,
+                              cbAccountColumn,
+                              edAccount,
+                              lvNotes,
+                              grPreview,
+                              btOK,
+                              btCancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TfmCsvMapping::connectControls() {

@@ -1,24 +1,25 @@
 #include "CsvColumns.h"
 
 #include "CsvRecords.h"
+#include "CsvValueShapes.h"
 
 #include <algorithm>
 
 namespace {
 
-void scanValue(CsvColumn& column, QByteArrayView value) {
+void scanValue(CsvColumn& column, QByteArrayView value, CsvValueShapes& shapes) {
     ++column.values;
-    const std::array<QDate, CsvDateOrders.size()> dates = ReadCsvDates(value);
+    const std::array<bool, CsvDateOrders.size()> dates = CsvDateOrderFits(value);
     for (size_t order = 0; order < dates.size(); ++order) {
-        if (dates[order].isValid())
+        if (dates[order])
             ++column.dates[order];
     }
-    const std::array<bool, CsvNumberFormats.size()> reads = CsvAmountFormatsOf(value);
-    for (size_t format = 0; format < reads.size(); ++format) {
-        if (reads[format])
+    const CsvValueShapes::Kinds& kinds = shapes.of(value);
+    for (size_t format = 0; format < kinds.amounts.size(); ++format) {
+        if (kinds.amounts[format])
             ++column.amounts[format];
     }
-    if (ReadCsvDebit(value))
+    if (kinds.mark)
         ++column.marks;
 }
 
@@ -48,6 +49,7 @@ CsvTable scanRows(QByteArrayView file, const CsvDialect& dialect, const std::opt
             header << document.text(records.field(i)).trimmed();
     }
     table.columns.resize(size_t(header.size()));
+    CsvValueShapes shapes;
     while ((maxRows < 0 || table.rows < maxRows) && records.next()) {
         if (records.blank())
             continue;
@@ -55,13 +57,15 @@ CsvTable scanRows(QByteArrayView file, const CsvDialect& dialect, const std::opt
         if (records.count() > int(table.columns.size()))
             table.columns.resize(size_t(records.count()));
         for (int i = 0; i < records.count(); ++i) {
+            if (analysed && !analysed->contains(i))
+                continue;
             const QByteArrayView value = records.field(i).trimmed();
-            if (value.isEmpty() || (analysed && !analysed->contains(i)))
+            if (value.isEmpty())
                 continue;
             CsvColumn& column = table.columns[size_t(i)];
             if (column.values == 0)
                 column.sample = document.text(value);
-            scanValue(column, value);
+            scanValue(column, value, shapes);
         }
     }
     nameColumns(table.columns, header);

@@ -88,8 +88,8 @@ QString CsvDelimiterName(char delimiter) {
 }
 
 bool IsCsvDate(QByteArrayView field) {
-    return std::any_of(CsvDateOrders.begin(), CsvDateOrders.end(),
-                       [field](CsvDateOrder order) { return ReadCsvDate(field, order).isValid(); });
+    const std::array<bool, CsvDateOrders.size()> fits = CsvDateOrderFits(field);
+    return std::any_of(fits.begin(), fits.end(), [](bool fit) { return fit; });
 }
 
 bool IsCsvAmount(QByteArrayView field) {

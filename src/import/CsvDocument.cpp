@@ -1,7 +1,5 @@
 #include "CsvDocument.h"
 
-#include "StatementText.h"
-
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -70,7 +68,7 @@ CsvDocument::CsvDocument(QByteArrayView file, CsvEncoding encoding) {
         break;
     case CsvEncoding::Windows1252:
         m_bytes = file;
-        m_windows1252 = true;
+        m_encoding = StatementEncoding::Windows1252;
         break;
     case CsvEncoding::Utf16LE:
     case CsvEncoding::Utf16BE: {
@@ -86,5 +84,9 @@ CsvDocument::CsvDocument(QByteArrayView file, CsvEncoding encoding) {
 }
 
 QString CsvDocument::text(QByteArrayView field) const {
-    return DecodeStatementBytes(field, m_windows1252 ? StatementEncoding::Windows1252 : StatementEncoding::Utf8);
+    return DecodeStatementBytes(field, m_encoding);
+}
+
+void CsvDocument::appendText(QString& text, QByteArrayView field) const {
+    AppendStatementBytes(text, field, m_encoding);
 }

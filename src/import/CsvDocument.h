@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatementText.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -26,9 +28,11 @@ public:
     QByteArrayView bytes() const { return m_bytes; }
     // A field's bytes as text.
     QString text(QByteArrayView field) const;
+    // Appends a field's text to text (AppendStatementBytes).
+    void appendText(QString& text, QByteArrayView field) const;
 
 private:
     QByteArray m_converted;
     QByteArrayView m_bytes;
-    bool m_windows1252 = false;
+    StatementEncoding m_encoding = StatementEncoding::Utf8;
 };

@@ -1,10 +1,13 @@
 #include "CsvReader.h"
 
+#include "ByteSearch.h"
 #include "CsvColumns.h"
 #include "CsvRecords.h"
 #include "StatementBytes.h"
 
+#include <QLatin1StringView>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -34,14 +37,7 @@ public:
         }
         if (!unreadable.isEmpty())
             entry->unreadable = unreadable.join(QStringLiteral(" and "));
-        for (const int column : m_mapping.notesColumns) {
-            const QByteArrayView note = row.field(column).trimmed();
-            if (note.isEmpty())
-                continue;
-            if (!entry->notes.isEmpty())
-                entry->notes += QStringLiteral(": ");
-            entry->notes += oneLine(note);
-        }
+        entry->notes = notesOf(row);
         if (m_mapping.idColumn >= 0)
             entry->reference = text(row.field(m_mapping.idColumn).trimmed());
         entry->account =
@@ -52,17 +48,36 @@ public:
 private:
     QString text(QByteArrayView field) const { return m_document.text(field); }
 
-    // The text of a trimmed field with its line breaks, tabs and runs of blanks made single blanks.
-    QString oneLine(QByteArrayView field) const {
-        const auto plain = [field] {
-            for (qsizetype i = 0; i < field.size(); ++i) {
-                if (field[i] == '\n' || field[i] == '\r' || field[i] == '\t' ||
-                    (field[i] == ' ' && i > 0 && field[i - 1] == ' '))
-                    return false;
+    // A trimmed field that holds no line break, tab or run of blanks: its text is already one line.
+    static bool isOneLine(QByteArrayView field) {
+        return FindFirstOf(field, 0, '\n', '\r', '\t') == field.size() && !field.contains("  ");
+    }
+
+    // The notes columns' texts joined by ": ", each with its line breaks, tabs and runs of blanks made single blanks,
+    // built in one string that holds room for all of them from the start.
+    QString notesOf(const CsvRecords& row) const {
+        QVarLengthArray<QByteArrayView, 4> fields;
+        qsizetype room = 0;
+        for (const int column : m_mapping.notesColumns) {
+            const QByteArrayView note = row.field(column).trimmed();
+            if (!note.isEmpty()) {
+                fields.append(note);
+                room += note.size() + 2;
             }
-            return true;
-        };
-        return plain() ? text(field) : text(field).simplified();
+        }
+        QString notes;
+        if (fields.isEmpty())
+            return notes;
+        notes.reserve(room);
+        for (const QByteArrayView note : fields) {
+            if (!notes.isEmpty())
+                notes += QLatin1StringView(": ");
+            if (isOneLine(note))
+                m_document.appendText(notes, note);
+            else
+                notes += text(note).simplified();
+        }
+        return notes;
     }
 
     // The amount of a field, or nothing with the reason added; an empty field gives nothing and no reason.

@@ -1,5 +1,7 @@
 #include "CsvRecords.h"
 
+#include "ByteSearch.h"
+
 CsvRecords::CsvRecords(QByteArrayView bytes, char delimiter)
     : m_bytes(bytes)
     , m_delimiter(delimiter) {}
@@ -72,7 +74,7 @@ bool CsvRecords::next() {
         return false;
     m_line = m_nextLine;
     while (true) {
-        Field field;
+        Field& field = m_fields.emplace_back();
         field.start = m_at;
         qsizetype blanks = m_at;
         while (blanks < size && (m_bytes[blanks] == ' ' || m_bytes[blanks] == '\t') && m_bytes[blanks] != m_delimiter)
@@ -82,8 +84,7 @@ bool CsvRecords::next() {
             readQuoted(field);
             // Text after the closing quote, up to the delimiter or line end, is kept with the field.
             const qsizetype after = m_at;
-            while (m_at < size && m_bytes[m_at] != m_delimiter && m_bytes[m_at] != '\n' && m_bytes[m_at] != '\r')
-                ++m_at;
+            m_at = FindFirstOf(m_bytes, m_at, m_delimiter, '\n', '\r');
             if (m_at > after) {
                 const QByteArrayView rest = m_bytes.sliced(after, m_at - after);
                 if (!rest.trimmed().isEmpty()) {
@@ -98,11 +99,9 @@ bool CsvRecords::next() {
                 }
             }
         } else {
-            while (m_at < size && m_bytes[m_at] != m_delimiter && m_bytes[m_at] != '\n' && m_bytes[m_at] != '\r')
-                ++m_at;
+            m_at = FindFirstOf(m_bytes, blanks, m_delimiter, '\n', '\r');
             field.length = m_at - field.start;
         }
-        m_fields.push_back(field);
         if (m_at < size && m_bytes[m_at] == m_delimiter) {
             ++m_at;
             continue;

@@ -3,6 +3,8 @@
 #include <QLatin1StringView>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(char c) {
@@ -118,28 +120,52 @@ DateParts dateParts(QByteArrayView text) {
     return parts;
 }
 
-QDate dateInOrder(const DateParts& parts, CsvDateOrder order) {
+// A day as its year, month and day numbers, which need not make a valid day.
+struct DayNumbers {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+
+    // QDate::isValid for the years a date field can give (0 to 9999; there is no year 0), told without a call.
+    bool isValid() const {
+        static constexpr int monthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year <= 0 || month < 1 || month > 12 || day < 1)
+            return false;
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        return day <= monthLengths[month - 1] + (month == 2 && leap ? 1 : 0);
+    }
+    QDate date() const { return QDate(year, month, day); }
+};
+
+// Sets the numbers of the day the parts give in the order; false when they have no form of that order.
+bool dayInOrder(const DateParts& parts, CsvDateOrder order, DayNumbers& day) {
     if (!parts.read)
-        return QDate();
+        return false;
     const int* numbers = parts.numbers;
     const int* digits = parts.digits;
     if (digits[1] == 0) {
         // Eight digits together.
         const int all = numbers[0];
-        if (order == CsvDateOrder::YearMonthDay)
-            return QDate(all / 10000, all / 100 % 100, all % 100);
+        if (order == CsvDateOrder::YearMonthDay) {
+            day = {all / 10000, all / 100 % 100, all % 100};
+            return true;
+        }
         const int first = all / 1000000;
         const int second = all / 10000 % 100;
         const int year = all % 10000;
-        return order == CsvDateOrder::DayMonthYear ? QDate(year, second, first) : QDate(year, first, second);
+        day = order == CsvDateOrder::DayMonthYear ? DayNumbers{year, second, first} : DayNumbers{year, first, second};
+        return true;
     }
-    if (order == CsvDateOrder::YearMonthDay)
-        return digits[0] == 4 && digits[2] <= 2 ? QDate(numbers[0], numbers[1], numbers[2]) : QDate();
+    if (order == CsvDateOrder::YearMonthDay) {
+        day = {numbers[0], numbers[1], numbers[2]};
+        return digits[0] == 4 && digits[2] <= 2;
+    }
     if (digits[0] > 2 || (digits[2] != 2 && digits[2] != 4))
-        return QDate();
+        return false;
     const int year = digits[2] == 4 ? numbers[2] : numbers[2] < 70 ? 2000 + numbers[2] : 1900 + numbers[2];
-    return order == CsvDateOrder::DayMonthYear ? QDate(year, numbers[1], numbers[0])
-                                               : QDate(year, numbers[0], numbers[1]);
+    day = order == CsvDateOrder::DayMonthYear ? DayNumbers{year, numbers[1], numbers[0]}
+                                              : DayNumbers{year, numbers[0], numbers[1]};
+    return true;
 }
 
 // The bytes from the first to the last digit of a field, as runs of digits and the separators between them: '.',
@@ -343,23 +369,26 @@ std::optional<CsvDateOrder> CsvDateOrderOfKey(const QString& key) {
 }
 
 QDate ReadCsvDate(QByteArrayView text, CsvDateOrder order) {
-    return dateInOrder(dateParts(text), order);
+    DayNumbers day;
+    return dayInOrder(dateParts(text), order, day) ? day.date() : QDate();
 }
 
-std::array<QDate, CsvDateOrders.size()> ReadCsvDates(QByteArrayView text) {
+std::array<bool, CsvDateOrders.size()> CsvDateOrderFits(QByteArrayView text) {
     const DateParts parts = dateParts(text);
-    std::array<QDate, CsvDateOrders.size()> dates;
-    for (size_t i = 0; i < CsvDateOrders.size(); ++i)
-        dates[i] = dateInOrder(parts, CsvDateOrders[i]);
-    return dates;
+    std::array<bool, CsvDateOrders.size()> fits{};
+    for (size_t i = 0; i < CsvDateOrders.size(); ++i) {
+        DayNumbers day;
+        fits[i] = dayInOrder(parts, CsvDateOrders[i], day) && day.isValid();
+    }
+    return fits;
 }
 
 std::optional<bool> ReadCsvDebit(QByteArrayView text) {
     static const char* const debits[] = {"D", "DR", "DB", "DBIT", "DEBIT", "S", "SOLL", "AF", "-", "OUT"};
     static const char* const credits[] = {"C", "CR", "CRDT", "CREDIT", "H", "HABEN", "BIJ", "+", "IN"};
-    // No mark is longer than six letters: longer texts are passed over without a copy.
+    // No mark is longer than six letters or holds a digit: amounts and longer texts are passed over at once.
     const QByteArrayView word = text.trimmed();
-    if (word.isEmpty() || word.size() > 6)
+    if (word.isEmpty() || word.size() > 6 || std::any_of(word.begin(), word.end(), isDigit))
         return std::nullopt;
     const QLatin1StringView latin(word);
     for (const char* debit : debits) {

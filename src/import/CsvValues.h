@@ -58,8 +58,8 @@ std::optional<CsvDateOrder> CsvDateOrderOfKey(const QString& key);
 // four. A null date when the field is no day in that order.
 QDate ReadCsvDate(QByteArrayView text, CsvDateOrder order);
 
-// ReadCsvDate in each of CsvDateOrders, the field read once.
-std::array<QDate, CsvDateOrders.size()> ReadCsvDates(QByteArrayView text);
+// For each of CsvDateOrders, whether ReadCsvDate reads a day from the field; the field is looked at once.
+std::array<bool, CsvDateOrders.size()> CsvDateOrderFits(QByteArrayView text);
 
 // What a debit/credit field says: true for a debit (money out: "D", "DR", "Debit", "S", "Soll", "Af", "-"), false for
 // a credit (money in: "C", "CR", "Credit", "H", "Haben", "Bij", "+"), in any letter case; nothing for anything else.

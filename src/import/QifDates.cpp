@@ -1,22 +1,25 @@
 #include "QifDates.h"
 
-#include <QByteArray>
-#include <QList>
+#include <algorithm>
 
 namespace {
 
-// The number of the digits, -1 when the text is empty, too long or holds another character.
-int numberOf(QByteArrayView digits) {
-    if (digits.isEmpty() || digits.size() > 4)
-        return -1;
+// One number of a date as written: the value of its digits, how many characters it has and whether all are digits.
+struct DateNumber {
     int value = 0;
-    for (const char c : digits) {
+    int length = 0;
+    bool digits = true;
+
+    void add(char c) {
+        ++length;
         if (c < '0' || c > '9')
-            return -1;
-        value = value * 10 + (c - '0');
+            digits = false;
+        else if (length <= 4)
+            value = value * 10 + (c - '0');
     }
-    return value;
-}
+    // The number, -1 when it is empty, longer than four characters or holds another character.
+    int number() const { return length == 0 || length > 4 || !digits ? -1 : value; }
+};
 
 bool isSeparator(char c) {
     return c == '/' || c == '-' || c == '.';
@@ -33,48 +36,51 @@ QDate QifDate::in(DayMonthOrder order) const {
 }
 
 QifDate ReadQifDate(QByteArrayView text) {
-    // Quicken pads the numbers with blanks (" 1/ 2' 4").
-    QByteArray compact;
-    for (const char c : text) {
-        if (c != ' ' && c != '\t')
-            compact += c;
-    }
+    // Quicken pads the numbers with blanks (" 1/ 2' 4"). The numbers before an apostrophe are separated by '/', '-'
+    // or '.'; the year follows the apostrophe.
     QifDate date;
-    const qsizetype apostrophe = compact.indexOf('\'');
-    const QByteArrayView front = apostrophe >= 0 ? QByteArrayView(compact).first(apostrophe) : QByteArrayView(compact);
-    QList<QByteArrayView> parts;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= front.size(); ++i) {
-        if (i == front.size() || isSeparator(front[i])) {
-            parts << front.sliced(start, i - start);
-            start = i + 1;
+    DateNumber parts[3];
+    int count = 1;
+    DateNumber apostropheYear;
+    bool apostrophe = false;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        if (apostrophe) {
+            apostropheYear.add(c);
+        } else if (c == '\'') {
+            apostrophe = true;
+        } else if (isSeparator(c)) {
+            if (++count > 3)
+                return date;
+        } else {
+            parts[count - 1].add(c);
         }
     }
-    if (apostrophe >= 0) {
-        const QByteArrayView year = QByteArrayView(compact).sliced(apostrophe + 1);
-        if (parts.size() != 2 || year.size() > 2)
+    if (apostrophe) {
+        if (count != 2 || apostropheYear.length > 2)
             return date;
-        date.year = numberOf(year);
+        date.year = apostropheYear.number();
         if (date.year < 0)
             return date;
         date.year += 2000;
     } else {
-        if (parts.size() != 3)
+        if (count != 3)
             return date;
-        if (parts[0].size() == 4) {
+        if (parts[0].length == 4) {
             date.yearFirst = true;
-            parts.append(parts.takeFirst());
+            std::rotate(parts, parts + 1, parts + 3);
         }
-        const QByteArrayView year = parts[2];
-        date.year = numberOf(year);
-        if (date.year < 0 || year.size() == 1 || year.size() == 3)
+        const DateNumber& year = parts[2];
+        date.year = year.number();
+        if (date.year < 0 || year.length == 1 || year.length == 3)
             return date;
-        if (year.size() == 2)
+        if (year.length == 2)
             date.year += date.year < 50 ? 2000 : 1900;
     }
-    date.first = numberOf(parts[0]);
-    date.second = numberOf(parts[1]);
-    date.parsed = date.first >= 0 && date.second >= 0 && parts[0].size() <= 2 && parts[1].size() <= 2;
+    date.first = parts[0].number();
+    date.second = parts[1].number();
+    date.parsed = date.first >= 0 && date.second >= 0 && parts[0].length <= 2 && parts[1].length <= 2;
     return date;
 }
 

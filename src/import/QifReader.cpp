@@ -1,5 +1,6 @@
 #include "QifReader.h"
 
+#include "ByteSearch.h"
 #include "QifDates.h"
 #include "StatementText.h"
 #include "StatementValues.h"
@@ -10,24 +11,30 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One record of an entry section, its values as written.
+// One record of an entry section, its values as the file writes them (trimmed of blanks); empty where the record
+// has none. The values refer to the file's bytes, so a record costs no copy.
 struct QifRecord {
     int line = 0;
     quint8 kind = 1;
-    QString account;
-    std::optional<QByteArray> date;
-    std::optional<QByteArray> amount;
-    std::optional<QByteArray> otherAmount; // U, read where T is missing
-    QByteArrayList splitAmounts;
+    int account = -1; // in the reader's accounts; -1 for none
+    bool hasDate = false;
+    bool hasAmount = false;
+    bool hasOtherAmount = false;
+    QByteArrayView date;
+    QByteArrayView amount;
+    QByteArrayView otherAmount; // U, read where T is missing
+    qsizetype firstSplit = 0;   // the split amounts $ in the reader's list of them
+    int splitAmounts = 0;
     int splitCategories = 0;
-    QString payee;
-    QString memo;
-    QString number;
-    QString category;
+    QByteArrayView payee;
+    QByteArrayView memo;
+    QByteArrayView number;
+    QByteArrayView category;
 };
 
 enum class Section { None, Entries, AccountList, Other };
@@ -48,6 +55,24 @@ QByteArrayView trimmed(QByteArrayView text) {
     while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
         --end;
     return text.sliced(begin, end - begin);
+}
+
+// The bytes without the blanks QString::trimmed cuts that are ASCII (tab, line ends, form feeds, space).
+QByteArrayView withoutAsciiSpaces(QByteArrayView text) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && space(text[begin]))
+        ++begin;
+    while (end > begin && space(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+// A value that starts and ends with an ASCII character, which decodes to itself: its text needs no more trimming.
+bool asciiAtBothEnds(QByteArrayView value) {
+    return value.isEmpty() ||
+           (static_cast<unsigned char>(value.front()) < 0x80 && static_cast<unsigned char>(value.back()) < 0x80);
 }
 
 // The category of an L value: "Food:Dining/Vacation" names "Food:Dining"; a transfer "[Savings]" names none.
@@ -75,9 +100,7 @@ public:
             at = 3;
         int line = 0;
         while (at < m_bytes.size()) {
-            qsizetype end = at;
-            while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
-                ++end;
+            qsizetype end = FindFirstOf(m_bytes, at, '\n', '\r', '\n');
             ++line;
             readLine(trimmed(m_bytes.sliced(at, end - at)), line);
             // CR LF is one line end.
@@ -89,10 +112,68 @@ public:
     }
 
     bool sawEntrySection() const { return m_entrySections > 0; }
-    std::vector<QifRecord>& records() { return m_records; }
+    const std::vector<QifRecord>& records() const { return m_records; }
+    const QStringList& accounts() const { return m_accounts; }
+    QByteArrayView splitAmount(const QifRecord& record, int part) const {
+        return m_splitAmounts[size_t(record.firstSplit + part)];
+    }
+
+    // The text of a value as the file writes it, trimmed.
+    QString text(QByteArrayView value) const { return DecodeStatementBytes(value, m_encoding).trimmed(); }
+
+    // text(value), trimmed on the bytes where the value's ends are ASCII.
+    QString trimmedText(QByteArrayView value) const {
+        value = withoutAsciiSpaces(value);
+        return asciiAtBothEnds(value) ? DecodeStatementBytes(value, m_encoding) : text(value);
+    }
+
+    // Appends text(value) to text, without a string in between where the value's ends are ASCII.
+    void appendText(QString& text, QByteArrayView value) const {
+        value = withoutAsciiSpaces(value);
+        if (asciiAtBothEnds(value))
+            AppendStatementBytes(text, value, m_encoding);
+        else
+            text += this->text(value);
+    }
+
+    // The category an L value names (categoryOf its text). A file names few categories many times: each name is
+    // made once and shared by the entries that name it.
+    QString category(QByteArrayView value) {
+        for (const auto& [written, name] : m_categories) {
+            if (written == value)
+                return name;
+        }
+        const QString name = categoryName(value);
+        if (m_categories.size() < KeptCategories)
+            m_categories.emplace_back(value, name);
+        return name;
+    }
+
+    // The number N as the reference when it holds a digit.
+    QString reference(QByteArrayView value) const {
+        const bool ascii =
+            std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!ascii) {
+            const QString number = text(value);
+            return holdsDigit(number) ? number : QString();
+        }
+        const bool digit = std::any_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digit ? trimmedText(value) : QString();
+    }
 
 private:
-    QString text(QByteArrayView value) const { return DecodeStatementBytes(value, m_encoding).trimmed(); }
+    // The most categories whose names are kept for sharing.
+    static constexpr size_t KeptCategories = 64;
+
+    QString categoryName(QByteArrayView value) const {
+        value = withoutAsciiSpaces(value);
+        if (!asciiAtBothEnds(value))
+            return categoryOf(text(value));
+        if (value.startsWith('['))
+            return QString();
+        const qsizetype slash = value.indexOf('/');
+        return trimmedText(slash >= 0 ? value.first(slash) : value);
+    }
 
     void readLine(QByteArrayView line, int number) {
         if (line.isEmpty())
@@ -114,13 +195,25 @@ private:
             if (code == 'N')
                 m_pendingAccount = text(value);
             else if (code == '^')
-                m_account = m_pendingAccount;
+                setAccount();
             return;
         case Section::Other:
             return;
         case Section::Entries:
             readField(code, value, number);
             return;
+        }
+    }
+
+    // The account named last in the account list becomes the account of the entries that follow.
+    void setAccount() {
+        if (m_pendingAccount.isEmpty()) {
+            m_account = -1;
+            return;
+        }
+        if (m_account < 0 || m_accounts[m_account] != m_pendingAccount) {
+            m_accounts << m_pendingAccount;
+            m_account = int(m_accounts.size() - 1);
         }
     }
 
@@ -153,35 +246,40 @@ private:
             m_record.line = number;
             m_record.kind = m_kind;
             m_record.account = m_account;
+            m_record.firstSplit = qsizetype(m_splitAmounts.size());
             m_open = true;
         }
         switch (code) {
         case 'D':
-            m_record.date = trimmed(value).toByteArray();
+            m_record.date = trimmed(value);
+            m_record.hasDate = true;
             break;
         case 'T':
-            m_record.amount = trimmed(value).toByteArray();
+            m_record.amount = trimmed(value);
+            m_record.hasAmount = true;
             break;
         case 'U':
-            m_record.otherAmount = trimmed(value).toByteArray();
+            m_record.otherAmount = trimmed(value);
+            m_record.hasOtherAmount = true;
             break;
         case 'P':
-            m_record.payee = text(value);
+            m_record.payee = value;
             break;
         case 'M':
-            m_record.memo = text(value);
+            m_record.memo = value;
             break;
         case 'N':
-            m_record.number = text(value);
+            m_record.number = value;
             break;
         case 'L':
-            m_record.category = categoryOf(text(value));
+            m_record.category = value;
             break;
         case 'S':
             ++m_record.splitCategories;
             break;
         case '$':
-            m_record.splitAmounts << trimmed(value).toByteArray();
+            m_splitAmounts.push_back(trimmed(value));
+            ++m_record.splitAmounts;
             break;
         default:
             // Cleared status, address lines, split memos and percentages say nothing the budget keeps.
@@ -191,7 +289,7 @@ private:
 
     void closeRecord() {
         if (m_open)
-            m_records.push_back(std::move(m_record));
+            m_records.push_back(m_record);
         m_open = false;
     }
 
@@ -201,28 +299,32 @@ private:
     Section m_section = Section::None;
     quint8 m_kind = 1;
     int m_entrySections = 0;
-    QString m_account;
+    QStringList m_accounts;
+    int m_account = -1;
     QString m_pendingAccount;
     QifRecord m_record;
     bool m_open = false;
     std::vector<QifRecord> m_records;
+    std::vector<QByteArrayView> m_splitAmounts;
+    std::vector<std::pair<QByteArrayView, QString>> m_categories;
 };
 
 // The record's amount: T, else U, else the sum of the split amounts.
-std::optional<Money> amountOf(const QifRecord& record, QStringList& unreadable) {
-    const std::optional<QByteArray>& written = record.amount ? record.amount : record.otherAmount;
-    if (written) {
-        if (std::optional<Money> amount = ReadGroupedAmount(*written))
+std::optional<Money> amountOf(const QifRecord& record, const QifParser& parser, QStringList& unreadable) {
+    if (record.hasAmount || record.hasOtherAmount) {
+        const QByteArrayView written = record.hasAmount ? record.amount : record.otherAmount;
+        if (std::optional<Money> amount = ReadGroupedAmount(written))
             return amount;
-        unreadable << QStringLiteral("unreadable amount \"%1\"").arg(QString::fromUtf8(*written));
+        unreadable << QStringLiteral("unreadable amount \"%1\"").arg(QString::fromUtf8(written));
         return std::nullopt;
     }
-    if (record.splitAmounts.isEmpty()) {
+    if (record.splitAmounts == 0) {
         unreadable << QStringLiteral("no amount");
         return std::nullopt;
     }
     qint64 sum = 0;
-    for (const QByteArray& part : record.splitAmounts) {
+    for (int i = 0; i < record.splitAmounts; ++i) {
+        const QByteArrayView part = parser.splitAmount(record, i);
         const std::optional<Money> amount = ReadGroupedAmount(part);
         // Each amount has at most 14 whole digits; no statement sums past 64 bits.
         if (!amount || __builtin_add_overflow(sum, amount->units(), &sum) ||
@@ -234,26 +336,44 @@ std::optional<Money> amountOf(const QifRecord& record, QStringList& unreadable) 
     return Money::fromUnits(sum);
 }
 
-std::unique_ptr<TTransaction> entryOf(const QifRecord& record, const QifDate& date, DayMonthOrder order) {
+// The payee and the memo joined by ": " when both have a text, else the one that has.
+QString notesOf(const QifRecord& record, const QifParser& parser) {
+    QString notes;
+    notes.reserve(record.payee.size() + record.memo.size() + 2);
+    parser.appendText(notes, record.payee);
+    const qsizetype payee = notes.size();
+    if (payee > 0)
+        notes += QLatin1StringView(": ");
+    const qsizetype memoStart = notes.size();
+    parser.appendText(notes, record.memo);
+    if (notes.size() == memoStart)
+        notes.truncate(payee);
+    return notes;
+}
+
+std::unique_ptr<TTransaction> entryOf(const QifRecord& record, const QifDate& date, DayMonthOrder order,
+                                      QifParser& parser) {
     auto entry = std::make_unique<TTransaction>();
     entry->statementLine = record.line;
     QStringList unreadable;
     entry->date = date.in(order);
     if (!entry->date.isValid())
-        unreadable << (record.date ? QStringLiteral("unreadable date \"%1\"").arg(QString::fromUtf8(*record.date))
-                                   : QStringLiteral("no date"));
-    if (const std::optional<Money> amount = amountOf(record, unreadable)) {
+        unreadable << (record.hasDate ? QStringLiteral("unreadable date \"%1\"").arg(QString::fromUtf8(record.date))
+                                      : QStringLiteral("no date"));
+    if (const std::optional<Money> amount = amountOf(record, parser, unreadable)) {
         if (*amount > Money())
             entry->inflow = *amount;
         else
             entry->outflow = -*amount;
     }
-    entry->unreadable = unreadable.join(QStringLiteral(" and "));
-    entry->notes = StatementNotes(record.payee, record.memo);
-    entry->reference = holdsDigit(record.number) ? record.number : QString();
-    entry->categoryName = record.category;
-    entry->splitParts = std::max(record.splitCategories, int(record.splitAmounts.size()));
-    entry->account = record.account;
+    if (!unreadable.isEmpty())
+        entry->unreadable = unreadable.join(QStringLiteral(" and "));
+    entry->notes = notesOf(record, parser);
+    entry->reference = parser.reference(record.number);
+    entry->categoryName = parser.category(record.category);
+    entry->splitParts = std::max(record.splitCategories, record.splitAmounts);
+    if (record.account >= 0)
+        entry->account = parser.accounts()[record.account];
     entry->statementKind = record.kind;
     return entry;
 }
@@ -269,21 +389,21 @@ int ReadQifText(QByteArrayView bytes, const QString& source, DayMonthOrder order
         throw StatementError(QStringLiteral("\"%1\" holds no bank, cash or credit-card section (no !Type:Bank, "
                                             "!Type:Cash or !Type:CCard line).")
                                  .arg(source));
-    std::vector<QifRecord>& records = parser.records();
+    const std::vector<QifRecord>& records = parser.records();
     std::vector<QifDate> dates;
     dates.reserve(records.size());
     for (const QifRecord& record : records)
-        dates.push_back(record.date ? ReadQifDate(*record.date) : QifDate());
+        dates.push_back(record.hasDate ? ReadQifDate(record.date) : QifDate());
     if (order == DayMonthOrder::Detect) {
         order = DetectDayMonthOrder(dates);
         if (order == DayMonthOrder::Detect) {
             const auto example =
                 std::find_if(dates.cbegin(), dates.cend(), [](const QifDate& date) { return date.dependsOnOrder(); });
             const QifRecord& record = records[size_t(example - dates.cbegin())];
-            throw AmbiguousDayMonthOrder(source, QString::fromUtf8(*record.date), record.line);
+            throw AmbiguousDayMonthOrder(source, QString::fromUtf8(record.date), record.line);
         }
     }
     for (size_t i = 0; i < records.size(); ++i)
-        sink(entryOf(records[i], dates[i], order));
+        sink(entryOf(records[i], dates[i], order, parser));
     return int(records.size());
 }

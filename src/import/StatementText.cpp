@@ -37,6 +37,14 @@ bool isLatinCharset(const QByteArray& name) {
            name == "LATIN1" || name == "ISO-8859-15";
 }
 
+// Writes the characters of Windows-1252 bytes from out on, one for each byte.
+void fromWindows1252(QChar* out, QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte >= 0x80 && byte < 0xA0 ? QChar(Windows1252High[byte - 0x80]) : QChar(byte);
+    }
+}
+
 } // namespace
 
 StatementEncoding DetectStatementEncoding(QByteArrayView bytes) {
@@ -61,12 +69,22 @@ QString DecodeStatementBytes(QByteArrayView bytes, StatementEncoding encoding) {
     if (encoding == StatementEncoding::Utf8)
         return QString::fromUtf8(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = byte >= 0x80 && byte < 0xA0 ? Windows1252High[byte - 0x80] : char16_t(byte);
-    }
+    fromWindows1252(text.data(), bytes);
     return text;
+}
+
+void AppendStatementBytes(QString& text, QByteArrayView bytes, StatementEncoding encoding) {
+    // No character takes more than one UTF-16 unit per byte.
+    const qsizetype before = text.size();
+    text.resize(before + bytes.size());
+    QChar* const start = text.data() + before;
+    if (encoding == StatementEncoding::Windows1252) {
+        fromWindows1252(start, bytes);
+        return;
+    }
+    // Stateless, the decoder reads each piece as QString::fromUtf8 does, a byte order mark at its start left out.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text.resize(decoder.appendToBuffer(start, bytes) - text.constData());
 }
 
 bool IsValidUtf8(QByteArrayView bytes) {

@@ -16,6 +16,10 @@ StatementEncoding DetectStatementEncoding(QByteArrayView bytes);
 // The bytes as text in the encoding. Bytes that are no UTF-8 become U+FFFD.
 QString DecodeStatementBytes(QByteArrayView bytes, StatementEncoding encoding);
 
+// Appends DecodeStatementBytes(bytes, encoding) to text without a string in between: a text given room enough for
+// the bytes (one character for each) beforehand takes them without growing.
+void AppendStatementBytes(QString& text, QByteArrayView bytes, StatementEncoding encoding);
+
 bool IsValidUtf8(QByteArrayView bytes);
 
 // The text of a file that begins with a UTF-16 byte order mark (in either byte order) as UTF-8, without the mark;

@@ -70,36 +70,36 @@ std::optional<Money> ReadStatementAmount(QByteArrayView text) {
 }
 
 std::optional<Money> ReadGroupedAmount(QByteArrayView text) {
-    QByteArray compact;
-    compact.reserve(text.size());
+    // An amount is short: its copies stay on the stack.
+    QVarLengthArray<char, 32> compact;
     for (const char c : text) {
         if (!isBlank(c))
-            compact += c;
+            compact.append(c);
     }
-    const qsizetype lastPoint = compact.lastIndexOf('.');
-    const qsizetype lastComma = compact.lastIndexOf(',');
+    const QByteArrayView written(compact.constData(), compact.size());
+    const qsizetype lastPoint = written.lastIndexOf('.');
+    const qsizetype lastComma = written.lastIndexOf(',');
     qsizetype decimal = qMax(lastPoint, lastComma);
     if (decimal >= 0 && (lastPoint < 0 || lastComma < 0)) {
-        const char separator = compact[decimal];
-        const bool grouping = compact.count(separator) > 1 || compact.size() - decimal - 1 == 3;
+        const char separator = written[decimal];
+        const bool grouping = written.count(separator) > 1 || written.size() - decimal - 1 == 3;
         if (grouping)
             decimal = -1;
     }
-    QByteArray plain;
-    plain.reserve(compact.size());
-    for (qsizetype i = 0; i < compact.size(); ++i) {
-        const char c = compact[i];
+    QVarLengthArray<char, 32> plain;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const char c = written[i];
         if (c == '.' || c == ',') {
             if (i == decimal)
-                plain += '.';
+                plain.append('.');
             // A grouping separator stands between digits.
-            else if (i == 0 || i + 1 == compact.size() || compact[i - 1] < '0' || compact[i - 1] > '9')
+            else if (i == 0 || i + 1 == written.size() || written[i - 1] < '0' || written[i - 1] > '9')
                 return std::nullopt;
         } else {
-            plain += c;
+            plain.append(c);
         }
     }
-    return ReadStatementAmount(plain);
+    return ReadStatementAmount(QByteArrayView(plain.constData(), plain.size()));
 }
 
 QDate ReadStatementDate(QByteArrayView text) {

@@ -3,6 +3,7 @@
 #include "import/CsvMapping.h"
 #include "import/CsvProposal.h"
 #include "import/CsvReader.h"
+#include "import/CsvRecords.h"
 #include "import/CsvValues.h"
 #include "model/Records.h"
 #include "text/CsvText.h"
@@ -314,6 +315,122 @@ private Q_SLOTS:
             QCOMPARE(error.message(),
                      str("\"statement.csv\", line 3: the quoted field that starts here is never closed."));
         }
+    }
+
+    void fieldsEndAtTheirDelimiterWhereverItFalls_data() {
+        QTest::addColumn<char>("delimiter");
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("commas and LF") << ',' << QByteArray("\n");
+        QTest::newRow("semicolons and CR LF") << ';' << QByteArray("\r\n");
+        QTest::newRow("tabs and CR") << '\t' << QByteArray("\r");
+    }
+    void fieldsEndAtTheirDelimiterWhereverItFalls() {
+        QFETCH(char, delimiter);
+        QFETCH(QByteArray, lineEnd);
+        // Bytes next to the delimiters and line ends in value, and bytes with the high bit set, around each end.
+        const QByteArray filler("a\x80\x2D\x0B\x0E\x3A\x0C\xFF\x09\x3C", 10);
+        const auto text = [&filler, delimiter](int length, int from) {
+            QByteArray field;
+            for (int i = 0; i < length; ++i) {
+                const char c = filler[(from + i) % filler.size()];
+                field += c == delimiter ? 'b' : c;
+            }
+            return field;
+        };
+        QByteArray file;
+        QList<QByteArrayList> expected;
+        for (int first = 0; first <= 18; ++first) {
+            const QByteArrayList fields{text(first, first), text(18 - first, 3), text(first % 9, 7)};
+            expected << fields;
+            file += fields.join(delimiter) + (first < 18 ? lineEnd : QByteArray());
+        }
+        CsvRecords records(file, delimiter);
+        for (const QByteArrayList& fields : expected) {
+            QVERIFY(records.next());
+            QCOMPARE(records.count(), int(fields.size()));
+            for (int i = 0; i < fields.size(); ++i)
+                QCOMPARE(records.field(i).toByteArray(), fields[i]);
+        }
+        QVERIFY(!records.next());
+    }
+
+    void notesJoinEachColumnAsItReadsAlone_data() {
+        QTest::addColumn<int>("encoding");
+        QTest::addColumn<QByteArray>("texts");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("a UTF-8 sequence cut at the end of the first text")
+            << int(CsvEncoding::Utf8) << QByteArray("Caf\xC3;\xC3\xBC") << str("Caf\uFFFD: ü");
+        QTest::newRow("a mark at the start of the second text is left out") << int(CsvEncoding::Utf8)
+                                                                            << QByteArray("A;\xEF\xBB\xBF"
+                                                                                          "B")
+                                                                            << str("A: B");
+        QTest::newRow("a text of blanks and line breaks only adds nothing")
+            << int(CsvEncoding::Utf8) << QByteArray("\"\xC2\xA0\n\xC2\xA0\";B") << str("B");
+        QTest::newRow("Windows-1252 texts, one over two lines") << int(CsvEncoding::Windows1252)
+                                                                << QByteArray("\x80 5;\"Stra\xDF"
+                                                                              "e\n 1\"")
+                                                                << str("€ 5: Straße 1");
+    }
+    void notesJoinEachColumnAsItReadsAlone() {
+        QFETCH(int, encoding);
+        QFETCH(QByteArray, texts);
+        QFETCH(QString, notes);
+        const QByteArray file = "Date;A;B;Amount\n2024-03-01;" + texts + ";1.00\n";
+        CsvMapping mapping = CsvMappingFromText(file, str("date=1,amount=4,notes=2+3"));
+        mapping.dialect.encoding = CsvEncoding(encoding);
+        QCOMPARE(readEntries(file, mapping), QStringList{str("|2024-03-01|1.00|0.00|") + notes + u'|'});
+    }
+
+    void aDateFitsTheOrdersItReadsIn_data() {
+        QTest::addColumn<QByteArray>("date");
+        QTest::newRow("29 February of a leap year") << QByteArray("29.02.2024");
+        QTest::newRow("29 February of a century that is a leap year") << QByteArray("29/02/2000");
+        QTest::newRow("29 February of a century that is not") << QByteArray("29.02.1900");
+        QTest::newRow("eight digits on a leap day") << QByteArray("20000229");
+        QTest::newRow("31 April") << QByteArray("2024-04-31");
+        QTest::newRow("day 0") << QByteArray("00.01.2024");
+        QTest::newRow("year 0") << QByteArray("0000-01-01");
+        QTest::newRow("month 13 either way") << QByteArray("13/13/99");
+        QTest::newRow("a two-digit year") << QByteArray("12/31/69");
+    }
+    void aDateFitsTheOrdersItReadsIn() {
+        QFETCH(QByteArray, date);
+        const std::array<bool, CsvDateOrders.size()> fits = CsvDateOrderFits(date);
+        for (size_t i = 0; i < CsvDateOrders.size(); ++i)
+            QCOMPARE(fits[i], ReadCsvDate(date, CsvDateOrders[i]).isValid());
+    }
+
+    void aScanCountsEachValueAsReadingItAloneDoes_data() {
+        QTest::addColumn<int>("values");
+        QTest::newRow("a few shapes, each many times") << 300;
+        QTest::newRow("more shapes than are remembered") << 3000;
+    }
+    void aScanCountsEachValueAsReadingItAloneDoes() {
+        QFETCH(int, values);
+        const QByteArrayList patterns{"-1.234,5%1", "%1", "(12.50) EUR", "1,2%1.00", "DR", "%1-10-01", "12 %1,50 €"};
+        QByteArray file = "Value\n";
+        CsvColumn expected;
+        for (int i = 0; i < values; ++i) {
+            // Letters make a shape of its own out of each number.
+            const QByteArray number = QByteArray::number(i % 997 * 7, i < 300 ? 10 : 36);
+            const QByteArray value = QByteArray(patterns[i % patterns.size()]).replace("%1", number);
+            file += value + '\n';
+            ++expected.values;
+            const std::array<bool, CsvNumberFormats.size()> amounts = CsvAmountFormatsOf(value);
+            for (size_t format = 0; format < amounts.size(); ++format)
+                expected.amounts[format] += amounts[format] ? 1 : 0;
+            const std::array<bool, CsvDateOrders.size()> dates = CsvDateOrderFits(value);
+            for (size_t order = 0; order < dates.size(); ++order)
+                expected.dates[order] += dates[order] ? 1 : 0;
+            expected.marks += ReadCsvDebit(value) ? 1 : 0;
+        }
+        CsvDialect dialect;
+        dialect.delimiter = ';';
+        const CsvColumn scanned = ScanCsvTable(file, dialect).columns.at(0);
+        QCOMPARE(scanned.values, expected.values);
+        QCOMPARE(scanned.amounts, expected.amounts);
+        QCOMPARE(scanned.dates, expected.dates);
+        QCOMPARE(scanned.marks, expected.marks);
     }
 
     void theMapTextNamesWhatItCannotTake_data() {

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 #include <memory>
@@ -127,6 +128,41 @@ private Q_SLOTS:
                            str("|1|2024-03-05|0.00|0.00|no amount|||0|line 14: no amount")};
     }
     void eachRecordIsOneEntry() {
+        QFETCH(QByteArray, qif);
+        QFETCH(QStringList, entries);
+        QCOMPARE(readQif(qif, DayMonthOrder::MonthFirst), entries);
+    }
+
+    // Texts are trimmed as text, so that blanks beyond ASCII count too; values refer to the file's own bytes.
+    void valuesReadAsTheirTrimmedTexts_data() {
+        QTest::addColumn<QByteArray>("qif");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("no-break spaces around the payee, the memo and a transfer's brackets")
+            << QByteArray("!Type:Bank\nD3/1/2024\nT-1\nP\xC2\xA0Shop\xC2\xA0\nM\xC2\xA0\nL \xC2\xA0[Savings]\n^\n")
+            << QStringList{str("|1|2024-03-01|0.00|1.00|Shop|||0")};
+        QTest::newRow("a no-break space before a class, a digit beyond ASCII, a control character kept")
+            << QByteArray("!Type:Bank\nD3/1/2024\nT-1\nLFood\xC2\xA0/Trip\nN\xD9\xA3\nP\x01Shop\n^\n")
+            << QStringList{str("|1|2024-03-01|0.00|1.00|\x01Shop|\u0663|Food|0")};
+        QTest::newRow("categories alternate and the account list names the account again")
+            << QByteArray("!Account\nNChecking\n^\n!Type:Bank\nD3/1/2024\nT-1\nLFood\n^\nD3/2/2024\nT-2\nLFuel\n^\n"
+                          "D3/3/2024\nT-3\nLFood/Trip\n^\nD3/4/2024\nT-4\nL[Food]\n^\nD3/5/2024\nT-5\nLFood\n^\n"
+                          "!Account\nNChecking\n^\n!Type:Bank\nD3/6/2024\nT-6\nLFuel\n^\n")
+            << QStringList{
+                   str("Checking|1|2024-03-01|0.00|1.00|||Food|0"), str("Checking|1|2024-03-02|0.00|2.00|||Fuel|0"),
+                   str("Checking|1|2024-03-03|0.00|3.00|||Food|0"), str("Checking|1|2024-03-04|0.00|4.00||||0"),
+                   str("Checking|1|2024-03-05|0.00|5.00|||Food|0"), str("Checking|1|2024-03-06|0.00|6.00|||Fuel|0")};
+        QTest::newRow("a UTF-16 file with its mark")
+            << QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                              .encode(str("!Type:Bank\nD3/1/2024\nT-1\nPB\u00E4cker\nMBr\u00F6tchen\nN7\nLFood\n^\n")))
+            << QStringList{str("|1|2024-03-01|0.00|1.00|Bäcker: Brötchen|7|Food|0")};
+        QTest::newRow("dates of more parts or years than their forms have are unreadable")
+            << QByteArray("!Type:Bank\nD1/2/3/2024\nT-1\n^\nD1'2'3\nT-2\n^\nD1/2'345\nT-3\n^\nD1/2/345\nT-4\n^\n")
+            << QStringList{str("|1||0.00|1.00||||0|line 2: unreadable date \"1/2/3/2024\""),
+                           str("|1||0.00|2.00||||0|line 5: unreadable date \"1'2'3\""),
+                           str("|1||0.00|3.00||||0|line 8: unreadable date \"1/2'345\""),
+                           str("|1||0.00|4.00||||0|line 11: unreadable date \"1/2/345\"")};
+    }
+    void valuesReadAsTheirTrimmedTexts() {
         QFETCH(QByteArray, qif);
         QFETCH(QStringList, entries);
         QCOMPARE(readQif(qif, DayMonthOrder::MonthFirst), entries);

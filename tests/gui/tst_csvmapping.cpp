@@ -19,7 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -243,6 +246,150 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&window, str("btSavePreset")), Qt::LeftButton);
         QCOMPARE(answers.shown, QStringList{str("Replace the preset \"other\"?")});
         QCOMPARE(ImportPresets(*m_settings).NameForHeader({str("X")}), str("Other"));
+    }
+
+    void eachControlIsReachedByItsMnemonic_data() {
+        QTest::addColumn<QString>("amountKind");
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<QString>("control");
+        const QString signedAmount = str("One signed amount");
+        const QString inOut = str("In and out columns");
+        const QString debitCredit = str("Amount and debit/credit column");
+        const auto add = [](const QString& kind, char letter, const char* control) {
+            QTest::addRow("Alt+%c reaches %s", letter, control) << kind << letter << QString::fromLatin1(control);
+        };
+        add(signedAmount, 'P', "cbPreset");
+        add(signedAmount, 'E', "cbEncoding");
+        add(signedAmount, 'L', "cbDelimiter");
+        add(signedAmount, 'K', "edSkipRows");
+        add(signedAmount, 'W', "ckHeader");
+        add(signedAmount, 'T', "cbDateColumn");
+        add(signedAmount, 'F', "cbDateOrder");
+        add(signedAmount, 'A', "cbAmountKind");
+        add(signedAmount, 'O', "cbAmountColumn");
+        add(debitCredit, 'B', "cbDebitCreditColumn");
+        add(inOut, 'N', "cbInColumn");
+        add(inOut, 'U', "cbOutColumn");
+        add(signedAmount, 'H', "cbNumbers");
+        add(signedAmount, 'I', "cbIdColumn");
+        add(signedAmount, 'C', "cbAccountColumn");
+        add(signedAmount, 'G', "edAccount");
+        add(signedAmount, 'X', "lvNotes");
+        add(signedAmount, 'V', "grPreview");
+    }
+    void eachControlIsReachedByItsMnemonic() {
+        QFETCH(QString, amountKind);
+        QFETCH(char, letter);
+        QFETCH(QString, control);
+        const QByteArray file = fixture("giro-march.csv");
+        TfmCsvMapping window(file, str("giro-march.csv"), *m_settings);
+        choose(window, "cbAmountKind", amountKind);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_A + (letter - 'A')), Qt::AltModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), control);
+    }
+
+    void everyMnemonicLetterIsItsOwn() {
+        const QByteArray file = fixture("giro-march.csv");
+        TfmCsvMapping window(file, str("giro-march.csv"), *m_settings);
+        QMap<QChar, QString> letters;
+        const auto take = [&letters](const QString& text, const QString& owner) {
+            const qsizetype at = text.indexOf(u'&');
+            QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(owner + str(" has no mnemonic: ") + text));
+            const QChar letter = text[at + 1].toUpper();
+            QVERIFY2(!letters.contains(letter),
+                     qPrintable(str("Alt+%1 is both %2 and %3").arg(letter).arg(letters.value(letter), owner)));
+            letters.insert(letter, owner);
+        };
+        // The window's own controls, named by their kind: cbDelimiter, edAccount, btOK...
+        const QRegularExpression controlName(str("^(cb|ed|ck|lv|gr|bt)[A-Z]"));
+        QSet<const QWidget*> labelled;
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->buddy() && controlName.match(label->buddy()->objectName()).hasMatch()) {
+                take(label->text(), label->buddy()->objectName());
+                labelled << label->buddy();
+            }
+        }
+        for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+            // Esc cancels.
+            if (controlName.match(button->objectName()).hasMatch() &&
+                button->objectName() != QLatin1String("btCancel")) {
+                take(button->text(), button->objectName());
+                labelled << button;
+            }
+        }
+        for (const QWidget* widget : window.findChildren<QWidget*>()) {
+            const bool control = widget->focusPolicy() & Qt::TabFocus &&
+                                 controlName.match(widget->objectName()).hasMatch() &&
+                                 widget->objectName() != QLatin1String("btCancel");
+            QVERIFY2(!control || labelled.contains(widget), qPrintable(widget->objectName() + str(" has no label")));
+        }
+    }
+
+    void tabFollowsTheLayout() {
+        const QByteArray file = fixture("giro-march.csv");
+        TfmCsvMapping window(file, str("giro-march.csv"), *m_settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        child<QComboBox>(&window, str("cbPreset"))->setFocus();
+        QStringList visited{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 17; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        // No preset is chosen yet, the amount is one signed column, and no debit/credit column counts.
+        QCOMPARE(visited, (QStringList{str("cbPreset"), str("btSavePreset"), str("cbEncoding"), str("cbDelimiter"),
+                                       str("edSkipRows"), str("ckHeader"), str("cbDateColumn"), str("cbDateOrder"),
+                                       str("cbAmountKind"), str("cbAmountColumn"), str("cbNumbers"), str("cbIdColumn"),
+                                       str("cbAccountColumn"), str("edAccount"), str("lvNotes"), str("grPreview"),
+                                       str("btOK"), str("btCancel")}));
+    }
+
+    void theKeyboardAloneChoosesAnAmbiguousDateForm() {
+        const QByteArray file = fixture("card-ambiguous.csv");
+        TfmCsvMapping window(file, str("card-ambiguous.csv"), *m_settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(current(window, "cbDateOrder"), str("day-month-year"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(current(window, "cbDateOrder"), str("month-day-year"));
+        QVERIFY(child<QPushButton>(&window, str("btOK"))->isEnabled());
+        QCOMPARE(window.mapping().dateOrder, std::optional<CsvDateOrder>(CsvDateOrder::MonthDayYear));
+    }
+
+    void enterReadsAndEscCancels_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter in a column box reads")
+            << int(Qt::Key_Return) << str("cbDateColumn") << int(QDialog::Accepted);
+        QTest::newRow("Enter in the account box reads")
+            << int(Qt::Key_Enter) << str("edAccount") << int(QDialog::Accepted);
+        QTest::newRow("Enter in the notes list reads")
+            << int(Qt::Key_Return) << str("lvNotes") << int(QDialog::Accepted);
+        QTest::newRow("Enter on Cancel cancels") << int(Qt::Key_Return) << str("btCancel") << int(QDialog::Rejected);
+        QTest::newRow("Esc in the rows box cancels")
+            << int(Qt::Key_Escape) << str("edSkipRows") << int(QDialog::Rejected);
+        QTest::newRow("Esc in the preview cancels")
+            << int(Qt::Key_Escape) << str("grPreview") << int(QDialog::Rejected);
+    }
+    void enterReadsAndEscCancels() {
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        QFETCH(int, result);
+        const QByteArray file = fixture("giro-march.csv");
+        TfmCsvMapping window(file, str("giro-march.csv"), *m_settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* widget = child<QWidget>(&window, focus);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key(key));
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.result(), result);
     }
 
     void theImportWindowReadsACsvFileThroughTheMappingStep_data() {
