@@ -22,6 +22,10 @@ void AppendStatementBytes(QString& text, QByteArrayView bytes, StatementEncoding
 
 bool IsValidUtf8(QByteArrayView bytes);
 
+// The multi-byte UTF-8 sequence starting at at (its lead byte 0x80 or above), before end: its length, with its code
+// point in code; 0 when it is no UTF-8 (a bad lead or follow byte, cut short, overlong, a surrogate, beyond Unicode).
+int Utf8SequenceLength(const unsigned char* at, const unsigned char* end, char32_t& code);
+
 // The text of a file that begins with a UTF-16 byte order mark (in either byte order) as UTF-8, without the mark;
 // nothing for any other file. Units that are no UTF-16 become U+FFFD.
 std::optional<QByteArray> Utf8FromUtf16(QByteArrayView bytes);

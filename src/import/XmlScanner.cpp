@@ -2,6 +2,7 @@
 
 #include "XmlBytes.h"
 #include "XmlError.h"
+#include "import/StatementText.h"
 
 #include <algorithm>
 #include <array>
@@ -75,26 +76,10 @@ const char* XmlScanner::validCharacter(const char* at) const {
             fail(at, QStringLiteral("Invalid XML character."));
         return at + 1;
     }
-    int length = 0;
     char32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    }
-    bool valid = length > 0 && m_end - at >= length;
-    for (int i = 1; valid && i < length; ++i) {
-        valid = (static_cast<unsigned char>(at[i]) & 0xC0) == 0x80;
-        code = (code << 6) | (static_cast<unsigned char>(at[i]) & 0x3F);
-    }
-    // Overlong forms, surrogates and code points beyond Unicode are no UTF-8.
-    if (!valid || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-        (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+    const int length = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(at),
+                                          reinterpret_cast<const unsigned char*>(m_end), code);
+    if (length == 0)
         fail(at, QStringLiteral("Encountered incorrectly encoded content."));
     if (!isXmlCharacter(code))
         fail(at, QStringLiteral("Invalid XML character."));
